@@ -1,0 +1,45 @@
+// The screen services every screen of the viewer uses. The console is 114 columns by 41 rows;
+// rows and columns count from 1. All calls come from one thread, the viewer's main thread.
+//
+// Output goes to a grid of cells and reaches the terminal when input is next asked for (or a pause
+// or a box needs it), so a screen is shown whole. Input is handed on as text: the empty text when
+// nothing is pending; one character for a key; character 0 and the console's scan code for a key
+// without a character; four characters for a mouse event: 255, 255, the event code (4 press,
+// 2 double-click) and the button bits (1 left). Pointer moves only move the pointer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Moves the cursor. A value outside the console keeps that coordinate as it was.
+void Locate(int row, int column);
+// Colours 0 to 15 for the text written afterwards and for ClearScreen; any other value leaves
+// that colour unchanged.
+void SetColor(int foreground, int background = -1);
+// Writes at the cursor in the current colours; the cursor moves on, continuing on the next row at
+// the right edge (and scrolling the screen up at the bottom right).
+void PrintText(std::string_view text);
+// PrintText, then the cursor goes to column 1 of the next row; on the last row the screen scrolls
+// up one row.
+void PrintLine(std::string_view text);
+// The whole console becomes blanks in the current colours; cursor to row 1, column 1.
+void ClearScreen();
+void HideCursor();
+void ShowCursor();
+void SetTitle(std::string_view text);
+// Discards all pending key and mouse input (pointer moves still move the pointer).
+void FlushInput();
+// The next input as text, without waiting; empty when nothing is pending.
+std::string PollInput();
+// As PollInput, but waits until there is input.
+std::string WaitInput();
+
+namespace console {
+
+// Waits until input of any kind (a key, a click, a pointer move) is pending or timeout_ms have
+// passed, without taking it; for polling loops that must not spin.
+void WaitForActivity(int timeout_ms);
+// A pause that shows the screen first. In tests it takes no real time.
+void Pause(int ms);
+
+}  // namespace console

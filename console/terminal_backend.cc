@@ -1,0 +1,258 @@
+#include "console/terminal_backend.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "console/core.h"
+#include "console/input_decoder.h"
+
+namespace console {
+namespace {
+
+// Mouse: any-event tracking (1003) so moves are reported, in SGR form (1006) so columns past 223
+// work. Many terminfo entries only know 1000, so both are switched by hand.
+constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+constexpr std::string_view kResizeRequest = "\x1b[8;41;114t";
+// What any exit leaves behind: mouse reports off, cursor shown, colours reset.
+constexpr std::string_view kLeaveTerminal = "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[?25h\x1b[0m";
+// After an Escape byte, how long to wait for the rest of a sequence.
+constexpr int kEscapeWaitMs = 25;
+
+struct termios g_saved_termios;
+bool g_have_saved_termios = false;
+
+void WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n <= 0) return;  // a dead terminal: nothing more to do
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Only async-signal-safe calls: it runs from the crash handler.
+void EmergencyRestore() {
+  WriteAll(kLeaveTerminal);
+  WriteAll("\x1b[?1049l\r\n");
+  if (g_have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+}
+
+// The console numbers red 4 and blue 1; curses the other way round.
+short CursesColour(int console_colour) {
+  int c = console_colour & 15;
+  return static_cast<short>(((c & 1) << 2) | (c & 2) | ((c & 4) >> 2) | (c & 8));
+}
+
+char32_t AsciiFallback(char32_t ch) {
+  switch (ch) {
+    case U'┌': case U'┐': case U'└': case U'┘': return U'+';
+    case U'─': return U'-';
+    case U'│': return U'|';
+    case U'▲': return U'^';
+    case U'▼': return U'v';
+    default: return ch < 0x80 ? ch : U'?';
+  }
+}
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend(SCREEN* screen, bool utf8) : screen_(screen), utf8_(utf8) {
+    colours_ = has_colors() && start_color() == OK;
+    many_colours_ = colours_ && COLORS >= 16;
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);  // every byte comes to DecodeInput, escape sequences included
+    meta(stdscr, TRUE);
+    curs_set(0);
+    refresh();
+    WriteAll(kMouseOn);
+    WriteAll(kResizeRequest);
+    core::SetEmergencyRestore(EmergencyRestore);
+  }
+
+  ~TerminalBackend() override { Restore(); }
+
+  void Present(const Frame& frame) override {
+    if (ended_) return;
+    for (int r = 1; r <= kRows; ++r) {
+      for (int c = 1; c <= kColumns; ++c) {
+        const Cell& cell = frame.cells[CellIndex(r, c)];
+        Cell& shown = shown_[CellIndex(r, c)];
+        if (valid_ && shown == cell) continue;
+        shown = cell;
+        Put(r, c, cell);
+      }
+    }
+    valid_ = true;
+    curs_set(frame.cursor_visible ? 1 : 0);
+    move(frame.cursor_row - 1, std::min(frame.cursor_column, kColumns) - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  void PresentMessage(const std::vector<std::string>& lines) override {
+    if (ended_) return;
+    attrset(A_NORMAL);
+    if (colours_) bkgdset(' ');
+    erase();
+    int row = 0;
+    for (const std::string& line : lines) {
+      mvaddnstr(row++, 0, line.c_str(), std::max(COLS - 1, 1));
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+    valid_ = false;
+  }
+
+  void Invalidate() override {
+    valid_ = false;
+    if (!ended_) clearok(curscr, TRUE);
+  }
+
+  void SetTitle(const std::string& title) override {
+    if (ended_) return;
+    std::string clean;
+    for (char c : title) clean.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c);
+    WriteAll("\x1b]2;" + clean + "\x07");
+  }
+
+  std::optional<InputEvent> ReadEvent(int timeout_ms) override {
+    if (ended_) return std::nullopt;
+    auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+    for (;;) {
+      if (!pending_.empty()) {
+        DecodeResult result = DecodeInput(pending_, false);
+        if (result.status == DecodeStatus::kIncomplete) {
+          int more = ReadByte(kEscapeWaitMs);
+          if (more == KEY_RESIZE) return ResizeEvent();
+          if (more >= 0) {
+            pending_.push_back(static_cast<char>(more));
+            continue;
+          }
+          result = DecodeInput(pending_, true);
+        }
+        pending_.erase(0, result.consumed);
+        if (result.event) return result.event;
+        continue;
+      }
+      int wait = -1;
+      if (timeout_ms >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        wait = static_cast<int>(std::max<long long>(left.count(), 0));
+      }
+      int byte = ReadByte(wait);
+      if (byte == KEY_RESIZE) return ResizeEvent();
+      if (byte < 0) {
+        if (timeout_ms < 0) continue;
+        if (Clock::now() >= deadline) return std::nullopt;
+        continue;  // woken early (a signal): the caller looks at it through its next wait
+      }
+      pending_.push_back(static_cast<char>(byte));
+    }
+  }
+
+  void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  long long NowMs() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+  }
+
+  std::pair<int, int> Size() override { return {COLS, LINES}; }
+
+  void Restore() override {
+    if (ended_) return;
+    ended_ = true;
+    core::SetEmergencyRestore(nullptr);
+    endwin();
+    WriteAll(kLeaveTerminal);
+    delscreen(screen_);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // One byte, KEY_RESIZE, or -1 when none came within wait_ms (negative: up to a tick, so that
+  // signals are seen).
+  int ReadByte(int wait_ms) {
+    timeout(wait_ms < 0 ? 250 : wait_ms);
+    int c = getch();
+    if (c == ERR) return -1;
+    if (c == KEY_RESIZE) return KEY_RESIZE;
+    return c & 0xFF;
+  }
+
+  InputEvent ResizeEvent() { return InputEvent::Resize(COLS, LINES); }
+
+  void Put(int row, int column, const Cell& cell) {
+    char32_t ch = cell.ch;
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U' ';
+    if (!utf8_) ch = AsciiFallback(ch);
+    attr_t attrs = A_NORMAL;
+    int pair = 0;
+    if (colours_) {
+      short fg = CursesColour(cell.fg);
+      short bg = CursesColour(cell.bg);
+      if (!many_colours_) {
+        if (fg & 8) attrs |= A_BOLD;
+        fg = static_cast<short>(fg & 7);
+        bg = static_cast<short>(bg & 7);
+      }
+      pair = alloc_pair(fg, bg);
+      if (pair < 0) pair = 0;
+    }
+    wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, 0, &pair);
+    mvadd_wch(row - 1, column - 1, &cc);
+  }
+
+  SCREEN* screen_;
+  bool utf8_;
+  bool colours_ = false;
+  bool many_colours_ = false;
+  bool ended_ = false;
+  bool valid_ = false;
+  CellGrid shown_{};
+  std::string pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenTerminal(std::string* error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    *error = "Tarvik_Viewer needs a terminal: standard input and output must both be one.";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
+    *error = std::string("Tarvik_Viewer needs a terminal with a cursor and colours; TERM is ") +
+             (term && *term ? "\"" + std::string(term) + "\"" : "not set") + ".";
+    return nullptr;
+  }
+  std::setlocale(LC_CTYPE, "");
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (tcgetattr(STDIN_FILENO, &g_saved_termios) == 0) g_have_saved_termios = true;
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    *error = "Tarvik_Viewer can't use this terminal: TERM \"" + std::string(term) +
+             "\" is not a terminal type this system knows.";
+    return nullptr;
+  }
+  set_term(screen);
+  // Escape sequences are told from a lone Escape by DecodeInput; curses waits on none.
+  set_escdelay(kEscapeWaitMs);
+  return std::make_unique<TerminalBackend>(screen, utf8);
+}
+
+}  // namespace console

@@ -1,0 +1,170 @@
+// Our kits on the in-memory screen: list box, message box, splash box and the document pager.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "console/headless_backend.h"
+#include "console/kits.h"
+#include "console/screen.h"
+#include "console/session.h"
+
+namespace console {
+namespace {
+
+class KitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Attach(&screen); }
+  void TearDown() override { Attach(nullptr); }
+  HeadlessBackend screen;
+};
+
+const std::vector<std::string> kEntries = {"Fe-52\t8.275  h", "Fe-55\t2.737  y", "Fe-59\t44.495 d",
+                                           "Fe-60\t2.62E6 y", "", "never shown"};
+
+TEST_F(KitsTest, ListBoxShowsEntriesWithTabsExpanded) {
+  screen.Then([&] {
+    auto [row, column] = screen.Find("Select Radioisotope of Iron...");
+    ASSERT_NE(row, 0);
+    auto [entry_row, entry_column] = screen.Find("Fe-52   8.275  h");
+    ASSERT_NE(entry_row, 0) << "the TAB reaches column 9 of the entry";
+    EXPECT_EQ(screen.At(entry_row, entry_column).bg, 1) << "the first entry starts highlighted";
+    EXPECT_EQ(screen.Find("Fe-60   2.62E6 y").first, entry_row + 3);
+    EXPECT_EQ(screen.Find("never shown").first, 0) << "entries end at the first empty one";
+  });
+  screen.Key(kKeyEscape);
+  EXPECT_EQ(ConsoleListBox(1, 32766, 0, "Select Radioisotope of Iron...", " ", kEntries, 1, 2, 0), "");
+  PollInput();
+  EXPECT_EQ(screen.Find("Fe-52").first, 0) << "the box is gone";
+}
+
+TEST_F(KitsTest, ListBoxChoices) {
+  struct Case {
+    const char* what;
+    std::function<void(HeadlessBackend&)> script;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"Enter on the first", [](HeadlessBackend& s) { s.Key(kKeyEnter); }, "1"},
+      {"Down twice", [](HeadlessBackend& s) { s.Key(kKeyDown).Key(kKeyDown).Key(kKeyEnter); }, "3"},
+      {"Up stops at the top", [](HeadlessBackend& s) { s.Key(kKeyUp).Key(kKeyEnter); }, "1"},
+      {"End", [](HeadlessBackend& s) { s.Key(kKeyEnd).Key(kKeyEnter); }, "4"},
+      {"Down stops at the end", [](HeadlessBackend& s) { s.Key(kKeyEnd).Key(kKeyDown).Key(kKeyEnter); }, "4"},
+      {"PgDn then Home", [](HeadlessBackend& s) { s.Key(kKeyPgDn).Key(kKeyHome).Key(kKeyEnter); }, "1"},
+      {"Escape after moving", [](HeadlessBackend& s) { s.Key(kKeyDown).Key(kKeyEscape); }, ""},
+      {"other keys ignored", [](HeadlessBackend& s) { s.Type("x7").Key(kKeyEnter); }, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.script(screen);
+    EXPECT_EQ(ConsoleListBox(1, 32766, 0, "Pick", " ", kEntries, 1, 2, 0), c.result);
+  }
+}
+
+TEST_F(KitsTest, ListBoxClickChoosesTheEntryUnderIt) {
+  int row = 0, column = 0;
+  screen.Then([&] { std::tie(row, column) = screen.Find("Fe-59"); });
+  screen.Then([&] { screen.Click(column + 3, row); });
+  EXPECT_EQ(ConsoleListBox(1, 32766, 0, "Pick", " ", kEntries, 1, 2, 0), "3");
+  screen.Then([&] { screen.Click(1, 1).Key(kKeyEscape); });  // outside the box: nothing
+  EXPECT_EQ(ConsoleListBox(1, 32766, 0, "Pick", " ", kEntries, 1, 2, 0), "");
+}
+
+TEST_F(KitsTest, LongListScrollsToKeepTheHighlightInView) {
+  std::vector<std::string> many;
+  for (int i = 1; i <= 40; ++i) many.push_back("Nuc-" + std::to_string(i));
+  screen.Key(kKeyEnd).Then([&] {
+    EXPECT_NE(screen.Find("Nuc-40").first, 0);
+    EXPECT_EQ(screen.Find("Nuc-1 ").first, 0);
+  });
+  screen.Key(kKeyEnter);
+  EXPECT_EQ(ConsoleListBox(3, 32766, 0, "Pick", " ", many, 1, 2, 0), "40");
+}
+
+TEST_F(KitsTest, MessageBoxAnswers) {
+  struct Case {
+    const char* what;
+    std::function<void(HeadlessBackend&)> script;
+    int answer;
+  };
+  const std::vector<Case> cases = {
+      {"Y", [](HeadlessBackend& s) { s.Type("Y"); }, 6},
+      {"y", [](HeadlessBackend& s) { s.Type("y"); }, 6},
+      {"Enter", [](HeadlessBackend& s) { s.Key(kKeyEnter); }, 6},
+      {"N", [](HeadlessBackend& s) { s.Type("N"); }, 7},
+      {"Escape", [](HeadlessBackend& s) { s.Key(kKeyEscape); }, 7},
+      {"other keys wait", [](HeadlessBackend& s) { s.Type("q1 ").Type("n"); }, 7},
+      {"click on Yes",
+       [](HeadlessBackend& s) {
+         s.Then([&s] {
+           auto [r, c] = s.Find("[ Yes ]");
+           s.Click(c + 2, r);
+         });
+       },
+       6},
+      {"click on No",
+       [](HeadlessBackend& s) {
+         s.Then([&s] {
+           auto [r, c] = s.Find("[ No ]");
+           s.Click(c, r);
+         });
+       },
+       7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.script(screen);
+    EXPECT_EQ(ConsoleMessageBox("No isotopes of Helium in Tarvik; continue?", 4,
+                                "Dose Rate Coefficient Data Set", 0, 0),
+              c.answer);
+  }
+}
+
+TEST_F(KitsTest, MessageBoxShowsTextAndTitle) {
+  screen.Then([&] {
+    EXPECT_NE(screen.Find("No isotopes of Helium in Tarvik; continue?").first, 0);
+    EXPECT_NE(screen.Find(" Dose Rate Coefficient Data Set ").first, 0);
+  });
+  screen.Type("y");
+  ConsoleMessageBox("No isotopes of Helium in Tarvik; continue?", 4, "Dose Rate Coefficient Data Set", 0, 0);
+}
+
+TEST_F(KitsTest, SplashStaysBrieflyThenGoes) {
+  SplashBoxShow(131, 900, 0, 0, "Tarvik Dose Coefficient Viewer", "line two", "line three", 2, 0);
+  EXPECT_NE(screen.Find("Tarvik Dose Coefficient Viewer").first, 0);
+  EXPECT_NE(screen.Find("line three").first, 0);
+  EXPECT_GE(screen.slept_ms(), 600);
+  EXPECT_LT(screen.slept_ms(), 1000);
+  SplashBoxHide();
+  PollInput();
+  EXPECT_EQ(screen.Find("line two").first, 0);
+}
+
+TEST_F(KitsTest, PagerScrollsTheDocumentAndGoesBack) {
+  auto path = std::filesystem::temp_directory_path() / "tarvik_pager_test.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 1; i <= 100; ++i) out << "line " << i << "\r\n";
+  }
+  std::vector<std::string> seen;
+  auto top_line = [&] { seen.push_back(screen.Text(2, 1, 8)); };
+  screen.Then(top_line).Key(kKeyPgDn).Then(top_line).Key(kKeyDown).Then(top_line).Key(kKeyEnd).Then(top_line)
+      .Key(kKeyPgUp).Then(top_line).Key(kKeyHome).Then(top_line).Type("q");
+  EXPECT_TRUE(ShowDocument(path.string(), "Test"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"line 1  ", "line 40 ", "line 41 ", "line 62 ", "line 23 ",
+                                            "line 1  "}));
+  std::filesystem::remove(path);
+}
+
+TEST_F(KitsTest, PagerNamesAMissingFile) {
+  screen.Then([&] {
+    auto [row, column] = screen.Find("Can't open no/such/file.txt: No such file or directory");
+    EXPECT_NE(row, 0);
+  });
+  screen.Key(kKeyEnter);
+  EXPECT_FALSE(ShowDocument("no/such/file.txt", "Test"));
+}
+
+}  // namespace
+}  // namespace console

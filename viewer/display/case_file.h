@@ -1,0 +1,23 @@
+// The case file, OUTPUT/CaseFile.TXT: the hard copy of everything the coefficient and chain
+// screens show. Lines end in CR LF. Each line reaches the file whole, in one write, as soon as it
+// is complete, so a run that is cut short leaves every complete line on disk and no half line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr const char* kCaseFilePath = "OUTPUT/CaseFile.TXT";
+
+// Creates the file, or empties it, and writes the header line. On failure returns false with the
+// reason in `error`; the writes below then do nothing.
+bool OpenCaseFile(std::string* error);
+// Adds text to the line being built.
+void CaseFileWrite(std::string_view text);
+// Adds text and the line end, and writes the whole line out.
+void CaseFileWriteLine(std::string_view text = {});
+// Writes out a line still being built, then closes the file. Safe to call when it is not open.
+void CloseCaseFile();
+// Drops a line still being built and closes the file: for a run cut short.
+void AbandonCaseFile();
+// The first write error since the file was opened, or the empty text.
+const std::string& CaseFileError();

@@ -1,0 +1,6 @@
+#include <cstdio>
+#include <string>
+
+#include "viewer/shell/terminal_main.h"
+
+int main() { return RunViewerInTerminal(); }

@@ -1,0 +1,255 @@
+#include "viewer/shell/viewer.h"
+
+#include <pthread.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "console/kits.h"
+#include "console/picture.h"
+#include "console/screen.h"
+#include "console/session.h"
+#include "viewer/data/nuclide_index.h"
+#include "viewer/display/case_file.h"
+#include "viewer/shell/build_stamp.h"
+#include "viewer/shell/chart_picture.h"
+#include "viewer/shell/checker_launch.h"
+#include "viewer/shell/element_tables.h"
+
+namespace {
+
+constexpr int kWhite = 15;
+constexpr int kYellow = 14;
+constexpr int kLightRed = 12;
+constexpr int kLightGreen = 10;
+constexpr int kBlue = 1;
+constexpr int kEscapeKey = 27;
+constexpr int kListSize = 40;
+// The chart screen waits this long at most for input before it looks at the pointer again; the
+// pointer only moves when input comes, so the hover text still follows it at once.
+constexpr int kIdleWaitMs = 250;
+const std::string kBlanks20(20, ' ');
+
+const char* const kSplashTitle = "Tarvik Dose Coefficient Viewer";
+
+struct Run {
+  std::string help_file_path;
+  std::array<std::string, kListSize> nuclide_list;
+  int count = 0;
+  std::string nuclide;
+};
+
+void CloseAllFiles() {
+  CloseNuclideIndex();
+  CloseCaseFile();
+}
+
+// A run cut short: only whole lines stay in the case file.
+void CloseFilesOnLeave() {
+  CloseNuclideIndex();
+  AbandonCaseFile();
+}
+
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+
+void StartRefreshThread() {
+  // One thread for the process, whichever run started it; it is never joined.
+  static bool started = false;
+  if (started) return;
+  started = true;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 1048576);
+  pthread_t thread;
+  if (pthread_create(&thread, &attributes, [](void*) -> void* { RefreshLoop(); }, nullptr) == 0) {
+    pthread_detach(thread);
+  }
+  pthread_attr_destroy(&attributes);
+}
+
+void EnterChartScreen(Run& run) {
+  HideCursor();
+  GfxWindow(5);
+  run.nuclide_list.fill("");
+  run.count = 0;
+  run.nuclide.clear();
+  SetColor(kYellow);
+  Locate(35, 2);
+  PrintLine("Click on element to list its radioisotopes.");
+  Locate(37, 2);
+  PrintLine("To exit click X in upper right corner of the margin.");
+  FlushInput();
+}
+
+void CheckDataFiles() {
+  CloseNuclideIndex();
+  std::string error;
+  bool ran = RunChecker(&error);
+  std::string reopen_error;
+  OpenNuclideIndex(&reopen_error);
+  HideCursor();
+  if (!ran) {
+    console::ShowMessage(error);
+    return;
+  }
+  console::ShowDocument("FileCheck.TXT", "Data file check");
+}
+
+void InvokeHelp(const Run& run) { console::ShowDocument(run.help_file_path, "Tarvik help"); }
+
+void ClosingSequence() {
+  GfxWindow(1);
+  ClearScreen();
+  CustomFont("MS SANS SERIF", 500, 20, 0, 0);
+  CustomIcon("Tarvik.ICO");
+  SplashBoxShow(131, 2, 0, 0, kSplashTitle, "Written by the Tarvik developers.",
+                "Tarvik: an open project for radiation-protection staff.", 2, 0);
+  SplashBoxHide();
+  CloseAllFiles();
+}
+
+enum class ChartOutcome { kElementClicked, kEscape };
+
+// The pointer loop: follows the pointer, names the element under it and serves the buttons, until
+// a click on an element or Escape. Returns the clicked element's atomic number in `hit`.
+ChartOutcome PointerLoop(Run& run, int* clicked) {
+  for (;;) {
+    int hit = 0;
+    int x = MouseOverX();
+    if (x == console::kPointerOutside) {
+      Locate(35, 80);
+      PrintLine(kBlanks20);
+    } else {
+      int y = MouseOverY();
+      hit = ElementAtPoint(x, y);
+      Locate(35, 80);
+      if (hit > 0) {
+        std::string_view cell = ElementCell(hit);
+        std::string_view name = ElementName(hit);
+        int length = static_cast<int>(name.size());
+        SetColor(kWhite);
+        PrintText(std::string(name) + ": ");
+        if (IsNoDataElement(cell)) {
+          PrintLine("No Data" + Blanks(12 - length));
+        } else if (cell.find('-') == std::string_view::npos) {
+          PrintLine(std::string(cell) + Blanks(17 - length));
+        } else {
+          PrintLine(std::string(1, cell[0]) + Blanks(18 - length));
+        }
+      } else if (kCheckDataFilesButton.Contains(x, y)) {
+        SetColor(kLightRed);
+        PrintLine("Check Data Files");
+        std::string k = PollInput();
+        FlushInput();
+        if (!k.empty()) CheckDataFiles();
+        SetColor(kWhite);
+      } else if (kInvokeHelpButton.Contains(x, y)) {
+        SetColor(kLightRed);
+        PrintLine("Invoke Help    ");
+        std::string k = PollInput();
+        FlushInput();
+        if (!k.empty()) InvokeHelp(run);
+        SetColor(kWhite);
+      } else {
+        PrintLine(kBlanks20);
+      }
+    }
+    console::WaitForActivity(kIdleWaitMs);
+    std::string k = PollInput();
+    if (k.size() == 1 && k[0] == kEscapeKey) return ChartOutcome::kEscape;
+    if (k.size() == 4 && hit > 0) {
+      *clicked = hit;
+      return ChartOutcome::kElementClicked;
+    }
+  }
+}
+
+enum class ClickOutcome { kBackToChart, kEnd };
+
+ClickOutcome ElementClick([[maybe_unused]] Run& run, int hit) {
+  std::string_view cell = ElementCell(hit);
+  std::string name(ElementName(hit));
+  if (IsNoDataElement(cell)) {
+    FlushInput();
+    int answer = AskToContinue("No isotopes of " + name + " in Tarvik;", "");
+    return answer == 6 ? ClickOutcome::kBackToChart : ClickOutcome::kEnd;
+  }
+  // The element's nuclides come with the index reader; until then the chart comes back.
+  return ClickOutcome::kBackToChart;
+}
+
+void WarnAboutMissingFiles(const std::string& index_error, const std::string& case_file_error) {
+  if (!index_error.empty()) {
+    console::ShowMessage(index_error + ". The chart works, but no nuclide can be listed.");
+  }
+  if (!case_file_error.empty()) {
+    console::ShowMessage(case_file_error + ". The screens work, but no hard copy is written.");
+  }
+}
+
+}  // namespace
+
+std::int32_t AskToContinue(std::string_view message, std::string_view title) {
+  std::string text = std::string(message) + " continue?";
+  return ConsoleMessageBox(text, 4, title.empty() ? "Dose Rate Coefficient Data Set" : title, 0, 0);
+}
+
+void RefreshLoop() {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    GfxRefresh(0);
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) std::int32_t Gfx_OleStringParams() { return 0; }
+
+int RunViewer() {
+  Run run;
+  console::SetExitHook(CloseFilesOnLeave);
+  // The terminal has no quick-edit mode to switch off, and its size and place are the user's:
+  // the console layer asks it for 114 x 41 and waits until it has that much.
+  SetTitle("Tarvik_Viewer (Ver 4.2): Display age-specifc external dose coefficients");
+  std::string date = BuildDateText();
+  std::string time = BuildTimeText();
+  SetColor(kWhite, kBlue);
+  ClearScreen();
+  SetTitle(" Tarvik_Viewer code was compiled on " + date + " at " + time + ".");
+  run.help_file_path = kHelpFilePath;
+  int zero = 0;
+  InitConsoleTools(0, 0, 5, 3, &zero, 0);
+  HideCursor();
+  CustomFont("MS SANS SERIF", 500, 20, 0, 0);
+  CustomIcon("Tarvik.ICO");
+  SplashBoxShow(131, 900, 0, 0, kSplashTitle, "Sample data set: external dose rate coefficients, 2026",
+                "Data set and its sources: see the help file", 2, 0);
+  SplashBoxHide();
+  ConsoleGfx(2, 2, 99, 40);
+  std::string index_error;
+  OpenNuclideIndex(&index_error);
+  StartRefreshThread();
+  ConsoleGfx(2, 2, 99, 32);
+  int width = GfxConvert(1, GfxMetrics(2));
+  int height = GfxConvert(2, GfxMetrics(7));
+  console::RegisterPicture(kChartPicturePath, BuildChartPicture(GfxMetrics(2), GfxMetrics(7)));
+  StretchImage(kChartPicturePath, width, height);
+  console::Pause(1);
+  GfxWindow(5);
+  std::string case_file_error;
+  OpenCaseFile(&case_file_error);
+  WarnAboutMissingFiles(index_error, case_file_error);
+
+  for (;;) {
+    EnterChartScreen(run);
+    int hit = 0;
+    if (PointerLoop(run, &hit) == ChartOutcome::kEscape) {
+      ClosingSequence();
+      return 0;
+    }
+    if (ElementClick(run, hit) == ClickOutcome::kEnd) {
+      CloseAllFiles();
+      return 0;
+    }
+  }
+}
