@@ -42,6 +42,9 @@ struct State {
   std::optional<std::pair<int, int>> pointer;
   long long last_press_ms = 0;
   std::optional<std::pair<int, int>> last_press;
+  // A press that came where the pointer was not: the pointer moves there first, and the press
+  // itself comes at the next wait, as if it had followed the move a moment later.
+  std::optional<InputEvent> deferred_press;
   core::GraphicsArea area;
   std::vector<Spot> spots;
   std::map<std::string, Picture> pictures;
@@ -176,8 +179,8 @@ void MovePointerByKey(int key) {
       int dy = spot.y - fy;
       int along = 0, across = 0;
       switch (key) {
-        case kKeyRight: along = dx; across = 20 * std::abs(dy); break;
-        case kKeyLeft: along = -dx; across = 20 * std::abs(dy); break;
+        case kKeyRight: along = dx; across = 40 * std::abs(dy); break;
+        case kKeyLeft: along = -dx; across = 40 * std::abs(dy); break;
         case kKeyDown: along = dy; across = 2 * std::abs(dx); break;
         case kKeyUp: along = -dy; across = 2 * std::abs(dx); break;
         default: return;
@@ -203,10 +206,11 @@ void AcceptPress(int column, int row) {
   State& s = S();
   auto cell = std::make_pair(column, row);
   if (s.pointer != cell) {
-    // The pointer moves to the press first, so whoever reads the pointer before the press sees
-    // where it happened.
+    // Whoever reads the pointer before taking the press must see where it happened.
     s.pointer = cell;
     s.queue.push_back({InputEvent::Move(column, row), ""});
+    s.deferred_press = InputEvent::Press(column, row);
+    return;
   }
   long long now = s.backend->NowMs();
   bool is_double = s.last_press == cell && now - s.last_press_ms <= kDoubleClickMs;
@@ -259,7 +263,16 @@ void Accept(const InputEvent& event) {
 // Takes one event from the backend, if one comes within timeout_ms.
 bool ReadOne(int timeout_ms) {
   core::Present();
-  auto event = S().backend->ReadEvent(timeout_ms);
+  State& s = S();
+  if (s.deferred_press) {
+    // Nothing overtakes the press; a look that does not wait does not find it yet.
+    if (timeout_ms == 0) return false;
+    InputEvent press = *s.deferred_press;
+    s.deferred_press.reset();
+    AcceptPress(press.column, press.row);
+    return true;
+  }
+  auto event = s.backend->ReadEvent(timeout_ms);
   CheckSignal();
   if (!event) return false;
   Accept(*event);

@@ -5,7 +5,7 @@ namespace console {
 HeadlessBackend::HeadlessBackend() = default;
 
 HeadlessBackend& HeadlessBackend::Key(int key) {
-  script_.emplace_back(InputEvent::KeyPress(key));
+  Add(InputEvent::KeyPress(key));
   return *this;
 }
 
@@ -15,42 +15,49 @@ HeadlessBackend& HeadlessBackend::Type(std::string_view text) {
 }
 
 HeadlessBackend& HeadlessBackend::Press(int column, int row) {
-  script_.emplace_back(InputEvent::Press(column, row));
+  Add(InputEvent::Press(column, row));
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::Click(int column, int row) {
   // Far enough apart in time that two clicks on one cell are not a double-click.
-  script_.emplace_back(Delay{1000});
-  script_.emplace_back(InputEvent::Press(column, row));
+  Add(Delay{1000});
+  Add(InputEvent::Press(column, row));
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::DoubleClick(int column, int row) {
-  script_.emplace_back(Delay{1000});
-  script_.emplace_back(InputEvent::Press(column, row));
-  script_.emplace_back(Delay{100});
-  script_.emplace_back(InputEvent::Press(column, row));
+  Add(Delay{1000});
+  Add(InputEvent::Press(column, row));
+  Add(Delay{100});
+  Add(InputEvent::Press(column, row));
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::MoveTo(int column, int row) {
-  script_.emplace_back(InputEvent::Move(column, row));
+  Add(InputEvent::Move(column, row));
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::ResizeTo(int columns, int rows) {
-  script_.emplace_back(InputEvent::Resize(columns, rows));
+  Add(InputEvent::Resize(columns, rows));
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::Wait(int ms) {
-  script_.emplace_back(Delay{ms});
+  Add(Delay{ms});
   return *this;
 }
 
 HeadlessBackend& HeadlessBackend::Then(std::function<void()> check) {
-  script_.emplace_back(std::move(check));
+  Add(std::move(check));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::TypedAhead() {
+  for (Step& step : script_) {
+    if (!std::holds_alternative<std::function<void()>>(step.what)) step.ahead = true;
+  }
   return *this;
 }
 
@@ -92,9 +99,9 @@ std::optional<InputEvent> HeadlessBackend::ReadEvent(int timeout_ms) {
       throw ScriptExhausted();
     }
     Step& step = script_.front();
-    if (auto* delay = std::get_if<Delay>(&step)) {
-      if (timeout_ms == 0) return std::nullopt;
-      if (timeout_ms > 0 && timeout_ms < delay->ms) {
+    if (timeout_ms == 0 && !step.ahead) return std::nullopt;
+    if (auto* delay = std::get_if<Delay>(&step.what)) {
+      if (timeout_ms > 0 && timeout_ms < delay->ms && !step.ahead) {
         delay->ms -= timeout_ms;
         now_ms_ += timeout_ms;
         return std::nullopt;
@@ -103,13 +110,13 @@ std::optional<InputEvent> HeadlessBackend::ReadEvent(int timeout_ms) {
       script_.pop_front();
       continue;
     }
-    if (auto* check = std::get_if<std::function<void()>>(&step)) {
+    if (auto* check = std::get_if<std::function<void()>>(&step.what)) {
       auto run = std::move(*check);
       script_.pop_front();
       run();
       continue;
     }
-    InputEvent event = std::get<InputEvent>(step);
+    InputEvent event = std::get<InputEvent>(step.what);
     script_.pop_front();
     if (event.kind == InputEvent::Kind::kResize) {
       columns_ = event.column;

@@ -1,6 +1,11 @@
 // The in-memory screen for tests: the frames the services show, and a script of input (keys,
 // clicks, pointer moves, resizes, pauses and checks) that the services read in order. Time is
 // virtual: pauses and waits move a clock and take no real time.
+//
+// Scripted input comes the way a user gives it: only while the program waits for input. A look
+// that does not wait (PollInput on an empty queue, FlushInput) finds nothing, unless the input was
+// typed ahead (TypedAhead). Checks run when the program first waits at their point of the script,
+// with the screen as the user then sees it.
 #pragma once
 
 #include <deque>
@@ -37,6 +42,9 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& Wait(int ms);
   // Runs `check` when the program reaches this point of the script, with the screen as shown.
   HeadlessBackend& Then(std::function<void()> check);
+  // What the script holds so far, checks aside, has already come: a look that does not wait
+  // finds it.
+  HeadlessBackend& TypedAhead();
 
   // ---- what is on screen ----
   const Frame& frame() const { return frame_; }
@@ -69,7 +77,14 @@ class HeadlessBackend : public Backend {
   struct Delay {
     int ms;
   };
-  using Step = std::variant<InputEvent, Delay, std::function<void()>>;
+  struct Step {
+    std::variant<InputEvent, Delay, std::function<void()>> what;
+    bool ahead = false;
+  };
+  template <typename T>
+  void Add(T what) {
+    script_.push_back(Step{std::move(what), false});
+  }
 
   std::deque<Step> script_;
   Frame frame_;

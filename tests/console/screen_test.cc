@@ -165,10 +165,11 @@ TEST_F(ScreenTest, DoubleClickIsASecondPressOnTheSameCellSoonAfter) {
 TEST_F(ScreenTest, FlushInputDropsPendingInputButTheMoveStays) {
   ConsoleGfx(2, 2, 99, 32);
   GfxWindow(5);
-  screen.Type("abc").MoveTo(12, 9).Press(30, 3);
+  screen.Type("abc").MoveTo(12, 9).MoveTo(30, 3).Press(30, 3).TypedAhead().Type("d");
   FlushInput();
-  EXPECT_EQ(PollInput(), "");
+  EXPECT_EQ(PollInput(), "") << "input still to come is not pending yet";
   EXPECT_EQ(MouseOverX(), (2 * 28 + 1) * 512 / 99) << "the pointer is where the last event put it";
+  EXPECT_EQ(WaitInput(), "d");
 }
 
 TEST_F(ScreenTest, WaitInputWaitsPastMovesAndPauses) {

@@ -156,13 +156,16 @@ ChartOutcome PointerLoop(Run& run, int* clicked) {
         PrintLine(kBlanks20);
       }
     }
-    console::WaitForActivity(kIdleWaitMs);
     std::string k = PollInput();
     if (k.size() == 1 && k[0] == kEscapeKey) return ChartOutcome::kEscape;
     if (k.size() == 4 && hit > 0) {
       *clicked = hit;
       return ChartOutcome::kElementClicked;
     }
+    // In place of the polling pauses: wait here, at the end of the pass, so that the next pass
+    // reads the pointer where the new input left it and a key or click on a button reaches the
+    // button's own poll.
+    console::WaitForActivity(kIdleWaitMs);
   }
 }
 

@@ -1,0 +1,44 @@
+# Helpers for driving the built viewer in a real terminal under tmux: a private server with no
+# user configuration and a fixed size, torn down on exit, and waits that poll with a deadline.
+set -eu
+
+TMUX_SOCKET="tarvik-e2e-$$"
+tm() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null || true; [ -n "${WORK:-}" ] && rm -rf "$WORK"; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  tm capture-pane -p >&2 2>/dev/null || true
+  exit 1
+}
+
+# A copy of the distribution folder to run in, so the test writes nothing into the build.
+make_work_copy() {
+  WORK=$(mktemp -d)
+  cp -r "$1"/. "$WORK"/
+}
+
+start_shell() {
+  tm new-session -d -x 114 -y 41 -c "$WORK" "env -u TMUX PS1='$ ' sh"
+}
+
+# wait_for TEXT [SECONDS]: until the screen shows TEXT.
+wait_for() {
+  local deadline=$(( $(date +%s) + ${2:-10} ))
+  while ! tm capture-pane -p | grep -qF -- "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "the screen never showed: $1"
+    sleep 0.05
+  done
+}
+
+# row N of the screen (1-based).
+screen_row() { tm capture-pane -p | sed -n "$1p"; }
+
+pane_flag() { tm display-message -p "#{$1}"; }
+
+# mouse_move COLUMN ROW / mouse_press COLUMN ROW: SGR mouse reports, as a terminal sends them.
+mouse_report() { tm send-keys -l "$(printf '\033[<%s;%s;%sM' "$1" "$2" "$3")"; }
+mouse_move() { mouse_report 35 "$1" "$2"; }
+mouse_press() { mouse_report 0 "$1" "$2"; tm send-keys -l "$(printf '\033[<0;%s;%sm' "$1" "$2")"; }

@@ -1,0 +1,192 @@
+// Whole chart sessions of the viewer on the in-memory screen.
+#include <sys/stat.h>
+
+#include "console/kits.h"
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/shell/checker_launch.h"
+
+namespace {
+
+constexpr int kIron = 26, kHydrogen = 1, kHelium = 2, kLithium = 3, kPraseodymium = 59,
+              kMendelevium = 101;
+const std::string kCaseFileHeader = std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients\r\n";
+
+using ChartSessionTest = ViewerFixture;
+
+TEST_F(ChartSessionTest, StartUpShowsTheChartAndEscapeEnds) {
+  screen.Then([&] {
+    EXPECT_EQ(screen.Text(35, 2, 43), "Click on element to list its radioisotopes.");
+    EXPECT_EQ(screen.At(35, 2).fg, 14);
+    EXPECT_EQ(screen.Text(37, 2, 52), "To exit click X in upper right corner of the margin.");
+    EXPECT_EQ(screen.At(41, 114).bg, 1) << "the console is blue below the chart";
+    EXPECT_FALSE(screen.frame().cursor_visible);
+    auto [column, row] = CellOf(kIron);
+    EXPECT_GE(row, 2);
+    EXPECT_LE(row, 33);
+    EXPECT_NE(screen.Find("Fe").first, 0) << "the chart picture is shown";
+    EXPECT_EQ(ReadFile("OUTPUT/CaseFile.TXT"), kCaseFileHeader) << "written before the chart appears";
+  });
+  screen.Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+  EXPECT_NE(screen.Find("Tarvik Dose Coefficient Viewer").first, 0) << "the closing splash";
+  EXPECT_GE(screen.slept_ms(), 1200) << "both splashes were up for a while";
+  ASSERT_EQ(screen.titles().size(), 2u);
+  EXPECT_EQ(screen.titles()[0], "Tarvik_Viewer (Ver 4.2): Display age-specifc external dose coefficients");
+  EXPECT_EQ(screen.titles()[1].rfind(" Tarvik_Viewer code was compiled on ", 0), 0u);
+  EXPECT_EQ(screen.titles()[1].back(), '.');
+  EXPECT_EQ(ReadFile("OUTPUT/CaseFile.TXT"), kCaseFileHeader);
+}
+
+TEST_F(ChartSessionTest, HoverTextFollowsThePointer) {
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    std::string hover;
+    int colour;
+  };
+  const std::vector<Case> cases = {
+      {"iron", [&] { MoveOver(kIron); }, "Iron: Fe" + std::string(13, ' '), 15},
+      {"hydrogen", [&] { MoveOver(kHydrogen); }, "Hydrogen: H" + std::string(10, ' '), 15},
+      {"helium", [&] { MoveOver(kHelium); }, "Helium: No Data" + std::string(6, ' '), 15},
+      {"praseodymium", [&] { MoveOver(kPraseodymium); }, "Praseodymium: Pr" + std::string(5, ' '), 15},
+      {"mendelevium", [&] { MoveOver(kMendelevium); }, "Mendelevium: No Data ", 15},
+      {"the gap between H and He", [&] { screen.MoveTo(50, 6); }, std::string(21, ' '), 15},
+      {"outside the graphics area", [&] { screen.MoveTo(105, 20); }, std::string(21, ' '), 15},
+      {"Check Data Files", [&] { screen.MoveTo(6, 29); }, "Check Data Files     ", 12},
+      {"Invoke Help", [&] { screen.MoveTo(12, 30); }, "Invoke Help          ", 12},
+  };
+  for (const Case& c : cases) {
+    // Away first, so each case starts from a cleared field.
+    screen.MoveTo(105, 20);
+    c.move();
+    screen.Then([&] {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(Hover(), c.hover);
+      EXPECT_EQ(screen.At(35, 80).fg, c.colour);
+      EXPECT_EQ(screen.At(35, 80).bg, 1);
+    });
+  }
+  MoveOver(kIron).Then([] { EXPECT_EQ(console::PointerShape(), kHandPointer); });
+  screen.MoveTo(50, 6).Then([] { EXPECT_EQ(console::PointerShape(), kDefaultPointer); });
+  screen.Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(ChartSessionTest, KeysOtherThanEscapeAndClicksOffElementsAreIgnored) {
+  MoveOver(kIron).Type("x\r ");
+  screen.Click(50, 6).Click(105, 20).Then([&] { EXPECT_EQ(screen.Find("continue?").first, 0); });
+  screen.Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+  EXPECT_NE(screen.Find("Tarvik Dose Coefficient Viewer").first, 0);
+}
+
+TEST_F(ChartSessionTest, NoDataQuestionYesGoesBackNoEnds) {
+  ClickOn(kHelium).Then([&] {
+    EXPECT_NE(screen.Find("No isotopes of Helium in Tarvik; continue?").first, 0);
+    EXPECT_NE(screen.Find(" Dose Rate Coefficient Data Set ").first, 0);
+  });
+  screen.Type("y");
+  MoveOver(kIron).Then([&] { EXPECT_EQ(Hover(), "Iron: Fe" + std::string(13, ' ')); });
+  ClickOn(kHelium).Type("n");
+  EXPECT_EQ(RunViewer(), 0);
+  EXPECT_EQ(screen.Find("Tarvik Dose Coefficient Viewer").first, 0) << "No ends without the closing splash";
+  EXPECT_EQ(ReadFile("OUTPUT/CaseFile.TXT"), kCaseFileHeader);
+}
+
+TEST_F(ChartSessionTest, DoubleClickAsksOnce) {
+  auto [column, row] = CellOf(kHelium);
+  screen.DoubleClick(column, row).Type("y");
+  // Had the double-click's second half reached the chart, it would ask again and take the Escape as No.
+  screen.Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+  EXPECT_NE(screen.Find("Tarvik Dose Coefficient Viewer").first, 0);
+}
+
+TEST_F(ChartSessionTest, ArrowKeysAndEnterWorkWithoutAMouse) {
+  screen.Key(console::kKeyRight).Then([&] { EXPECT_EQ(Hover(), "Hydrogen: H" + std::string(10, ' ')); });
+  screen.Key(console::kKeyRight).Then([&] { EXPECT_EQ(Hover(), "Helium: No Data" + std::string(6, ' ')); });
+  screen.Key(console::kKeyLeft).Key(console::kKeyDown).Then([&] {
+    EXPECT_EQ(Hover().substr(0, 19), "Lithium: No Data   ");
+  });
+  screen.Key(console::kKeyRight).Then([&] { EXPECT_EQ(Hover().substr(0, 13), "Beryllium: Be"); });
+  screen.Key(console::kKeyLeft).Key(console::kKeyEnter).Then([&] {
+    EXPECT_NE(screen.Find("No isotopes of Lithium in Tarvik; continue?").first, 0);
+  });
+  screen.Type("y").Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+  (void)kLithium;
+}
+
+TEST_F(ChartSessionTest, InvokeHelpShowsTheHelpFileAndComesBack) {
+  WriteFile("Tarvik_Hlp.txt", "Tarvik help, first line\r\nsecond line\r\n");
+  screen.MoveTo(12, 29).Then([&] { EXPECT_EQ(Hover().substr(0, 11), "Invoke Help"); });
+  screen.Click(12, 29).Then([&] {
+    EXPECT_EQ(screen.Text(2, 1, 23), "Tarvik help, first line");
+    EXPECT_EQ(screen.Text(3, 1, 11), "second line");
+  });
+  screen.Type("q").Then([&] { EXPECT_EQ(screen.Find("second line").first, 0); });
+  screen.MoveTo(105, 20).Key(27);  // on the button, Escape too would open the help
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(ChartSessionTest, AnyKeyOnInvokeHelpOpensIt) {
+  WriteFile("Tarvik_Hlp.txt", "the help\n");
+  screen.MoveTo(12, 29).Type("h").Then([&] { EXPECT_EQ(screen.Text(2, 1, 8), "the help"); });
+  screen.Key(27);  // leaves the pager
+  screen.MoveTo(105, 20).Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(ChartSessionTest, CheckDataFilesRunsTheCheckerAndShowsItsReport) {
+  // A stand-in checker beside this test program: it writes a report in the working directory and
+  // tells whether the index was closed while it ran.
+  std::string checker = CheckerPath();
+  {
+    std::ofstream script(checker);
+    script << "#!/bin/sh\n"
+              "if [ -t 1 ]; then echo terminal; fi\n"
+              "echo 'Checked by the stand-in' > FileCheck.TXT\n"
+              "ls -l /proc/$PPID/fd | grep -c ExtDC.NDX >> FileCheck.TXT\n";
+  }
+  ::chmod(checker.c_str(), 0755);
+  screen.MoveTo(6, 29).Then([&] { EXPECT_EQ(Hover().substr(0, 16), "Check Data Files"); });
+  screen.Click(6, 29).Then([&] {
+    EXPECT_EQ(screen.Text(2, 1, 23), "Checked by the stand-in");
+    EXPECT_EQ(screen.Text(3, 1, 1), "0") << "the index is closed while the checker runs";
+  });
+  screen.Type("q").MoveTo(105, 20).Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+  std::filesystem::remove(checker);
+}
+
+TEST_F(ChartSessionTest, AMissingCheckerIsNamed) {
+  std::filesystem::remove(CheckerPath());
+  screen.Click(6, 29).Then([&] {
+    EXPECT_NE(screen.Find("Can't start the checker " + CheckerPath() + ": No such file or directory").first, 0);
+  });
+  screen.Key(console::kKeyEnter).MoveTo(105, 20).Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(ChartSessionTest, EscapeOnTheCheckerButtonStartsTheChecker) {
+  std::filesystem::remove(CheckerPath());
+  screen.MoveTo(6, 29).Key(27).Then([&] { EXPECT_NE(screen.Find("Can't start the checker").first, 0); });
+  screen.Key(console::kKeyEnter).MoveTo(105, 20).Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(ChartSessionTest, MissingIndexAndOutputFolderAreNamedAtStart) {
+  std::filesystem::remove(dir_ / "DATA/ExtDC.NDX");
+  std::filesystem::remove_all(dir_ / "OUTPUT");
+  screen.Then([&] { EXPECT_NE(screen.Find("Can't open DATA/ExtDC.NDX: No such file or directory").first, 0); });
+  screen.Key(console::kKeyEnter);
+  screen.Then([&] { EXPECT_NE(screen.Find("Can't create OUTPUT/CaseFile.TXT: No such file").first, 0); });
+  screen.Key(console::kKeyEnter);
+  MoveOver(kIron).Then([&] { EXPECT_EQ(Hover(), "Iron: Fe" + std::string(13, ' ')); });
+  screen.Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(ChartSessionTest, ExportedFunctionDoesNothing) { EXPECT_EQ(Gfx_OleStringParams(), 0); }
+
+}  // namespace
