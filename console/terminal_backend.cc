@@ -85,6 +85,7 @@ class TerminalBackend : public Backend {
 
   void Present(const Frame& frame) override {
     if (ended_) return;
+    bool changed = !valid_;
     for (int r = 1; r <= kRows; ++r) {
       for (int c = 1; c <= kColumns; ++c) {
         const Cell& cell = frame.cells[CellIndex(r, c)];
@@ -92,10 +93,19 @@ class TerminalBackend : public Backend {
         if (valid_ && shown == cell) continue;
         shown = cell;
         Put(r, c, cell);
+        changed = true;
       }
     }
+    // The redraw requests come four times a second; most change nothing and send nothing.
+    if (!changed && frame.cursor_visible == cursor_visible_ && frame.cursor_row == cursor_row_ &&
+        frame.cursor_column == cursor_column_) {
+      return;
+    }
     valid_ = true;
-    curs_set(frame.cursor_visible ? 1 : 0);
+    if (frame.cursor_visible != cursor_visible_) curs_set(frame.cursor_visible ? 1 : 0);
+    cursor_visible_ = frame.cursor_visible;
+    cursor_row_ = frame.cursor_row;
+    cursor_column_ = frame.cursor_column;
     move(frame.cursor_row - 1, std::min(frame.cursor_column, kColumns) - 1);
     wnoutrefresh(stdscr);
     doupdate();
@@ -223,6 +233,9 @@ class TerminalBackend : public Backend {
   bool many_colours_ = false;
   bool ended_ = false;
   bool valid_ = false;
+  bool cursor_visible_ = false;  // curses starts with it hidden (curs_set(0) above)
+  int cursor_row_ = 0;
+  int cursor_column_ = 0;
   CellGrid shown_{};
   std::string pending_;
 };
