@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if any are missing.
 set -euo pipefail
-packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils)
+packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,48 @@
+// What the checker asks of the operating system. Everything here has one implementation per
+// platform (platform_linux.cc); the rest of the checker is plain C++.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "checker/crc32.h"
+#include "checker/file_date.h"
+
+namespace checker {
+
+// Finds `relative_path`, whose names are separated by "\" as in
+// "Data\GRD_Volume\Adult_Soil_00.DAT", below the folder `base` (a native path). Each name matches
+// without regard to ASCII case; an exact match is taken first, otherwise the byte-wise smallest of
+// the names that match. Every name but the last must be a folder and the last a regular file (links
+// are followed). Empty names, "." and ".." match nothing. Returns the native path to open, or ""
+// when there is no such file.
+std::string FindFile(const std::string& base, std::string_view relative_path);
+
+// The same for a folder: every name, the last one too, must be a folder.
+std::string FindFolder(const std::string& base, std::string_view relative_path);
+
+// Replaces the content of `buffer` with the whole content of the regular file at `path`: opens it
+// for reading only (it is never created or changed, and a pipe or device is never read), takes its
+// length, reads that many bytes and closes it. On failure or a short read `buffer.size` is the
+// number of bytes that arrived, 0 when nothing did.
+void ReadWholeFile(const std::string& path, FileBuffer& buffer);
+
+// The last-write time of the regular file at `path` as a file time (100-nanosecond intervals since
+// 1 January 1601, UTC); 0 when `path` is empty or names no regular file, or the time is before
+// 1601.
+std::uint64_t FileWriteTime(const std::string& path);
+
+// `date` in the short date form of the current locale (LC_TIME), exactly as the locale writes it.
+std::string ShortDateText(CalendarDate date);
+
+// Today's date in the local time zone.
+CalendarDate LocalDate();
+
+// The running system's description for the report's "Operating System" line.
+std::string OperatingSystemText();
+
+// True when standard output is a terminal.
+bool StandardOutputIsTerminal();
+
+}  // namespace checker

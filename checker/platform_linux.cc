@@ -1,0 +1,159 @@
+// The checker's operating-system calls on Linux.
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <new>
+
+#include "checker/os_identification.h"
+#include "checker/platform.h"
+
+namespace checker {
+namespace {
+
+// Seconds from 1 January 1601 to 1 January 1970, both UTC.
+constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsKind(const std::string& path, bool want_folder) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return want_folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+}
+
+// Makes room for `length` bytes. The old content goes first, so at most one file is held at a time.
+bool Reserve(FileBuffer& buffer, std::size_t length) {
+  if (buffer.capacity >= length) return true;
+  buffer.bytes.reset();
+  buffer.capacity = 0;
+  buffer.bytes.reset(new (std::nothrow) unsigned char[length]);
+  if (!buffer.bytes) return false;  // too large to hold: counts as unreadable
+  buffer.capacity = length;
+  return true;
+}
+
+std::string Find(const std::string& base, std::string_view relative_path, bool want_folder) {
+  std::string path = base.empty() ? "." : base;
+  while (true) {
+    const std::size_t separator = relative_path.find('\\');
+    const std::string_view name = relative_path.substr(0, separator);
+    const bool last = separator == std::string_view::npos;
+    if (name.empty() || name == "." || name == "..") return "";
+
+    std::string next = path + '/' + std::string(name);
+    if (!IsKind(next, want_folder || !last)) {
+      DIR* folder = ::opendir(path.c_str());
+      if (folder == nullptr) return "";
+      std::string best;
+      while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view candidate = entry->d_name;
+        if (!EqualIgnoringAsciiCase(candidate, name)) continue;
+        if (!best.empty() && candidate >= std::string_view(best)) continue;
+        if (IsKind(path + '/' + std::string(candidate), want_folder || !last)) best = candidate;
+      }
+      ::closedir(folder);
+      if (best.empty()) return "";
+      next = path + '/' + best;
+    }
+    path = std::move(next);
+    if (last) return path;
+    relative_path.remove_prefix(separator + 1);
+  }
+}
+
+}  // namespace
+
+std::string FindFile(const std::string& base, std::string_view relative_path) {
+  return Find(base, relative_path, false);
+}
+
+std::string FindFolder(const std::string& base, std::string_view relative_path) {
+  return Find(base, relative_path, true);
+}
+
+void ReadWholeFile(const std::string& path, FileBuffer& buffer) {
+  buffer.size = 0;
+  if (path.empty()) return;
+  // Non-blocking, so that a pipe put where a data file belongs cannot stall the check; anything
+  // but a regular file is refused after the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<std::uintmax_t>(info.st_size) <= std::numeric_limits<std::size_t>::max()) {
+    const auto length = static_cast<std::size_t>(info.st_size);
+    if (Reserve(buffer, length)) {
+      // One request for the whole length; Linux hands out at most about 2 GiB per read, so a
+      // larger file takes further requests until its end.
+      while (buffer.size < length) {
+        const ssize_t got = ::read(fd, buffer.bytes.get() + buffer.size, length - buffer.size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        buffer.size += static_cast<std::size_t>(got);
+      }
+    }
+  }
+  ::close(fd);
+}
+
+std::uint64_t FileWriteTime(const std::string& path) {
+  if (path.empty()) return 0;
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  const std::int64_t seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+  if (seconds < -kSecondsFrom1601To1970) return 0;
+  const auto since_1601 = static_cast<std::uint64_t>(seconds + kSecondsFrom1601To1970);
+  constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+  if (since_1601 >
+      (std::numeric_limits<std::uint64_t>::max() - kTicksPerSecond) / kTicksPerSecond) {
+    return std::numeric_limits<std::uint64_t>::max();
+  }
+  return since_1601 * kTicksPerSecond + static_cast<std::uint64_t>(info.st_mtim.tv_nsec / 100);
+}
+
+std::string ShortDateText(CalendarDate date) {
+  std::tm fields{};
+  fields.tm_year = static_cast<int>(date.year - 1900);
+  fields.tm_mon = date.month - 1;
+  fields.tm_mday = date.day;
+  ::timegm(&fields);  // fills in the weekday and day of the year, for formats that show them
+  const char* format = ::nl_langinfo(D_FMT);
+  if (format == nullptr || *format == '\0') format = "%x";
+  char text[256];
+  const std::size_t length = std::strftime(text, sizeof text, format, &fields);
+  return std::string(text, length);
+}
+
+CalendarDate LocalDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm fields{};
+  if (::localtime_r(&now, &fields) == nullptr) return {};
+  return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday};
+}
+
+std::string OperatingSystemText() {
+  // The Windows naming table would call a 6.1 kernel "Windows 7"; here the system names itself and
+  // the kernel release gives the three numbers.
+  struct utsname system;
+  if (::uname(&system) != 0) return OperatingSystemDescription("", {});
+  return OperatingSystemDescription(system.sysname, KernelReleaseNumbers(system.release));
+}
+
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+}  // namespace checker

@@ -1,0 +1,109 @@
+// The Fidelix program as the viewer or a user starts it: no arguments, in the installation folder.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "checker/file_date.h"
+#include "checker/platform.h"
+#include "temp_folder.h"
+
+extern char** environ;
+
+namespace checker {
+namespace {
+
+struct Finished {
+  int exit_code = -1;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs Fidelix in `folder` with standard output and error on a pseudo-terminal when `terminal`,
+// otherwise on a pipe.
+Finished RunFidelixIn(const std::string& folder, bool terminal) {
+  Finished finished;
+  int reader = -1;
+  int writer = -1;
+  if (terminal) {
+    reader = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (reader < 0 || ::grantpt(reader) != 0 || ::unlockpt(reader) != 0) return finished;
+    writer = ::open(::ptsname(reader), O_RDWR | O_NOCTTY);
+  } else {
+    int ends[2];
+    if (::pipe(ends) != 0) return finished;
+    reader = ends[0];
+    writer = ends[1];
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_adddup2(&actions, writer, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, writer, STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, reader);
+  char program[] = FIDELIX_PROGRAM;
+  char* argv[] = {program, nullptr};
+  pid_t child = 0;
+  const int error = ::posix_spawn(&child, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(writer);
+  if (error == 0) {
+    char chunk[4096];
+    ssize_t got;
+    // A pseudo-terminal reports an error instead of the end once the program has closed it.
+    while ((got = ::read(reader, chunk, sizeof chunk)) > 0)
+      finished.output.append(chunk, static_cast<std::size_t>(got));
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
+      finished.exit_code = WEXITSTATUS(status);
+  }
+  ::close(reader);
+  return finished;
+}
+
+TEST(FidelixProgramTest, WritesTheReportInItsWorkingFolder) {
+  TempFolder folder;
+  const Finished finished = RunFidelixIn(folder.path(), false);
+  EXPECT_EQ(finished.exit_code, 0);
+  EXPECT_EQ(finished.output, "") << "nothing is printed when standard output is no terminal";
+  const std::string report = folder.Read("FileCheck.TXT");
+  // Today's local date on the first line (the test could straddle midnight, so either day will do).
+  const std::time_t now = std::time(nullptr);
+  const std::string today = RunDateText(LocalDate());
+  EXPECT_TRUE(report.rfind(" CRC Check of Tarvik_Viewer Data Files    " + today + "\r\n", 0) == 0 ||
+              std::time(nullptr) / 86400 != now / 86400)
+      << report.substr(0, 60);
+  EXPECT_NE(report.find("\r\n Operating System: " + OperatingSystemText() + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("\r\n ExtDC.NDX may be corrupted; CRC was 00000000\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(
+      report.ends_with("\r\n Integrity issue with 43  file(s).\r\n Reinstall the software to "
+                       "resolve this issue.\r\n"));
+}
+
+TEST(FidelixProgramTest, PrintsTheReportOnATerminal) {
+  TempFolder folder;
+  const Finished finished = RunFidelixIn(folder.path(), true);
+  EXPECT_EQ(finished.exit_code, 0);
+  EXPECT_NE(finished.output.find(" CRC Check of Tarvik_Viewer Data Files    "), std::string::npos);
+  EXPECT_NE(finished.output.find(" Reinstall the software to resolve this issue."),
+            std::string::npos);
+}
+
+TEST(FidelixProgramTest, SaysSoWhenTheReportCannotBeWritten) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "FileCheck.TXT");
+  const Finished finished = RunFidelixIn(folder.path(), false);
+  EXPECT_EQ(finished.exit_code, 1);
+  EXPECT_EQ(finished.output, "Fidelix: cannot create FileCheck.TXT: Is a directory\n");
+}
+
+}  // namespace
+}  // namespace checker

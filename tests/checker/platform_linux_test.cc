@@ -1,0 +1,80 @@
+#include "checker/platform.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace checker {
+namespace {
+
+TEST(FindFileTest, NamesMatchWithoutRegardToCaseAndOnlyRegularFilesCount) {
+  TempFolder base;
+  base.Write("Data", "a file, not the data folder");
+  base.Write("DATA/ExtDC.NDX", "exact");
+  base.Write("DATA/EXTDC.NDX", "other case");
+  base.Write("DATA/grd_volume/ADULT_SOIL_00.dat", "");
+  base.Write("DATA/Submersion/adult_sub.dat", "");
+  base.Write("DATA/Submersion/ADULT_SUB.DAT", "");
+  std::filesystem::create_directories(base / "DATA/Immersion/Adult_Imm.DAT");
+  std::filesystem::create_symlink("ExtDC.NDX", base / "DATA/Linked.NDX");
+  std::filesystem::create_directory_symlink("grd_volume", base / "DATA/GRD_Surface");
+  struct Case {
+    std::string_view relative;
+    std::string_view found;  // below the base folder; "" for none
+  };
+  const Case cases[] = {
+      {"Data\\ExtDC.NDX", "DATA/ExtDC.NDX"},  // the file "Data" is no folder; the exact name wins
+      {"data\\extdc.ndx", "DATA/EXTDC.NDX"},  // no exact name: the byte-wise smallest match
+      {"Data\\GRD_Volume\\Adult_Soil_00.DAT", "DATA/grd_volume/ADULT_SOIL_00.dat"},
+      {"Data\\Submersion\\Adult_Sub.DAT", "DATA/Submersion/ADULT_SUB.DAT"},
+      {"Data\\Linked.NDX", "DATA/Linked.NDX"},  // links are followed
+      {"Data\\GRD_Surface\\Adult_Soil_00.DAT", "DATA/GRD_Surface/ADULT_SOIL_00.dat"},
+      {"Data\\Immersion\\Adult_Imm.DAT", ""},  // a folder is not a file
+      {"Data\\Immersion", ""},
+      {"Data\\Missing.DAT", ""},
+      {"Data\\Submersion\\Adult_Sub.DAT\\x", ""},  // a file is not a folder
+      {"Data\\..\\DATA\\ExtDC.NDX", ""},          // no way out of the folder
+      {"..\\ExtDC.NDX", ""},
+      {"Data\\.\\ExtDC.NDX", ""},
+      {"Data\\\\ExtDC.NDX", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.relative));
+    EXPECT_EQ(FindFile(base.path(), c.relative), c.found.empty() ? "" : base / c.found);
+  }
+}
+
+TEST(FindFolderTest, EveryNameMustBeAFolder) {
+  TempFolder base;
+  base.Write("Data", "a file");
+  base.Write("data/ExtDC.NDX", "");
+  std::filesystem::create_directories(base / "DATA/Immersion");
+  EXPECT_EQ(FindFolder(base.path(), "Data"), base / "DATA");  // "DATA" < "data", byte-wise
+  EXPECT_EQ(FindFolder(base.path(), "Data\\immersion"), base / "DATA/Immersion");
+  EXPECT_EQ(FindFolder(base.path(), "data\\ExtDC.NDX"), "");
+  EXPECT_EQ(FindFolder(base.path(), ".."), "");
+}
+
+TEST(FindFileTest, MissingBaseFolder) {
+  TempFolder base;
+  EXPECT_EQ(FindFile(base / "nothing", "Data\\ExtDC.NDX"), "");
+}
+
+TEST(FileWriteTimeTest, FileTimeOfRegularFilesOnly) {
+  TempFolder base;
+  base.Write("file", "x");
+  base.SetWriteTime("file", 1'557'876'600);  // 23:30 UTC on 14 May 2019
+  EXPECT_EQ(FileWriteTime(base / "file"), 132'023'502'000'000'000u);
+  base.SetWriteTime("file", 0);
+  EXPECT_EQ(FileWriteTime(base / "file"), 116'444'736'000'000'000u);  // the Unix epoch
+  EXPECT_EQ(FileWriteTime(base / "absent"), 0u);
+  EXPECT_EQ(FileWriteTime(base.path()), 0u);
+  EXPECT_EQ(FileWriteTime(""), 0u);
+}
+
+}  // namespace
+}  // namespace checker

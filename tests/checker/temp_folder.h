@@ -1,0 +1,64 @@
+// A folder of its own for one test, removed with everything in it at the end.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+namespace checker {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "checker_test.XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
+    path_ = name;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(std::string_view relative) const {
+    return path_ + "/" + std::string(relative);
+  }
+
+  // Writes `content` to `relative` (with "/" between names), making its folders.
+  void Write(std::string_view relative, std::string_view content) const {
+    const std::filesystem::path file = *this / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out.flush()) ADD_FAILURE() << "cannot write " << file;
+  }
+
+  std::string Read(std::string_view relative) const {
+    std::ifstream in(*this / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Sets the last-write time of `relative` to `unix_seconds` (seconds since 1970, UTC).
+  void SetWriteTime(std::string_view relative, std::time_t unix_seconds) const {
+    const timespec times[2] = {{unix_seconds, 0}, {unix_seconds, 0}};
+    if (::utimensat(AT_FDCWD, (*this / relative).c_str(), times, 0) != 0) {
+      ADD_FAILURE() << "cannot set the time of " << relative;
+    }
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace checker
