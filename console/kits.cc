@@ -229,6 +229,12 @@ std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::st
                               lit ? console::kHighlightFg : console::kBoxFg,
                               lit ? console::kHighlightBg : console::kBoxBg);
     }
+    if (style == 3) {
+      // The scrolling style says where the highlight is in the whole list.
+      std::string where = " " + std::to_string(chosen + 1) + "/" + std::to_string(count) + " ";
+      console::core::LayerPut(box.row + box.height - 1, box.column + box.width - 2 - static_cast<int>(where.size()),
+                              where, console::kBoxFg, console::kBoxBg);
+    }
     if (style == 3 || count > visible) {
       int right = box.column + box.width - 1;
       console::core::LayerPut(first_row, right, top > 0 ? U"▲" : U"│", console::kBoxFg, console::kBoxBg);

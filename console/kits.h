@@ -23,7 +23,8 @@ void SplashBoxHide();
 // Down, PgUp, PgDn, Home and End move, Enter or a left click on an entry chooses, Escape
 // cancels. Returns the chosen entry's number (from 1) as decimal text, or the empty text. A TAB in
 // an entry expands to the next multiple of 8 columns from the entry's first character. Style 3
-// marks the box as scrollable; both styles scroll when the entries do not fit.
+// is the scrolling box: it shows the highlight's place in the list ("3/12") in its bottom
+// border; both styles scroll when the entries do not fit.
 std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::string_view,
                            std::span<const std::string> entries, int, int, int);
 

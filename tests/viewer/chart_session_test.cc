@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "console/kits.h"
+#include "tests/viewer/index_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/shell/checker_launch.h"
 
@@ -178,12 +179,48 @@ TEST_F(ChartSessionTest, EscapeOnTheCheckerButtonStartsTheChecker) {
 TEST_F(ChartSessionTest, MissingIndexAndOutputFolderAreNamedAtStart) {
   std::filesystem::remove(dir_ / "DATA/ExtDC.NDX");
   std::filesystem::remove_all(dir_ / "OUTPUT");
-  screen.Then([&] { EXPECT_NE(screen.Find("Can't open DATA/ExtDC.NDX: No such file or directory").first, 0); });
+  screen.Then([&] { EXPECT_NE(screen.Find("Can't open the nuclide index DATA/ExtDC.NDX: No such file or directory").first, 0); });
   screen.Key(console::kKeyEnter);
   screen.Then([&] { EXPECT_NE(screen.Find("Can't create OUTPUT/CaseFile.TXT: No such file").first, 0); });
   screen.Key(console::kKeyEnter);
   MoveOver(kIron).Then([&] { EXPECT_EQ(Hover(), "Iron: Fe" + std::string(13, ' ')); });
   screen.Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(ChartSessionTest, ClickOnAnElementListsItsNuclides) {
+  std::vector<FixtureNuclide> nuclides = {{"Ba-133"}, {"Cs-134", "2.065", "y ", "B- EC"}, {"Cs-134m", "2.912", "h ", "IT"},
+                                          {"Cs-137", "30.08", "y ", "B-"}, {"Cs-99", "1.2", "s ", "B-"}};
+  WriteFile("DATA/ExtDC.NDX", IndexFileText(nuclides));
+  const int kCesium = 55, kBarium = 56;
+  ClickOn(kCesium).Then([&] {
+    auto [row, column] = screen.Find("Select Radioisotope of Cesium...");
+    ASSERT_NE(row, 0);
+    // The TABs reach columns 9 and 25 of each entry.
+    EXPECT_EQ(screen.Find("Cs-99    B-" + std::string(15, ' ') + "1.2 s").first, row + 2);
+    EXPECT_EQ(screen.Find("Cs-134   B- EC" + std::string(12, ' ') + "2.065 y").first, row + 3);
+    EXPECT_EQ(screen.Find("Cs-134m  IT" + std::string(15, ' ') + "2.912 h").first, row + 4);
+    EXPECT_EQ(screen.Find("Cs-137   B-" + std::string(15, ' ') + "30.08 y").first, row + 5);
+    EXPECT_EQ(screen.Find("/4 ").first, 0) << "four entries: the plain style";
+  });
+  screen.Key(console::kKeyDown).Key(console::kKeyEnter);
+  // Until the coefficient screens take the chosen nuclide, the chart comes back.
+  ClickOn(kBarium).Then([&] { EXPECT_NE(screen.Find("Select Radioisotope of Barium...").first, 0); });
+  screen.Key(27);  // no choice: straight back to the chart
+  MoveOver(kIron).Then([&] {
+    EXPECT_EQ(Hover(), "Iron: Fe" + std::string(13, ' '));
+    EXPECT_EQ(screen.Find("Select Radioisotope").first, 0);
+  });
+  screen.Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(ChartSessionTest, SixNuclidesGetTheScrollingList) {
+  std::vector<FixtureNuclide> nuclides;
+  for (int a = 51; a <= 56; ++a) nuclides.push_back({"Fe-" + std::to_string(a)});
+  WriteFile("DATA/ExtDC.NDX", IndexFileText(nuclides));
+  ClickOn(kIron).Then([&] { EXPECT_NE(screen.Find(" 1/6 ").first, 0); });
+  screen.Key(27).Key(27);
   EXPECT_EQ(RunViewer(), 0);
 }
 

@@ -1,20 +1,44 @@
 #include "viewer/data/nuclide_index.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "viewer/data/data_path.h"
+#include "viewer/text/number_text.h"
+
+NuclideIndexRecord CurrentIndexRecord;
+
 namespace {
+
 int g_index_fd = -1;
+std::int64_t g_records_read = 0;
+
+int CompareNames(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);  // memcmp compares as unsigned char
+  if (c != 0) return c;
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+int HeaderNumber(std::string_view field) {
+  long double value = ReadRecordNumber(field);
+  return static_cast<int>(std::clamp<long double>(value, 0, kLastPossibleRecord));
+}
+
 }  // namespace
 
 bool OpenNuclideIndex(std::string* error) {
   CloseNuclideIndex();
-  g_index_fd = ::open(kNuclideIndexPath, O_RDONLY | O_CLOEXEC);
+  std::string path = ResolveDataPath(kNuclideIndexPath);
+  g_index_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (g_index_fd < 0) {
-    *error = std::string("Can't open ") + kNuclideIndexPath + ": " + std::strerror(errno);
+    *error = "Can't open the nuclide index " + path + ": " + std::strerror(errno);
     return false;
   }
   return true;
@@ -26,3 +50,62 @@ void CloseNuclideIndex() {
 }
 
 bool NuclideIndexIsOpen() { return g_index_fd >= 0; }
+
+void ReadIndexRecord(int n) {
+  ++g_records_read;
+  NuclideIndexRecord record;
+  if (g_index_fd >= 0 && n >= 1) {
+    off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(kIndexRecordLength);
+    std::size_t got = 0;
+    while (got < kIndexRecordLength) {
+      ssize_t r = ::pread(g_index_fd, record.bytes.data() + got, kIndexRecordLength - got,
+                          offset + static_cast<off_t>(got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    // Never a half-filled record: what is not there whole is not there.
+    if (got < kIndexRecordLength) record = NuclideIndexRecord{};
+  }
+  CurrentIndexRecord = record;
+}
+
+IndexHeaderRecord ReadIndexHeader() {
+  ReadIndexRecord(1);
+  return {HeaderNumber(CurrentIndexRecord.Field(1, 4)), HeaderNumber(CurrentIndexRecord.Field(5, 4))};
+}
+
+IndexHeaderRecord NuclideRecordRange() {
+  IndexHeaderRecord range = ReadIndexHeader();
+  // Record 1 is the header; records past the end of the file are not there to be read.
+  range.FirstNuclideRecord = std::max(range.FirstNuclideRecord, 2);
+  struct stat info;
+  int in_file = 0;
+  if (g_index_fd >= 0 && ::fstat(g_index_fd, &info) == 0) {
+    in_file = static_cast<int>(std::min<off_t>(info.st_size / static_cast<off_t>(kIndexRecordLength),
+                                               kLastPossibleRecord));
+  }
+  range.LastNuclideRecord = std::min(range.LastNuclideRecord, in_file);
+  return range;
+}
+
+int FindNuclideRecord(std::string_view name) {
+  IndexHeaderRecord range = NuclideRecordRange();
+  int low = range.FirstNuclideRecord;
+  int high = range.LastNuclideRecord;
+  while (low <= high) {
+    int middle = (low + high) / 2;
+    ReadIndexRecord(middle);
+    int c = CompareNames(CurrentIndexRecord.Nuclide(), name);
+    if (c < 0) {
+      low = middle + 1;
+    } else if (c == 0) {
+      return middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return 0;
+}
+
+std::int64_t IndexRecordsRead() { return g_records_read; }

@@ -12,11 +12,13 @@
 #include "console/screen.h"
 #include "console/session.h"
 #include "viewer/data/nuclide_index.h"
+#include "viewer/data/nuclide_list.h"
 #include "viewer/display/case_file.h"
 #include "viewer/shell/build_stamp.h"
 #include "viewer/shell/chart_picture.h"
 #include "viewer/shell/checker_launch.h"
 #include "viewer/shell/element_tables.h"
+#include "viewer/text/number_text.h"
 
 namespace {
 
@@ -26,7 +28,6 @@ constexpr int kLightRed = 12;
 constexpr int kLightGreen = 10;
 constexpr int kBlue = 1;
 constexpr int kEscapeKey = 27;
-constexpr int kListSize = 40;
 // The chart screen waits this long at most for input before it looks at the pointer again; the
 // pointer only moves when input comes, so the hover text still follows it at once.
 constexpr int kIdleWaitMs = 250;
@@ -36,7 +37,7 @@ const char* const kSplashTitle = "Tarvik Dose Coefficient Viewer";
 
 struct Run {
   std::string help_file_path;
-  std::array<std::string, kListSize> nuclide_list;
+  NuclideList nuclide_list;
   int count = 0;
   std::string nuclide;
 };
@@ -171,7 +172,7 @@ ChartOutcome PointerLoop(Run& run, int* clicked) {
 
 enum class ClickOutcome { kBackToChart, kEnd };
 
-ClickOutcome ElementClick([[maybe_unused]] Run& run, int hit) {
+ClickOutcome ElementClick(Run& run, int hit) {
   std::string_view cell = ElementCell(hit);
   std::string name(ElementName(hit));
   if (IsNoDataElement(cell)) {
@@ -179,13 +180,29 @@ ClickOutcome ElementClick([[maybe_unused]] Run& run, int hit) {
     int answer = AskToContinue("No isotopes of " + name + " in Tarvik;", "");
     return answer == 6 ? ClickOutcome::kBackToChart : ClickOutcome::kEnd;
   }
-  // The element's nuclides come with the index reader; until then the chart comes back.
+  int total = 0;
+  ListElementNuclides(cell, run.nuclide_list, run.count, &total);
+  GfxWindow(2);
+  FlushInput();
+  std::string prompt = "Select Radioisotope of " + name + "...";
+  if (total > run.count) {
+    prompt += " (the first " + std::to_string(run.count) + " of " + std::to_string(total) + ")";
+  }
+  std::string r = ConsoleListBox(run.count < 6 ? 1 : 3, 32766, 0, prompt, " ", run.nuclide_list, 1, 2, 0);
+  FlushInput();
+  long long choice = r.empty() ? 0 : static_cast<long long>(ReadRecordNumber(r));
+  // Anything but the number of an entry is no choice.
+  if (choice < 1 || choice > run.count) choice = 0;
+  if (choice == 0) return ClickOutcome::kBackToChart;
+  run.nuclide = run.nuclide_list[static_cast<std::size_t>(choice - 1)].substr(0, 7);
+  // The coefficient display takes the chosen nuclide from here; until it exists the chart comes
+  // back.
   return ClickOutcome::kBackToChart;
 }
 
 void WarnAboutMissingFiles(const std::string& index_error, const std::string& case_file_error) {
   if (!index_error.empty()) {
-    console::ShowMessage(index_error + ". The chart works, but no nuclide can be listed.");
+    console::ShowMessage(index_error + ". The chart works, but no element lists any nuclide.");
   }
   if (!case_file_error.empty()) {
     console::ShowMessage(case_file_error + ". The screens work, but no hard copy is written.");

@@ -1,0 +1,98 @@
+#include "viewer/data/coefficient_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/screen.h"
+#include "viewer/data/data_path.h"
+
+namespace {
+
+struct PathwayRow {
+  std::string_view name, folder, suffix, unit;
+};
+
+constexpr std::array<PathwayRow, kPathwayCount> kPathways = {{
+    {"Submersion", "Submersion\\", "_Sub", "Sv m^3/(Bq s)"},
+    {"Immersion", "Immersion\\", "_Imm", "Sv m^3/(Bq s)"},
+    {"Ground Surface", "GRD_Surface\\", "_GrdPl", "Sv m^2/(Bq s)"},
+    {"Soil - 1 cm", "GRD_Volume\\", "_Soil_01", "Sv m^3/(Bq s)"},
+    {"Soil - 5 cm", "GRD_Volume\\", "_Soil_05", "Sv m^3/(Bq s)"},
+    {"Soil - 15 cm", "GRD_Volume\\", "_Soil_15", "Sv m^3/(Bq s)"},
+    {"Soil - Infinite", "GRD_Volume\\", "_Soil_00", "Sv m^3/(Bq s)"},
+}};
+
+constexpr std::array<std::string_view, kAgeGroupCount> kAgeGroups = {
+    "Newborn", "1-y-old", "5-y-old", "10-y-old", "15-y-old", "Adult"};
+
+constexpr std::array<std::string_view, kOrganCount> kOrgans = {
+    "Brain    ", "O-mucosa ", "S-glands ", "Esophagus", "ET-region", "Lung     ", "Breast   ", "Thymus   ",
+    "St-wall  ", "SI-wall  ", "Colon    ", "Thyroid  ", "Ht-wall  ", "Liver    ", "Spleen   ", "Kidneys  ",
+    "Adrenals ", "Pancreas ", "GB-wall  ", "B-Surface", "R-Marrow ", "Muscle   ", "Lymph    ", "Testes   ",
+    "Ovaries  ", "Prostate ", "Uterus   ", "UB-wall  ", "Skin     ", "Effective"};
+
+constexpr bool AllNineWide() {
+  for (std::string_view label : kOrgans) {
+    if (label.size() != kCoefficientWidth) return false;
+  }
+  return true;
+}
+static_assert(AllNineWide());
+
+template <typename Table>
+auto Row(const Table& table, int n) -> decltype(table[0]) {
+  static const typename Table::value_type kNone{};
+  if (n < 1 || n > static_cast<int>(table.size())) return kNone;
+  return table[static_cast<std::size_t>(n - 1)];
+}
+
+bool ReadRecord(const std::string& path, int n, std::array<char, kCoefficientRecordLength>* bytes) {
+  if (n < 1) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(kCoefficientRecordLength);
+  std::size_t got = 0;
+  while (got < kCoefficientRecordLength) {
+    ssize_t r = ::pread(fd, bytes->data() + got, kCoefficientRecordLength - got, offset + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  return got == kCoefficientRecordLength;
+}
+
+}  // namespace
+
+std::string_view PathwayName(int pathway) { return Row(kPathways, pathway).name; }
+std::string_view PathwayFolder(int pathway) { return Row(kPathways, pathway).folder; }
+std::string_view PathwaySuffix(int pathway) { return Row(kPathways, pathway).suffix; }
+std::string_view PathwayUnit(int pathway) { return Row(kPathways, pathway).unit; }
+std::string_view AgeGroupName(int age) { return Row(kAgeGroups, age); }
+std::string_view OrganLabel(int organ) { return Row(kOrgans, organ); }
+
+std::string CoefficientFilePath(int pathway, int age) {
+  return "DATA\\" + std::string(PathwayFolder(pathway)) + std::string(AgeGroupName(age)) +
+         std::string(PathwaySuffix(pathway)) + ".DAT";
+}
+
+CoefficientDataRecord ReadCoefficientRecord(int pathway, int age, int n) {
+  std::string path = ResolveDataPath(CoefficientFilePath(pathway, age));
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    PrintLine("Can't find file: " + PlatformPath(CoefficientFilePath(pathway, age)));
+    FlushInput();
+    WaitInput();
+  }
+  CoefficientDataRecord record;
+  std::array<char, kCoefficientRecordLength> bytes;
+  if (!ReadRecord(path, n, &bytes)) return record;
+  record.nuclide.assign(bytes.data(), 7);
+  for (int k = 1; k <= kOrganCount; ++k) {
+    record.coefficients[static_cast<std::size_t>(k - 1)].assign(bytes.data() + 9 * k - 1, kCoefficientWidth);
+  }
+  return record;
+}

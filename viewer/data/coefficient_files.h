@@ -1,0 +1,43 @@
+// The 42 coefficient files, one for each exposure pathway and age: fixed records of 280 bytes,
+// numbered from 1, one per nuclide at the record number its index record names. A record holds
+// the 7-character nuclide name in columns 1-7 and 30 coefficient texts of 9 characters, organ k
+// in columns 9k to 9k + 8 (the effective dose, organ 30, in 270-278).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+inline constexpr int kPathwayCount = 7;
+inline constexpr int kAgeGroupCount = 6;
+inline constexpr int kOrganCount = 30;
+inline constexpr int kEffectiveOrgan = 30;
+inline constexpr std::size_t kCoefficientRecordLength = 280;
+inline constexpr std::size_t kCoefficientWidth = 9;
+
+// Pathways 1 to 7, in the order of the screens.
+std::string_view PathwayName(int pathway);    // "Submersion", ..., "Soil - Infinite"
+std::string_view PathwayFolder(int pathway);  // "Submersion\", "Immersion\", "GRD_Surface\", "GRD_Volume\"
+std::string_view PathwaySuffix(int pathway);  // "_Sub", ..., "_Soil_00"
+std::string_view PathwayUnit(int pathway);    // "Sv m^3/(Bq s)", or "Sv m^2/(Bq s)" for the ground surface
+// Ages 1 to 6: "Newborn" to "Adult".
+std::string_view AgeGroupName(int age);
+// Organs 1 to 30, as 9-character labels; 30 is "Effective".
+std::string_view OrganLabel(int organ);
+
+// The file of pathway p and age a, as the data set names it: "DATA\" + folder + age + suffix
+// + ".DAT".
+std::string CoefficientFilePath(int pathway, int age);
+
+struct CoefficientDataRecord {
+  std::string nuclide = std::string(7, ' ');
+  std::array<std::string, kOrganCount> coefficients;  // 9 characters each, as stored
+
+  CoefficientDataRecord() { coefficients.fill(std::string(kCoefficientWidth, ' ')); }
+};
+
+// Reads record n of the file of pathway p and age a; the file is open only for this read. A file
+// that is not there gives "Can't find file: " and its path at the cursor, a line break, and a
+// wait for a key or a click; a record that cannot be read whole (past the end, a short file, a
+// file that cannot be read) comes back blank, so its coefficients read as 0.
+CoefficientDataRecord ReadCoefficientRecord(int pathway, int age, int n);
