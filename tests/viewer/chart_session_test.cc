@@ -203,8 +203,7 @@ TEST_F(ChartSessionTest, ClickOnAnElementListsItsNuclides) {
     EXPECT_EQ(screen.Find("Cs-137   B-" + std::string(15, ' ') + "30.08 y").first, row + 5);
     EXPECT_EQ(screen.Find("/4 ").first, 0) << "four entries: the plain style";
   });
-  screen.Key(console::kKeyDown).Key(console::kKeyEnter);
-  // Until the coefficient screens take the chosen nuclide, the chart comes back.
+  screen.Key(27);
   ClickOn(kBarium).Then([&] { EXPECT_NE(screen.Find("Select Radioisotope of Barium...").first, 0); });
   screen.Key(27);  // no choice: straight back to the chart
   MoveOver(kIron).Then([&] {

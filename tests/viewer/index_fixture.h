@@ -12,6 +12,10 @@ struct FixtureNuclide {
   int coefficient_record = 1;
   std::vector<std::pair<std::string, std::string>> daughters = {};  // name, fraction
   std::vector<int> daughter_records = {};
+  std::string alpha = "0.0";
+  std::string electron = "0.1";
+  std::string photon = "0.2";
+  std::string kerma = "1.0E-17";
 };
 
 // `text` left-justified in `width` columns, blank-padded (cut when longer).
@@ -45,7 +49,7 @@ inline std::string IndexRecordText(const FixtureNuclide& n) {
     }
     if (slot < 3) r += ' ';
   }
-  r += Right("0.0", 7) + Right("0.1", 8) + Right("0.2", 8) + Right("1.0E-17", 9);
+  r += Right(n.alpha, 7) + Right(n.electron, 8) + Right(n.photon, 8) + Right(n.kerma, 9);
   r += "\r\n";
   return r;
 }

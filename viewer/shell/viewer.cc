@@ -14,6 +14,7 @@
 #include "viewer/data/nuclide_index.h"
 #include "viewer/data/nuclide_list.h"
 #include "viewer/display/case_file.h"
+#include "viewer/display/coefficient_tables.h"
 #include "viewer/shell/build_stamp.h"
 #include "viewer/shell/chart_picture.h"
 #include "viewer/shell/checker_launch.h"
@@ -40,6 +41,7 @@ struct Run {
   NuclideList nuclide_list;
   int count = 0;
   std::string nuclide;
+  bool case_file_warned = false;
 };
 
 void CloseAllFiles() {
@@ -170,6 +172,14 @@ ChartOutcome PointerLoop(Run& run, int* clicked) {
   }
 }
 
+// Once a run: a hard copy that could not be written is said, not lost in silence.
+void WarnAboutCaseFileErrors(Run& run) {
+  if (run.case_file_warned || CaseFileError().empty()) return;
+  run.case_file_warned = true;
+  console::ShowMessage(CaseFileError() + ". The screens go on, but the hard copy in " + kCaseFilePath +
+                       " is incomplete.");
+}
+
 enum class ClickOutcome { kBackToChart, kEnd };
 
 ClickOutcome ElementClick(Run& run, int hit) {
@@ -195,8 +205,17 @@ ClickOutcome ElementClick(Run& run, int hit) {
   if (choice < 1 || choice > run.count) choice = 0;
   if (choice == 0) return ClickOutcome::kBackToChart;
   run.nuclide = run.nuclide_list[static_cast<std::size_t>(choice - 1)].substr(0, 7);
-  // The coefficient display takes the chosen nuclide from here; until it exists the chart comes
-  // back.
+  GfxWindow(0);
+  ClearScreen();
+  ShowCoefficientTables(run.nuclide);
+  SetColor(kYellow);
+  ClearScreen();
+  GfxWindow(3);
+  Locate(40, 2);
+  SetColor(kLightGreen);
+  PrintLine("See CaseFile.TXT in OUTPUT folder for hard copy of coefficients.");
+  SetColor(kYellow);
+  WarnAboutCaseFileErrors(run);
   return ClickOutcome::kBackToChart;
 }
 

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The built viewer on the bundled data, end to end: caesium's list, Cs-137's seven pathway
+# screens and its chain report, back to the chart with the closing note, and the case file.
+. "$(dirname "$0")/tmux_lib.sh"
+DIST=$1
+
+make_work_copy "$DIST"
+start_shell
+tm send-keys "./Tarvik_Viewer; echo EXIT=\$?" Enter
+wait_for "Click on element to list its radioisotopes."
+
+# Caesium is drawn on columns 4..8, rows 21..23.
+mouse_move 6 22
+wait_for "Cesium: Cs"
+mouse_press 6 22
+wait_for "Select Radioisotope of Cesium..."
+row=$(tm capture-pane -p | grep -n "Cs-137 " | head -1 | cut -d: -f1)
+[ -n "$row" ] || fail "Cs-137 is not in caesium's list"
+mouse_move 45 "$row"
+mouse_press 45 "$row"
+wait_for "Cs-137  External Exposure Pathway: Submersion"
+# Each pathway screen drops what is typed in its first 200 ms, so a key held down does not skip
+# screens: answer after that.
+for pathway in Immersion "Ground Surface" "Soil - 1 cm" "Soil - 5 cm" "Soil - 15 cm" "Soil - Infinite"; do
+  sleep 0.4
+  tm send-keys Space
+  wait_for "External Exposure Pathway: $pathway"
+done
+wait_for "Press a key (or left click mouse) to view Cs-137 decay chain..."
+sleep 0.4
+tm send-keys Space
+wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
+wait_for "External dosimetric calculations for Cs-137"
+tm send-keys Space
+wait_for "See CaseFile.TXT in OUTPUT folder for hard copy of coefficients."
+wait_for "Click on element to list its radioisotopes."
+mouse_move 110 20
+tm send-keys Escape
+wait_for "EXIT=0"
+
+case_file="$WORK/OUTPUT/CaseFile.TXT"
+[ "$(grep -c $'\r$' "$case_file")" = "$(wc -l < "$case_file")" ] || fail "a case-file line does not end in CR LF"
+text=$(tr -d '\r' < "$case_file")
+chain_line=$(printf '%s\n' "$text" | grep -n "^ Cs-137 Decay Chain: Half-lives and Branching Fractions$" | cut -d: -f1)
+[ "$chain_line" = $((1 + 7 * 37 + 2)) ] || fail "the chain report starts at line $chain_line, not after 7 pathways of 37 lines"
+[ "$(printf '%s\n' "$text" | grep -c "External Exposure Pathway")" = 7 ] || fail "not seven pathway blocks"
+printf '%s\n' "$text" | tail -1 | grep -q "^ External dosimetric calculations for Cs-137" || fail "the remark is not last"
+echo "nuclide end-to-end: ok"

@@ -1,0 +1,59 @@
+// A data folder for the coefficient screens: an index and the 42 coefficient files, with one
+// record per nuclide at the nuclide's coefficient record number.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/viewer/index_fixture.h"
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/data/coefficient_files.h"
+#include "viewer/data/data_path.h"
+
+// The coefficient text of (pathway, age, organ) for a nuclide, 9 characters.
+using CoefficientTexts = std::function<std::string(int pathway, int age, int organ)>;
+
+// A text that says where it stands: "1.0pa kE-1" style, 9 characters, and reads as a positive
+// number when `organ` is the effective row ("1.00E-14" plus the place).
+inline std::string PlaceText(int pathway, int age, int organ) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d.%d%02dE-14", pathway, age, organ);
+  return std::string(text);
+}
+
+class CoefficientFixture : public ViewerFixture {
+ protected:
+  // The nuclides' coefficient records are numbered from 1 in the order given.
+  void InstallData(std::vector<FixtureNuclide> nuclides, const std::vector<CoefficientTexts>& texts) {
+    for (std::size_t i = 0; i < nuclides.size(); ++i) nuclides[i].coefficient_record = static_cast<int>(i) + 1;
+    WriteFile("DATA/ExtDC.NDX", IndexFileText(nuclides));
+    for (int p = 1; p <= kPathwayCount; ++p) {
+      for (int a = 1; a <= kAgeGroupCount; ++a) {
+        std::string path = PlatformPath(CoefficientFilePath(p, a));
+        std::filesystem::create_directories((dir_ / path).parent_path());
+        std::string file;
+        for (std::size_t i = 0; i < nuclides.size(); ++i) {
+          file += Left(nuclides[i].name, 7) + " ";
+          for (int k = 1; k <= kOrganCount; ++k) file += Left(texts[i](p, a, k), 9);
+          file += "\r\n";
+        }
+        WriteFile(path, file);
+      }
+    }
+  }
+
+  std::vector<std::string> CaseFileLines() {
+    std::string text = ReadFile("OUTPUT/CaseFile.TXT");
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find("\r\n", start);
+      EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+      if (end == std::string::npos) break;
+      lines.push_back(text.substr(start, end - start));
+      start = end + 2;
+    }
+    return lines;
+  }
+};
