@@ -1,0 +1,118 @@
+// Every chain of the bundled data set, solved as the report solves it, against the matrix
+// exponential of reference_solution.h: the A(t)/Ao and nt/Ao texts of the report must agree.
+//
+// The data folder is the one named by TARVIK_CHAIN_DATA in the environment, or else the one the
+// build names (the data set it generates); it must hold ExtDC.NDX. Without one the test is
+// skipped.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "tests/chain/chain_fixture.h"
+#include "tests/chain/reference_solution.h"
+#include "viewer/chain/chain_solution.h"
+#include "viewer/text/format_mask.h"
+#include "viewer/text/number_text.h"
+
+namespace {
+
+// The exponential floor of the solution (e^-229 = 3.5e-100) turns a value built only from
+// exponentials below it into 0; the reference keeps them. Below this both count as nothing.
+constexpr long double kBelowTheFloor = 1e-95L;
+// Two values this close that still print differently lie on either side of a rounding
+// boundary of the fourth digit: both are right.
+constexpr long double kSameValue = 1e-12L;
+
+std::filesystem::path DataFolder() {
+  if (const char* named = std::getenv("TARVIK_CHAIN_DATA"); named != nullptr && *named != '\0') return named;
+#ifdef TARVIK_CHAIN_DATA_DIR
+  return TARVIK_CHAIN_DATA_DIR;
+#else
+  return {};
+#endif
+}
+
+std::string Shown(long double v) { return FormatWithMask("##.###^^^^", v); }
+
+struct Tally {
+  int chains = 0, rows = 0, below_floor = 0, on_a_boundary = 0;
+};
+
+// Compares one value; returns how it agreed, or adds a failure.
+void Compare(long double solved, long double reference, const char* what, Tally& tally) {
+  if (Shown(solved) == Shown(reference)) return;
+  if (solved < kBelowTheFloor && reference < kBelowTheFloor) {
+    ++tally.below_floor;
+    return;
+  }
+  if (std::fabs(solved - reference) <= kSameValue * std::fabs(reference)) {
+    ++tally.on_a_boundary;
+    return;
+  }
+  ADD_FAILURE() << what << ": " << Shown(solved) << " against the reference " << Shown(reference);
+}
+
+class BundledDataTest : public ChainFixture {};
+
+TEST_F(BundledDataTest, EveryChainAgreesWithTheMatrixExponential) {
+  const std::filesystem::path folder = DataFolder();
+  const std::filesystem::path index = folder / "ExtDC.NDX";
+  std::error_code error;
+  if (folder.empty() || std::filesystem::file_size(index, error) < 2 * kIndexRecordLength) {
+    GTEST_SKIP() << "no bundled data set at '" << index.string()
+                 << "': build the sample data set or set TARVIK_CHAIN_DATA to a folder holding ExtDC.NDX";
+  }
+  std::filesystem::copy_file(index, dir_ / "DATA" / "ExtDC.NDX",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::string open_error;
+  ASSERT_TRUE(OpenNuclideIndex(&open_error)) << open_error;
+
+  const IndexHeaderRecord range = NuclideRecordRange();
+  ASSERT_LT(range.FirstNuclideRecord, range.LastNuclideRecord);
+  std::vector<std::string> parents;
+  for (int r = range.FirstNuclideRecord; r <= range.LastNuclideRecord; ++r) {
+    ReadIndexRecord(r);
+    parents.emplace_back(CurrentIndexRecord.Nuclide());
+  }
+
+  Tally tally;
+  for (const std::string& parent : parents) {
+    SCOPED_TRACE(parent);
+    // Any message on the screen would wait for a key the script does not have, and fail here.
+    Analyse(parent);
+    EXPECT_TRUE(DecayChain.Notes.empty()) << DecayChain.Notes.front();
+    int n = DecayChain.MemberCount;
+    if (n > 0 && IsFissionMember(DecayChain.MemberName[n])) --n;
+    ASSERT_GE(n, 1);
+
+    std::vector<long double> lambda(static_cast<std::size_t>(n));
+    std::vector<std::vector<long double>> fraction(lambda.size(),
+                                                   std::vector<long double>(lambda.size(), 0.0L));
+    for (int d = 1; d <= n; ++d) {
+      lambda[static_cast<std::size_t>(d - 1)] = DecayChain.DecayConstant[d];
+      for (int p = 1; p <= n; ++p) {
+        const double f = DecayChain.BranchFraction[d][p];
+        if (d == p || f == 0) continue;
+        ASSERT_GT(d, p) << "every member stands after its parents";
+        fraction[static_cast<std::size_t>(d - 1)][static_cast<std::size_t>(p - 1)] = f;
+      }
+    }
+    const std::vector<ReferenceMember> reference = ReferenceChainSolution(lambda, fraction, kReportTime);
+    ++tally.chains;
+    for (int i = 1; i <= n; ++i) {
+      SCOPED_TRACE(DecayChain.MemberName[i]);
+      const DecayResult solved = SolveMember(i, kReportTime);
+      const ReferenceMember& expected = reference[static_cast<std::size_t>(i - 1)];
+      ASSERT_TRUE(std::isfinite(solved.activity) && std::isfinite(solved.transformations));
+      Compare(solved.activity, expected.activity, "A(t)/Ao", tally);
+      Compare(solved.transformations, expected.transformations, "nt/Ao", tally);
+      ++tally.rows;
+    }
+  }
+  std::cout << tally.chains << " chains, " << tally.rows << " member rows; " << tally.below_floor
+            << " values below the exponential floor, " << tally.on_a_boundary << " on a rounding boundary\n";
+  EXPECT_GT(tally.rows, tally.chains) << "the data set has chains with daughters";
+}
+
+}  // namespace

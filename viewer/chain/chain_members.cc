@@ -1,0 +1,156 @@
+#include "viewer/chain/chain_members.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/screen.h"
+#include "viewer/chain/chain_assembly.h"
+#include "viewer/chain/decay_chain.h"
+#include "viewer/data/nuclide_index.h"
+#include "viewer/text/number_text.h"
+#include "viewer/text/time_units.h"
+
+namespace {
+
+std::string NameText(std::string_view name) {
+  std::string text(name.substr(0, 7));
+  text.resize(7, ' ');
+  return text;
+}
+
+// Places the fraction of one daughter slot of member i's record.
+void PlaceDaughter(const NuclideIndexRecord& record, int slot, int i) {
+  const std::string daughter = NameText(record.Daughter(slot));
+  const int d = invect(daughter);
+  if (d == 0 || d == i) {
+    // The record and the member list disagree; a fraction without its member has no place, and
+    // one on the diagonal would pass for an initial activity.
+    const std::string member = TrimmedName(DecayChain.MemberName[i]);
+    DecayChain.Notes.push_back(
+        d == 0 ? " " + TrimmedName(daughter) + ", a daughter of " + member +
+                     ", is not in the chain; its branching fraction is left out."
+               : " " + member + " names itself as its own daughter; that branching fraction is left out.");
+    return;
+  }
+  DecayChain.BranchFraction[d][i] = static_cast<double>(ReadNumber(record.DaughterFraction(slot)));
+}
+
+template <typename T>
+void MoveMember(MemberArray<T>& field, int from, int to) {
+  T moved = field[from];
+  for (int k = from - 1; k >= to; --k) field[k + 1] = field[k];
+  field[to] = moved;
+}
+
+}  // namespace
+
+void ClearBranchFractions() {
+  for (auto& row : DecayChain.BranchFraction) row.fill(0.0);
+  DecayChain.BranchFraction[1][1] = 1.0;
+}
+
+void LoadMemberData() {
+  DecayChain.MemberMissing.fill(false);
+  for (int i = 1; i <= DecayChain.MemberCount; ++i) {
+    if (IsFissionMember(DecayChain.MemberName[i])) break;
+    const int found = FindNuclideRecord(DecayChain.MemberName[i]);
+    if (found == 0) {
+      DecayChain.MemberHalfLife[i] = std::string(8, ' ');
+      DecayChain.MemberUnit[i] = std::string(2, ' ');
+      DecayChain.MemberAlpha[i] = DecayChain.MemberElectron[i] = DecayChain.MemberPhoton[i] = 0.0;
+      DecayChain.MemberMissing[i] = true;
+      DecayChain.Notes.push_back(" " + TrimmedName(DecayChain.MemberName[i]) +
+                                 " is not in the nuclide index; it is taken as not decaying.");
+      continue;
+    }
+    // The search leaves the found record as the current one.
+    const NuclideIndexRecord record = CurrentIndexRecord;
+    DecayChain.MemberHalfLife[i] = std::string(record.HalfLife());
+    DecayChain.MemberUnit[i] = std::string(record.HalfLifeUnit());
+    DecayChain.MemberAlpha[i] = static_cast<double>(ReadNumber(record.AlphaEnergy()));
+    DecayChain.MemberElectron[i] = static_cast<double>(ReadNumber(record.ElectronEnergy()));
+    DecayChain.MemberPhoton[i] = static_cast<double>(ReadNumber(record.PhotonEnergy()));
+    for (int slot = 1; slot <= kDaughterSlots; ++slot) {
+      if (ReadRecordNumber(record.DaughterRecord(slot)) <= 0) break;
+      PlaceDaughter(record, slot, i);
+    }
+  }
+}
+
+void order() {
+  const int count = DecayChain.MemberCount;
+  auto& fraction = DecayChain.BranchFraction;
+  for (int pass = 1;; ++pass) {
+    if (pass > 4 * count) {
+      PrintLine("Failure in order: greater than" + NumberText(pass) + " passes for " +
+                TrimmedName(DecayChain.MemberName[1]) + ".");
+      FlushInput();
+      WaitInput();
+      return;
+    }
+    int j = 0, b = 0;
+    for (int jj = 1; jj <= count && j == 0; ++jj) {
+      for (int bb = 1; bb < jj; ++bb) {
+        if (fraction[bb][jj] > 0) {
+          j = jj;
+          b = bb;
+          break;
+        }
+      }
+    }
+    if (j == 0) return;
+
+    MoveMember(DecayChain.MemberName, j, b);
+    MoveMember(DecayChain.MemberHalfLife, j, b);
+    MoveMember(DecayChain.MemberUnit, j, b);
+    MoveMember(DecayChain.MemberAlpha, j, b);
+    MoveMember(DecayChain.MemberElectron, j, b);
+    MoveMember(DecayChain.MemberPhoton, j, b);
+    MoveMember(DecayChain.MemberMissing, j, b);
+    // Columns first, then rows, over members 1..count.
+    MemberArray<double> saved{};
+    for (int r = 1; r <= count; ++r) saved[r] = fraction[r][j];
+    for (int c = j - 1; c >= b; --c) {
+      for (int r = 1; r <= count; ++r) fraction[r][c + 1] = fraction[r][c];
+    }
+    for (int r = 1; r <= count; ++r) fraction[r][b] = saved[r];
+    for (int c = 1; c <= count; ++c) saved[c] = fraction[j][c];
+    for (int r = j - 1; r >= b; --r) {
+      for (int c = 1; c <= count; ++c) fraction[r + 1][c] = fraction[r][c];
+    }
+    for (int c = 1; c <= count; ++c) fraction[b][c] = saved[c];
+  }
+}
+
+void SetDecayConstants() {
+  for (int i = 1; i <= DecayChain.MemberCount; ++i) {
+    const std::string& name = DecayChain.MemberName[i];
+    DecayChain.DecayConstant[i] = 0.0L;
+    if (IsFissionMember(name) || DecayChain.MemberMissing[i]) continue;
+    const double seconds = Timest(DecayChain.MemberHalfLife[i], DecayChain.MemberUnit[i]);
+    // 0 comes from a unit Timest could not translate (it has said so) or a half-life that reads
+    // as 0; dividing by it, or by a negative or infinite time, would put numbers that are not
+    // finite, or that grow, on the report.
+    if (seconds > 0 && std::isfinite(seconds)) {
+      DecayChain.DecayConstant[i] = kLn2 / static_cast<long double>(seconds);
+    } else {
+      DecayChain.Notes.push_back(" The half-life of " + TrimmedName(name) +
+                                 " can not be used; it is taken as not decaying.");
+    }
+  }
+}
+
+void FindPredecessors() {
+  const int count = DecayChain.MemberCount;
+  for (int i = 1; i <= count; ++i) {
+    DecayChain.PredecessorCount[i] = 0;
+    DecayChain.Predecessor[i].fill(0);
+  }
+  for (int i = 2; i <= count; ++i) {
+    for (int j = 1; j < i; ++j) {
+      if (DecayChain.BranchFraction[i][j] != 0) {
+        DecayChain.Predecessor[i][++DecayChain.PredecessorCount[i]] = j;
+      }
+    }
+  }
+}
