@@ -6,16 +6,10 @@
 
 #include "viewer/data/nuclide_index.h"
 #include "viewer/shell/element_tables.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 std::string Entry(const NuclideIndexRecord& record) {
   std::string entry(record.Nuclide());

@@ -5,18 +5,10 @@
 #include <string_view>
 
 #include "viewer/data/nuclide_index.h"
+#include "viewer/text/blanks.h"
 
 // The air kerma-rate constant field's text for "none given".
 inline constexpr std::string_view kNoAirKermaConstant = "      0.0";
-
-inline std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
-
-// Without leading and trailing blanks (only the blank, code 32, is trimmed).
-inline std::string_view Trim(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // How many progeny slots are shown: those from the first up to the first empty one.
 inline int ProgenyShown(const NuclideIndexRecord& record) {

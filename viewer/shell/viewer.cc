@@ -19,6 +19,7 @@
 #include "viewer/shell/chart_picture.h"
 #include "viewer/shell/checker_launch.h"
 #include "viewer/shell/element_tables.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
 namespace {
@@ -54,8 +55,6 @@ void CloseFilesOnLeave() {
   CloseNuclideIndex();
   AbandonCaseFile();
 }
-
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
 void StartRefreshThread() {
   // One thread for the process, whichever run started it; it is never joined.
