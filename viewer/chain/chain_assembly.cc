@@ -8,17 +8,14 @@
 #include "console/screen.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_index.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
 DecayChainRecord DecayChain;
 
 bool IsFissionMember(const std::string& name) { return name.find("SF") != std::string::npos; }
 
-std::string TrimmedName(const std::string& name) {
-  const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
+std::string TrimmedName(const std::string& name) { return std::string(Trim(name)); }
 
 namespace {
 

@@ -1,22 +1,13 @@
 #include "viewer/text/time_units.h"
 
 #include "console/screen.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
-
-namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
-
-}  // namespace
 
 double Timest(std::string_view value_text, std::string_view unit_text) {
   // Beyond the range of double the conversion gives an infinity (IEEE arithmetic).
   const double value = static_cast<double>(ReadNumber(value_text));
-  const std::string_view code = TrimBlanks(unit_text);
+  const std::string_view code = Trim(unit_text);
   for (const TimeUnitRow& row : TimeUnit) {
     if (row.code == code) return value * row.seconds;
   }
