@@ -54,6 +54,11 @@ HeadlessBackend& HeadlessBackend::Then(std::function<void()> check) {
   return *this;
 }
 
+HeadlessBackend& HeadlessBackend::AnswerEveryWait(int key) {
+  answer_key_ = key;
+  return *this;
+}
+
 HeadlessBackend& HeadlessBackend::TypedAhead() {
   for (Step& step : script_) {
     if (!std::holds_alternative<std::function<void()>>(step.what)) step.ahead = true;
@@ -96,7 +101,9 @@ std::optional<InputEvent> HeadlessBackend::ReadEvent(int timeout_ms) {
   for (;;) {
     if (script_.empty()) {
       if (timeout_ms == 0) return std::nullopt;
-      throw ScriptExhausted();
+      if (!answer_key_) throw ScriptExhausted();
+      ++answers_;
+      return InputEvent::KeyPress(*answer_key_);
     }
     Step& step = script_.front();
     if (timeout_ms == 0 && !step.ahead) return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -45,6 +46,9 @@ class HeadlessBackend : public Backend {
   // What the script holds so far, checks aside, has already come: a look that does not wait
   // finds it.
   HeadlessBackend& TypedAhead();
+  // For a run that nobody watches: once the script is used up, every wait gets a press of `key`
+  // instead of ScriptExhausted, for ever. A look that does not wait still finds nothing.
+  HeadlessBackend& AnswerEveryWait(int key);
 
   // ---- what is on screen ----
   const Frame& frame() const { return frame_; }
@@ -61,6 +65,8 @@ class HeadlessBackend : public Backend {
   long long slept_ms() const { return slept_ms_; }
   bool restored() const { return restored_; }
   bool script_done() const { return script_.empty(); }
+  // How many waits AnswerEveryWait has answered.
+  long long answers() const { return answers_; }
 
   // ---- Backend ----
   void Present(const Frame& frame) override;
@@ -97,6 +103,8 @@ class HeadlessBackend : public Backend {
   long long slept_ms_ = 0;
   int presents_ = 0;
   bool restored_ = false;
+  std::optional<int> answer_key_;
+  long long answers_ = 0;
 };
 
 }  // namespace console

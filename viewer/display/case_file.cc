@@ -9,8 +9,13 @@
 namespace {
 
 int g_fd = -1;
+// False for a descriptor the caller lent us: it is never closed here.
+bool g_owns_fd = true;
+std::string g_name = kCaseFilePath;
 std::string g_line;
 std::string g_error;
+
+void WriteHeader() { CaseFileWriteLine(std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients"); }
 
 void WriteOut(std::string_view bytes) {
   if (g_fd < 0 || !g_error.empty()) return;
@@ -18,7 +23,7 @@ void WriteOut(std::string_view bytes) {
     ssize_t n = ::write(g_fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      g_error = std::string("Can't write ") + kCaseFilePath + ": " +
+      g_error = "Can't write " + g_name + ": " +
                 (n < 0 ? std::strerror(errno) : "nothing was written");
       return;
     }
@@ -31,12 +36,28 @@ void WriteOut(std::string_view bytes) {
 bool OpenCaseFile(std::string* error) {
   CloseCaseFile();
   g_error.clear();
+  g_owns_fd = true;
+  g_name = kCaseFilePath;
   g_fd = ::open(kCaseFilePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (g_fd < 0) {
     *error = std::string("Can't create ") + kCaseFilePath + ": " + std::strerror(errno);
     return false;
   }
-  CaseFileWriteLine(std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients");
+  WriteHeader();
+  return true;
+}
+
+bool OpenCaseFileOn(int fd, std::string_view name, bool with_header, std::string* error) {
+  CloseCaseFile();
+  g_error.clear();
+  g_name = name;
+  if (fd < 0) {
+    *error = "Can't write " + g_name + ": not an open file";
+    return false;
+  }
+  g_owns_fd = false;
+  g_fd = fd;
+  if (with_header) WriteHeader();
   return true;
 }
 
@@ -52,8 +73,9 @@ void CaseFileWriteLine(std::string_view text) {
 void CloseCaseFile() {
   if (!g_line.empty()) WriteOut(g_line);
   g_line.clear();
-  if (g_fd >= 0) ::close(g_fd);
+  if (g_fd >= 0 && g_owns_fd) ::close(g_fd);
   g_fd = -1;
+  g_owns_fd = true;
 }
 
 void AbandonCaseFile() {

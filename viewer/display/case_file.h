@@ -11,6 +11,11 @@ inline constexpr const char* kCaseFilePath = "OUTPUT/CaseFile.TXT";
 // Creates the file, or empties it, and writes the header line. On failure returns false with the
 // reason in `error`; the writes below then do nothing.
 bool OpenCaseFile(std::string* error);
+// As OpenCaseFile, but the lines go to `fd`, which stays the caller's: CloseCaseFile and
+// AbandonCaseFile stop writing to it and leave it open. `name` is what write errors call it.
+// With `with_header` false the header line is left out, so only the lines the screens write
+// reach `fd`. A negative fd gives false with the reason in `error`.
+bool OpenCaseFileOn(int fd, std::string_view name, bool with_header, std::string* error);
 // Adds text to the line being built.
 void CaseFileWrite(std::string_view text);
 // Adds text and the line end, and writes the whole line out.

@@ -1,0 +1,34 @@
+// `tarvik case`: the viewer's own coefficient screens and chain reports, run on the in-memory
+// screen with every prompt answered, their case-file lines sent to the output.
+#include "cli/coefficient_file_set.h"
+#include "cli/commands.h"
+#include "console/screen.h"
+#include "viewer/display/case_file.h"
+#include "viewer/display/coefficient_tables.h"
+
+int RunCaseCommand(const CommandContext& context) {
+  const ResolvedNuclides nuclides = ResolveNuclides(context);
+  if (nuclides.status != kExitDone) return nuclides.status;
+  // A missing file would only be told on the screen nobody sees, and its values left blank.
+  if (!CoefficientFileSet().Open(context.messages)) return kExitDataOrOutput;
+
+  // The case-file lines bypass the buffer: nothing of it may stand in front of them.
+  context.out.Flush();
+  std::string error;
+  if (!OpenCaseFileOn(context.out.fd(), "the output", false, &error)) {
+    context.messages.Say(error);
+    return kExitDataOrOutput;
+  }
+  for (const std::string& key : nuclides.keys) {
+    // As the viewer goes from the chosen list entry to the screens.
+    ClearScreen();
+    ShowCoefficientTables(key);
+    if (!CaseFileError().empty()) break;
+  }
+  CloseCaseFile();
+  if (!CaseFileError().empty()) {
+    context.messages.Say(CaseFileError());
+    return kExitDataOrOutput;
+  }
+  return kExitDone;
+}

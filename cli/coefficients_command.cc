@@ -1,0 +1,98 @@
+// `tarvik coefficients`: the coefficient texts of the 42 files, as stored.
+#include <string>
+#include <vector>
+
+#include "cli/coefficient_file_set.h"
+#include "cli/commands.h"
+#include "viewer/data/coefficient_files.h"
+#include "viewer/data/data_path.h"
+#include "viewer/data/nuclide_index.h"
+#include "viewer/display/text_fields.h"
+#include "viewer/text/format_mask.h"
+#include "viewer/text/number_text.h"
+
+namespace {
+
+std::vector<int> AllOrGiven(const std::vector<int>& given, int count) {
+  if (!given.empty()) return given;
+  std::vector<int> all;
+  for (int i = 1; i <= count; ++i) all.push_back(i);
+  return all;
+}
+
+// The table of one nuclide and pathway as the viewer lays it out, for the ages and organs asked
+// for; the rules are as wide as the columns.
+void WriteTable(Output& out, const std::string& name, int pathway, const std::vector<int>& ages,
+                const std::vector<int>& organs, const std::vector<CoefficientDataRecord>& records) {
+  out.Line(" " + name + "  External Exposure Pathway: " + std::string(PathwayName(pathway)));
+  out.Line("");
+  const char* unit = pathway == 3 ? " Dose Rate Coefficient (Sv m^2/Bq s) " : " Dose Rate Coefficient (Sv m^3/Bq s) ";
+  out.Line(Blanks(13) + std::string(11, '-') + unit + std::string(10, '-'));
+  std::string header = "  Organ      ";
+  for (int a : ages) header += FormatWithMask("\\       \\ ", AgeGroupName(a));
+  out.Line(header);
+  const std::string rule = "  " + std::string(9 + 10 * ages.size(), '-');
+  out.Line(rule);
+  for (int k : organs) {
+    std::string row = FormatWithMask("  \\        \\", OrganLabel(k));
+    for (const CoefficientDataRecord& record : records) row += record.coefficients[static_cast<std::size_t>(k - 1)] + " ";
+    out.Line(row);
+  }
+  out.Line(rule);
+}
+
+}  // namespace
+
+int RunCoefficientsCommand(const CommandContext& context) {
+  const ResolvedNuclides nuclides = ResolveNuclides(context);
+  if (nuclides.status != kExitDone) return nuclides.status;
+  CoefficientFileSet files;
+  if (!files.Open(context.messages)) return kExitDataOrOutput;
+
+  const Request& request = context.request;
+  const std::vector<int> pathways = AllOrGiven(request.pathways, kPathwayCount);
+  const std::vector<int> ages = AllOrGiven(request.ages, kAgeGroupCount);
+  const std::vector<int> organs = AllOrGiven(request.organs, kOrganCount);
+  const bool text = request.format == OutputFormat::kText;
+  RowWriter rows(context.out, request.format, {"nuclide", "pathway", "unit", "age", "organ", "text", "value"});
+  std::vector<RowWriter::Prepared> organ_fields;
+  for (int k = 1; k <= kOrganCount; ++k) organ_fields.push_back(rows.Prepare(4, {Trim(OrganLabel(k))}));
+  bool problems = false;
+  bool first_table = true;
+  std::vector<CoefficientDataRecord> records(ages.size());
+  for (const std::string& key : nuclides.keys) {
+    ReadIndexRecord(FindNuclideRecord(key));
+    const int n = ReadRecordNumber(CurrentIndexRecord.CoefficientRecord());
+    const std::string name(Trim(key));
+    for (int p : pathways) {
+      for (std::size_t i = 0; i < ages.size(); ++i) {
+        records[i] = files.Read(p, ages[i], n);
+        const std::string_view stored = records[i].nuclide;
+        if (stored == key) continue;
+        problems = true;
+        const std::string file = PlatformPath(CoefficientFilePath(p, ages[i]));
+        context.messages.Say(Trim(stored).empty()
+                                 ? "no record " + std::to_string(n) + " in " + file + " for " + name + "; its texts are blank"
+                                 : "record " + std::to_string(n) + " of " + file + " is " + std::string(Trim(stored)) +
+                                       "'s, not " + name + "'s");
+      }
+      if (text) {
+        if (!first_table) context.out.Line("");
+        first_table = false;
+        WriteTable(context.out, name, p, ages, organs, records);
+        continue;
+      }
+      for (std::size_t i = 0; i < ages.size(); ++i) {
+        const RowWriter::Prepared where =
+            rows.Prepare(0, {name, PathwayName(p), PathwayUnit(p), AgeGroupName(ages[i])});
+        for (int k : organs) {
+          const std::string& value = records[i].coefficients[static_cast<std::size_t>(k - 1)];
+          rows.Append(where).Append(organ_fields[static_cast<std::size_t>(k - 1)]).Text(value);
+          rows.Number(static_cast<double>(ReadNumber(value))).EndRow();
+        }
+      }
+    }
+  }
+  if (!text) rows.Finish();
+  return problems ? kExitDataOrOutput : kExitDone;
+}

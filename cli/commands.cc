@@ -1,0 +1,65 @@
+#include "cli/commands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/nuclide_names.h"
+#include "console/screen.h"
+
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    // Standard error is where a failure would be told; there is nowhere else.
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+void Messages::Say(std::string_view text) {
+  WriteAll(fd_, "tarvik: " + std::string(text) + "\n");
+}
+
+void Messages::Raw(std::string_view text) { WriteAll(fd_, text); }
+
+ResolvedNuclides ResolveNuclides(const CommandContext& context) {
+  ResolvedNuclides resolved;
+  for (const std::string& typed : context.request.operands) {
+    const NuclideLookup lookup = LookUpNuclide(typed);
+    switch (lookup.outcome) {
+      case NuclideLookup::Outcome::kFound:
+        resolved.keys.push_back(lookup.key);
+        continue;
+      case NuclideLookup::Outcome::kNotFound:
+        if (resolved.status == kExitDone) resolved.status = kExitNotFound;
+        break;
+      case NuclideLookup::Outcome::kNotAName:
+        resolved.status = kExitUsage;
+        break;
+    }
+    context.messages.Say(lookup.message);
+  }
+  if (resolved.status != kExitDone) resolved.keys.clear();
+  return resolved;
+}
+
+int ReportScreenMessages(const CommandContext& context) {
+  // A look for input shows the screen as it stands.
+  PollInput();
+  int count = 0;
+  for (int row = 1; row <= console::kRows; ++row) {
+    std::string text = context.screen.Row(row);
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    context.messages.Say(text);
+    ++count;
+  }
+  return count;
+}

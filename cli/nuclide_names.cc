@@ -1,0 +1,158 @@
+#include "cli/nuclide_names.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "viewer/data/nuclide_list.h"
+#include "viewer/shell/element_tables.h"
+
+namespace {
+
+constexpr std::size_t kMostNearNames = 5;
+
+// Other spellings people use for the names in ElementNames.
+struct Spelling {
+  std::string_view typed;
+  int atomic_number;
+};
+constexpr Spelling kOtherSpellings[] = {{"caesium", 55}, {"sulfur", 16}, {"aluminium", 13}};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string Trimmed(std::string_view text) { return std::string(TrimBlanks(text)); }
+
+}  // namespace
+
+int ElementNumber(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.empty() || !std::all_of(text.begin(), text.end(), IsLetter)) return 0;
+  if (text.size() <= 2) {
+    // The cell as ElementSymbols has it: "Cs", or "H-" for a one-letter symbol.
+    std::string cell(1, Upper(text[0]));
+    cell += text.size() == 2 ? Lower(text[1]) : '-';
+    for (int z = 1; z <= kElementCount; ++z) {
+      if (ElementCell(z) == cell) return z;
+    }
+    return 0;
+  }
+  for (int z = 1; z <= kElementCount; ++z) {
+    if (SameLetters(ElementName(z), text)) return z;
+  }
+  for (const Spelling& spelling : kOtherSpellings) {
+    if (SameLetters(spelling.typed, text)) return spelling.atomic_number;
+  }
+  return 0;
+}
+
+std::optional<TypedNuclide> ReadTypedNuclide(std::string_view typed) {
+  typed = TrimBlanks(typed);
+  std::size_t i = 0;
+  while (i < typed.size() && IsLetter(typed[i])) ++i;
+  if (i == 0) return std::nullopt;
+  TypedNuclide nuclide;
+  nuclide.element = std::string(typed.substr(0, i));
+  if (i < typed.size() && (typed[i] == '-' || typed[i] == '_' || typed[i] == ' ')) ++i;
+  // Leading zeros are not part of the mass number.
+  while (i < typed.size() && typed[i] == '0') ++i;
+  const std::size_t digits_start = i;
+  while (i < typed.size() && IsDigit(typed[i])) ++i;
+  const std::size_t digits = i - digits_start;
+  // No digit at all, or only zeros: no mass number.
+  if (digits == 0 || digits > 3) return std::nullopt;
+  nuclide.mass = std::atoi(std::string(typed.substr(digits_start, digits)).c_str());
+  if (nuclide.mass == 0) return std::nullopt;
+  if (i < typed.size()) {
+    const char letter = Lower(typed[i]);
+    if (letter != 'm' && letter != 'n' && letter != 'o') return std::nullopt;
+    nuclide.isomer = letter;
+    ++i;
+  }
+  if (i != typed.size()) return std::nullopt;
+  nuclide.atomic_number = ElementNumber(nuclide.element);
+  if (nuclide.atomic_number == 0) return nuclide;
+  std::string key(ElementCell(nuclide.atomic_number));
+  // A one-letter symbol's cell already ends in "-".
+  if (key[1] != '-') key += '-';
+  key += std::to_string(nuclide.mass);
+  if (nuclide.isomer != ' ') key += nuclide.isomer;
+  key.resize(7, ' ');  // at most 2 + 1 + 3 + 1 characters
+  nuclide.key = key;
+  return nuclide;
+}
+
+std::vector<ElementNuclide> ListElement(std::string_view cell) {
+  const IndexHeaderRecord range = NuclideRecordRange();
+  std::vector<ElementNuclide> found;
+  bool in_run = false;
+  for (int r = range.FirstNuclideRecord; r <= range.LastNuclideRecord; ++r) {
+    ReadIndexRecord(r);
+    if (CurrentIndexRecord.Nuclide().substr(0, 2) == cell) {
+      in_run = true;
+      found.push_back({CurrentIndexRecord});
+    } else if (in_run) {
+      break;
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const ElementNuclide& a, const ElementNuclide& b) {
+    return NuclideSortKey(a.fields.Nuclide()) < NuclideSortKey(b.fields.Nuclide());
+  });
+  return found;
+}
+
+NuclideLookup LookUpNuclide(std::string_view typed) {
+  NuclideLookup lookup;
+  const std::string shown = Trimmed(typed);
+  const std::optional<TypedNuclide> nuclide = ReadTypedNuclide(typed);
+  if (!nuclide) {
+    lookup.message = "'" + shown + "' is not a nuclide name (names look like Cs-137, cs137, Tc-99m)";
+    return lookup;
+  }
+  lookup.outcome = NuclideLookup::Outcome::kNotFound;
+  if (nuclide->atomic_number == 0) {
+    lookup.message = shown + (nuclide->element.size() <= 2 ? ": no element has the symbol " : ": no element is called ") +
+                     nuclide->element;
+    return lookup;
+  }
+  const int record = FindNuclideRecord(nuclide->key);
+  if (record > 0) {
+    lookup.outcome = NuclideLookup::Outcome::kFound;
+    lookup.key = nuclide->key;
+    lookup.record = record;
+    return lookup;
+  }
+  const std::string element_name(ElementName(nuclide->atomic_number));
+  std::vector<ElementNuclide> others = ListElement(ElementCell(nuclide->atomic_number));
+  if (others.empty()) {
+    lookup.message = Trimmed(nuclide->key) + " is not in the data set, which has no nuclides of " + element_name;
+    return lookup;
+  }
+  const auto distance = [&](const ElementNuclide& n) {
+    return std::abs(NuclideSortKey(n.fields.Nuclide()) / 10 % 1000 - nuclide->mass);
+  };
+  // Nearest mass first; the viewer's order among equals.
+  std::stable_sort(others.begin(), others.end(),
+                   [&](const ElementNuclide& a, const ElementNuclide& b) { return distance(a) < distance(b); });
+  if (others.size() > kMostNearNames) others.resize(kMostNearNames);
+  lookup.message = Trimmed(nuclide->key) + " is not in the data set; the nearest of " + element_name + ":";
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    lookup.message += (k == 0 ? " " : ", ") + Trimmed(others[k].fields.Nuclide());
+  }
+  return lookup;
+}

@@ -1,0 +1,198 @@
+#include "cli/table_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+void Output::Line(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  buffer_.append(text);
+  buffer_ += '\n';
+  if (buffer_.size() >= kFlushAt) Flush();
+}
+
+bool Output::Flush() {
+  std::string_view left = buffer_;
+  while (error_.empty() && !left.empty()) {
+    const ssize_t n = ::write(fd_, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? std::strerror(errno) : "nothing was written";
+      break;
+    }
+    left.remove_prefix(static_cast<std::size_t>(n));
+  }
+  buffer_.clear();
+  return error_.empty();
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+  bool quoted = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+  // A plain loop: find_first_of looks each byte up in the set with a call of its own, and this
+  // runs for every field of a million rows.
+  for (std::size_t i = 0; i < field.size() && !quoted; ++i) {
+    const char c = field[i];
+    quoted = c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
+  if (!quoted) {
+    out.append(field);
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte >= 0x7f) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void AppendNumber(std::string& out, double value, std::string_view otherwise) {
+  if (!std::isfinite(value)) {
+    out.append(otherwise);
+    return;
+  }
+  char text[32];
+  // Without a precision to_chars gives the shortest text that reads back as the same value.
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
+
+RowWriter::RowWriter(Output& out, OutputFormat format, std::vector<std::string> columns)
+    : out_(out), format_(format), columns_(std::move(columns)) {
+  for (const std::string& column : columns_) {
+    std::string key;
+    AppendJsonString(key, column);
+    keys_.push_back(key + ':');
+  }
+}
+
+void RowWriter::Start() {
+  if (started_) return;
+  started_ = true;
+  if (format_ == OutputFormat::kCsv) {
+    std::string header;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      if (i > 0) header += ',';
+      AppendCsvField(header, columns_[i]);
+    }
+    header += '\n';
+    out_.Write(header);
+  } else {
+    out_.Write("[\n");
+  }
+}
+
+void RowWriter::KeyOf(std::string& row, std::size_t field) const {
+  if (format_ == OutputFormat::kCsv) {
+    if (field > 0) row += ',';
+  } else {
+    row += field == 0 ? '{' : ',';
+    row += field < keys_.size() ? keys_[field] : std::string("\"?\":");
+  }
+}
+
+void RowWriter::Key() {
+  Start();
+  KeyOf(row_, field_);
+  ++field_;
+}
+
+RowWriter::Prepared RowWriter::Prepare(std::size_t first_column, std::initializer_list<std::string_view> texts) const {
+  Prepared prepared{first_column, texts.size(), {}};
+  std::size_t field = first_column;
+  for (std::string_view text : texts) {
+    KeyOf(prepared.laid_out, field++);
+    if (format_ == OutputFormat::kCsv) {
+      AppendCsvField(prepared.laid_out, text);
+    } else {
+      AppendJsonString(prepared.laid_out, text);
+    }
+  }
+  return prepared;
+}
+
+RowWriter& RowWriter::Append(const Prepared& fields) {
+  Start();
+  if (fields.first_column != field_) {
+    // Laid out for other columns: the keys and separators would be wrong, so write them anew.
+    throw std::logic_error("RowWriter::Append: prepared for column " + std::to_string(fields.first_column) +
+                           ", the row is at " + std::to_string(field_));
+  }
+  row_ += fields.laid_out;
+  field_ += fields.count;
+  return *this;
+}
+
+RowWriter& RowWriter::Text(std::string_view text) {
+  Key();
+  if (format_ == OutputFormat::kCsv) {
+    AppendCsvField(row_, text);
+  } else {
+    AppendJsonString(row_, text);
+  }
+  return *this;
+}
+
+RowWriter& RowWriter::Number(double value) {
+  Key();
+  AppendNumber(row_, value, format_ == OutputFormat::kCsv ? "" : "null");
+  return *this;
+}
+
+RowWriter& RowWriter::Integer(long long value) {
+  Key();
+  row_ += std::to_string(value);
+  return *this;
+}
+
+void RowWriter::EndRow() {
+  Start();
+  if (format_ == OutputFormat::kCsv) {
+    row_ += '\n';
+  } else {
+    if (field_ == 0) row_ += '{';
+    row_ += '}';
+    // The separator goes in front of the next row, so the last one is followed by none.
+    if (rows_ > 0) out_.Write(",\n");
+  }
+  out_.Write(row_);
+  row_.clear();
+  field_ = 0;
+  ++rows_;
+}
+
+void RowWriter::Finish() {
+  if (format_ == OutputFormat::kCsv) {
+    Start();
+    return;
+  }
+  if (!started_) {
+    out_.Write("[]\n");
+    started_ = true;
+    return;
+  }
+  out_.Write("\n]\n");
+}

@@ -1,0 +1,286 @@
+// `tarvik chain`: at the viewer's 100 years the report's own lines and numbers; at any other time
+// the numbers of an independent solution, the matrix exponential of the whole chain.
+#include <cmath>
+
+#include "tests/chain/reference_solution.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/cli/table_readers.h"
+#include "viewer/chain/chain_assembly.h"
+#include "viewer/chain/chain_members.h"
+#include "viewer/chain/chain_report.h"
+#include "viewer/chain/chain_solution.h"
+#include "viewer/chain/decay_chain.h"
+#include "viewer/display/case_file.h"
+#include "viewer/text/format_mask.h"
+
+namespace {
+
+using Daughters = std::vector<std::pair<std::string, std::string>>;
+
+// A branched chain with a member of 0.3 microseconds (Pb-212 to Pb-208 by two ways), and one
+// with spontaneous fission.
+const std::vector<FixtureNuclide> kChains = {
+    {.name = "Pb-212", .half_life = "10.64", .unit = "h ", .daughters = Daughters{{"Bi-212", "1.0"}},
+     .electron = "0.1761", .photon = "0.1432"},
+    {.name = "Bi-212", .half_life = "60.55", .unit = "m ", .mode = "B- A",
+     .daughters = Daughters{{"Po-212", "0.6406"}, {"Tl-208", "0.3594"}}, .alpha = "2.174", .electron = "0.4725",
+     .photon = "0.1047"},
+    {.name = "Po-212", .half_life = "0.299", .unit = "us", .mode = "A", .daughters = Daughters{{"Pb-208", "1.0"}},
+     .alpha = "8.785", .electron = "0.0", .photon = "0.0"},
+    {.name = "Tl-208", .half_life = "3.053", .unit = "m ", .daughters = Daughters{{"Pb-208", "1.0"}},
+     .electron = "0.5980", .photon = "3.375"},
+    {.name = "Cf-252", .half_life = "2.645", .unit = "y ", .mode = "A SF",
+     .daughters = Daughters{{"Cm-248", "0.96908"}, {"SF", "0.03092"}}, .alpha = "5.93"},
+    {.name = "Cm-248", .half_life = "348.0", .unit = "ky", .mode = "A SF", .daughters = Daughters{{"Pu-244", "0.9161"}},
+     .alpha = "5.05"},
+    {.name = "Co-60", .half_life = "5.2712", .unit = "y ", .daughters = Daughters{{"Ni-60", "1.0"}}},
+};
+
+class ChainCommandTest : public CliFixture {
+ protected:
+  // The viewer's report for `key` as its case-file lines, from the title on, without their
+  // trailing blanks.
+  std::vector<std::string> ViewersReport(const std::string& key) {
+    std::string error;
+    EXPECT_TRUE(OpenNuclideIndex(&error)) << error;
+    EXPECT_TRUE(OpenCaseFile(&error)) << error;
+    screen.AnswerEveryWait(' ');
+    ShowDecayChain(1, key);
+    CloseCaseFile();
+    CloseNuclideIndex();
+    std::vector<std::string> lines = SplitLines(ReadFile("OUTPUT/CaseFile.TXT"), "\r\n");
+    lines.erase(lines.begin());                                 // the header
+    if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());  // before a chain of two or more
+    for (std::string& line : lines) line = WithoutTrailingBlanks(line);
+    return lines;
+  }
+
+  // The analysis of `key` as the report runs it, for the reference: decay constants and
+  // branching fractions of the members but the fission member.
+  struct Chain {
+    std::vector<std::string> names;
+    std::vector<long double> lambda;
+    std::vector<std::vector<long double>> fraction;
+    std::vector<double> alpha, electron, photon;
+  };
+  Chain Analysed(const std::string& key) {
+    std::string error;
+    EXPECT_TRUE(OpenNuclideIndex(&error)) << error;
+    ClearBranchFractions();
+    AssembleChain(key);
+    LoadMemberData();
+    if (DecayChain.Branched) order();
+    SetDecayConstants();
+    CloseNuclideIndex();
+    int n = DecayChain.MemberCount;
+    if (n > 0 && IsFissionMember(DecayChain.MemberName[n])) --n;
+    Chain chain;
+    const auto size = static_cast<std::size_t>(n);
+    chain.fraction.assign(size, std::vector<long double>(size, 0.0L));
+    for (int d = 1; d <= n; ++d) {
+      chain.names.push_back(TrimmedName(DecayChain.MemberName[d]));
+      chain.lambda.push_back(DecayChain.DecayConstant[d]);
+      chain.alpha.push_back(DecayChain.MemberAlpha[d]);
+      chain.electron.push_back(DecayChain.MemberElectron[d]);
+      chain.photon.push_back(DecayChain.MemberPhoton[d]);
+      for (int p = 1; p < d; ++p) {
+        chain.fraction[static_cast<std::size_t>(d - 1)][static_cast<std::size_t>(p - 1)] = DecayChain.BranchFraction[d][p];
+      }
+    }
+    return chain;
+  }
+
+  JsonValue Json(const std::vector<std::string>& args) {
+    const TarvikRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string error;
+    std::optional<JsonValue> value = JsonReader::Read(run.out, &error);
+    EXPECT_TRUE(value.has_value()) << error;
+    return value.value_or(JsonValue{});
+  }
+
+  // Both values agree: to 1e-9 of the reference, or both below what the solution's exponential
+  // floor (e^-229) lets through, where the reference still carries values of 1e-100 and less.
+  static void ExpectClose(double solved, long double reference, const std::string& what) {
+    if (std::fabs(solved) < 1e-95 && std::fabs(reference) < 1e-95L) return;
+    EXPECT_LE(std::fabs(solved - reference), 1e-9L * std::fabs(reference))
+        << what << ": " << solved << " against " << static_cast<double>(reference);
+  }
+};
+
+TEST_F(ChainCommandTest, AtTheViewersTimeTheTextIsTheReport) {
+  InstallNuclides(kChains);
+  for (const char* parent : {"Pb-212", "Bi-212", "Cf-252", "Co-60", "Po-212"}) {
+    SCOPED_TRACE(parent);
+    const TarvikRun run = Run({"chain", parent});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(SplitLines(run.out), ViewersReport(Left(parent, 7)));
+  }
+}
+
+TEST_F(ChainCommandTest, AtTheViewersTimeTheNumbersAreTheReportsNumbers) {
+  InstallNuclides(kChains);
+  for (const char* parent : {"Pb-212", "Cf-252"}) {
+    SCOPED_TRACE(parent);
+    const std::vector<std::string> report = ViewersReport(Left(parent, 7));
+    // The activity rows: after the table's rule, one per member but the fission member.
+    const auto rule = std::find(report.rbegin(), report.rend(), " " + std::string(71, '-'));
+    std::vector<std::string> rows;
+    for (auto at = std::find(report.begin(), report.end(), *rule) + 1; *at != *rule; ++at) rows.push_back(*at);
+
+    for (const char* format : {"csv", "json"}) {
+      SCOPED_TRACE(format);
+      const TarvikRun run = Run({"chain", parent, "--format", format});
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::vector<std::vector<double>> numbers;  // per member: A, nt, the three cumulative energies
+      if (std::string(format) == "csv") {
+        std::string error;
+        auto records = ReadCsv(run.out, &error);
+        ASSERT_TRUE(records.has_value()) << error;
+        ASSERT_EQ(records->front(), (std::vector<std::string>{"parent", "time_s", "member", "nuclide", "half_life",
+                                                              "unit", "activity", "transformations",
+                                                              "cumulative_alpha", "cumulative_electron",
+                                                              "cumulative_photon"}));
+        for (std::size_t r = 1; r < records->size(); ++r) {
+          const std::vector<std::string>& f = (*records)[r];
+          EXPECT_EQ(f[0], parent);
+          EXPECT_EQ(f[1], "3155800000");
+          std::vector<double> v;
+          for (std::size_t k = 6; k <= 10; ++k) v.push_back(std::stod(f[k]));
+          numbers.push_back(v);
+        }
+      } else {
+        const JsonValue json = Json({"chain", parent, "--format", format});
+        EXPECT_EQ(json["time_s"].Number(), 3.1558e9);
+        for (const JsonValue& m : json["members"].Array()) {
+          numbers.push_back({m["activity"].Number(), m["transformations"].Number(), m["cumulative_alpha"].Number(),
+                             m["cumulative_electron"].Number(), m["cumulative_photon"].Number()});
+        }
+      }
+      ASSERT_EQ(numbers.size(), rows.size());
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string shown = rows[i].substr(0, 22);
+        for (double v : numbers[i]) shown += FormatWithMask("##.###^^^^", static_cast<long double>(v));
+        EXPECT_EQ(shown, rows[i]);
+      }
+    }
+  }
+}
+
+TEST_F(ChainCommandTest, AtOtherTimesTheMatrixExponential) {
+  InstallNuclides(kChains);
+  struct Case {
+    const char* parent;
+    std::vector<std::string> time;
+    double seconds;
+  } cases[] = {
+      {"Pb-212", {"10", "d"}, 864000},
+      {"Pb-212", {"30 m"}, 1800},
+      {"Bi-212", {"1e-6", "s"}, 1e-6},  // before the short member has settled
+      {"Cf-252", {"1e3", "y"}, 3.1556952e10},
+      {"Cf-252", {"0", "s"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.parent) + " at " + c.time.front());
+    const Chain chain = Analysed(Left(c.parent, 7));
+    const std::vector<ReferenceMember> reference = ReferenceChainSolution(chain.lambda, chain.fraction, c.seconds);
+    std::vector<std::string> args = {"chain", c.parent, "--format", "json", "--time"};
+    args.insert(args.end(), c.time.begin(), c.time.end());
+    const JsonValue json = Json(args);
+    EXPECT_EQ(json["time_s"].Number(), c.seconds);
+    const JsonArray& members = json["members"].Array();
+    ASSERT_EQ(members.size(), chain.names.size());
+    long double alpha = 0, electron = 0, photon = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      SCOPED_TRACE(chain.names[i]);
+      EXPECT_EQ(members[i]["nuclide"].Text(), chain.names[i]);
+      ExpectClose(members[i]["activity"].Number(), reference[i].activity, "A(t)/Ao");
+      ExpectClose(members[i]["transformations"].Number(), reference[i].transformations, "nt/Ao");
+      // The energies released up to t, member after member.
+      alpha += chain.alpha[i] * reference[i].transformations;
+      electron += chain.electron[i] * reference[i].transformations;
+      photon += chain.photon[i] * reference[i].transformations;
+      ExpectClose(members[i]["cumulative_alpha"].Number(), alpha, "alpha");
+      ExpectClose(members[i]["cumulative_electron"].Number(), electron, "electron");
+      ExpectClose(members[i]["cumulative_photon"].Number(), photon, "photon");
+    }
+  }
+  // The text says the time it was asked for.
+  const TarvikRun run = Run({"chain", "pb212", "--time", "10", "d"});
+  EXPECT_NE(run.out.find(" Pb-212: Activity, Transformations, and Cumulative Energies (MeV) at 10 d\n"),
+            std::string::npos);
+}
+
+TEST_F(ChainCommandTest, TheBundledChainsAtOtherTimes) {
+  if (!UseBundledData()) GTEST_SKIP() << "the build has no bundled data set";
+  for (const char* parent : {"U-238", "Th-232", "Ra-226", "Cs-137", "Tc-99m"}) {
+    for (double years : {1e-3, 1.0, 1e4}) {
+      SCOPED_TRACE(std::string(parent) + " at " + std::to_string(years) + " y");
+      const Chain chain = Analysed(Left(parent, 7));
+      const double seconds = years * 31556952;
+      const std::vector<ReferenceMember> reference = ReferenceChainSolution(chain.lambda, chain.fraction, seconds);
+      char time[32];
+      std::snprintf(time, sizeof time, "%.17g y", years);
+      const JsonValue json = Json({"chain", parent, "--format", "json", "--time", time});
+      const JsonArray& members = json["members"].Array();
+      ASSERT_EQ(members.size(), chain.names.size());
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        SCOPED_TRACE(chain.names[i]);
+        ExpectClose(members[i]["activity"].Number(), reference[i].activity, "A(t)/Ao");
+        ExpectClose(members[i]["transformations"].Number(), reference[i].transformations, "nt/Ao");
+      }
+    }
+  }
+}
+
+TEST_F(ChainCommandTest, TheJsonHoldsTheDaughterTableAndTheRemark) {
+  InstallNuclides(kChains);
+  const JsonValue json = Json({"chain", "Cf-252", "--format", "json"});
+  EXPECT_EQ(json["parent"].Text(), "Cf-252");
+  EXPECT_EQ(json["time"].Text(), "100y");
+  const JsonArray& members = json["members"].Array();
+  ASSERT_EQ(members.size(), 2u) << "no member for the fission";
+  EXPECT_EQ(members[0]["half_life"].Text(), "2.645");
+  EXPECT_EQ(members[0]["unit"].Text(), "y");
+  const JsonArray& daughters = members[0]["daughters"].Array();
+  ASSERT_EQ(daughters.size(), 2u);
+  EXPECT_EQ(daughters[0]["nuclide"].Text(), "Cm-248");
+  EXPECT_EQ(daughters[0]["fraction"].Number(), 0.96908);
+  EXPECT_EQ(daughters[1]["nuclide"].Text(), "SF");
+  EXPECT_EQ(daughters[1]["fraction"].Number(), 0.03092);
+  EXPECT_TRUE(members[1]["daughters"].Array().empty()) << "Pu-244 has no record: no member";
+  EXPECT_EQ(json["truncated_at_member"].Number(), 1);
+  EXPECT_EQ(json["remark"].Text(), "External dosimetric calculations for Cf-252 might be truncated at member 1.");
+  EXPECT_TRUE(json["notes"].Array().empty());
+
+  const JsonValue alone = Json({"chain", "Po-212", "--format", "json"});
+  EXPECT_EQ(alone["members"].Array().size(), 1u);
+  EXPECT_TRUE(alone["truncated_at_member"].IsNull());
+  EXPECT_TRUE(alone["remark"].IsNull());
+}
+
+TEST_F(ChainCommandTest, WhatTheAnalysisMeetsIsSaid) {
+  // A unit code the time-unit table does not have: the viewer's message, then the report with
+  // its note; the status tells a script that the data were not all usable.
+  InstallNuclides({{.name = "Ac-1", .half_life = "2.0", .unit = "d ", .daughters = Daughters{{"Am-1", "1.0"}}},
+                   {.name = "Am-1", .half_life = "3.0", .unit = "Y ", .daughters = Daughters{{"Ar-1", "1.0"}}},
+                   {.name = "Ar-1", .half_life = "4.0", .unit = "d "}});
+  const std::string note = "The half-life of Am-1 can not be used; it is taken as not decaying.";
+  TarvikRun run = Run({"chain", "Ac-1"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "tarvik: Error in Timest; can not translate time units Y\n");
+  EXPECT_NE(run.out.find("\n " + note + "\n"), std::string::npos) << "the note stands in the report";
+  run = Run({"chain", "Ac-1", "--format", "csv"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "tarvik: Error in Timest; can not translate time units Y\ntarvik: " + note + "\n");
+  run = Run({"chain", "Ac-1", "--format", "json"});
+  EXPECT_EQ(run.status, 3);
+  std::string error;
+  const std::optional<JsonValue> json = JsonReader::Read(run.out, &error);
+  ASSERT_TRUE(json.has_value()) << error;
+  ASSERT_EQ((*json)["notes"].Array().size(), 1u);
+  EXPECT_EQ((*json)["notes"].Array()[0].Text(), note);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The program as a whole: exit statuses, where messages go, the data folder, and what it gives
+// back to its caller.
+#include "cli/tarvik.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "tests/cli/cli_fixture.h"
+#include "viewer/data/nuclide_index.h"
+
+namespace {
+
+class TarvikTest : public CliFixture {
+ protected:
+  void SetUp() override {
+    CliFixture::SetUp();
+    InstallNuclides({{"Cs-137", "30.08", "y ", "B-"}, {"Co-60", "5.2712", "y ", "B-"}});
+  }
+};
+
+TEST_F(TarvikTest, ExitStatusesAndWhereTheWordsGo) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* err;  // standard error, whole; output is empty whenever it is not
+  } cases[] = {
+      // Usage errors: the reason and where to find help.
+      {{}, 2, "tarvik: no command given\nTry 'tarvik --help'.\n"},
+      {{"chain"}, 2, "tarvik: chain: a nuclide is needed\nTry 'tarvik chain --help'.\n"},
+      {{"show", "Cs-137", "--format", "xml"}, 2,
+       "tarvik: --format is text, csv or json, not 'xml'\nTry 'tarvik show --help'.\n"},
+      {{"show", "Cs-137", "Cs137x"}, 2,
+       "tarvik: 'Cs137x' is not a nuclide name (names look like Cs-137, cs137, Tc-99m)\n"},
+      // Not found: every name that is missing is said, and nothing is written.
+      {{"show", "Cs-137", "Cs-134", "Xx-1"}, 1,
+       "tarvik: Cs-134 is not in the data set; the nearest of Cesium: Cs-137\n"
+       "tarvik: Xx-1: no element has the symbol Xx\n"},
+      {{"coefficients", "Co-61"}, 1, "tarvik: Co-61 is not in the data set; the nearest of Cobalt: Co-60\n"},
+      {{"case", "Fe-55"}, 1, "tarvik: Fe-55 is not in the data set, which has no nuclides of Iron\n"},
+      {{"list", "Xy"}, 1, "tarvik: 'Xy' is no element's symbol or name\n"},
+      {{"list", "helium"}, 1, "tarvik: the data set has no nuclides of Helium\n"},
+      // The data folder.
+      {{"--data", "nowhere", "list", "Cs"}, 3, "tarvik: can't use the data folder nowhere: No such file or directory\n"},
+      {{"--data", "OUTPUT", "list", "Cs"}, 3,
+       "tarvik: OUTPUT is no folder DATA and holds none; name the data folder itself or the one that holds it\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const TarvikRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(TarvikTest, HelpAndVersionGoToTheOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* starts;
+  } cases[] = {
+      {{"--help"}, "Usage: tarvik COMMAND [OPTION]... ARGUMENT...\n"},
+      {{"case", "--help"}, "Usage: tarvik case [--data DIR] NUCLIDE...\n"},
+      {{"coefficients", "-h"}, "Usage: tarvik coefficients [OPTION]... NUCLIDE...\n"},
+      {{"chain", "--help"}, "Usage: tarvik chain [--time VALUE UNIT] [--format text|csv|json] NUCLIDE\n"},
+      {{"list", "--help"}, "Usage: tarvik list [--format text|csv|json] ELEMENT\n"},
+      {{"show", "--help", "--data", "nowhere"}, "Usage: tarvik show [--format text|csv|json] NUCLIDE...\n"},
+      {{"--version"}, "tarvik 4.2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const TarvikRun run = Run(c.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, std::string(c.starts).size()), c.starts);
+    EXPECT_EQ(run.err, "");
+    for (const std::string& l : SplitLines(run.out)) EXPECT_LE(l.size(), 100u) << l;
+  }
+}
+
+TEST_F(TarvikTest, TheDataFolderByItselfOrByTheFolderThatHoldsIt) {
+  // This test's folder holds DATA; run from elsewhere so that only --data can find it.
+  std::filesystem::create_directories(dir_ / "elsewhere" / "data");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir_ / "elsewhere");
+  struct Case {
+    std::string data;
+    int status;
+  } cases[] = {
+      {dir_.string(), 0},                     // the folder that holds DATA
+      {(dir_ / "DATA").string(), 0},          // DATA itself
+      {(dir_ / "DATA").string() + "/", 0},    // with a slash after it
+      {"../DATA", 0},                         // relative to the working directory
+      {"..", 0},
+      {"data", 3},                            // named data, but it is empty and holds none
+      {(dir_ / "DATA" / "Submersion").string(), 3},
+      {"", 3},                                // none here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    std::vector<std::string> args = {"list", "cs"};
+    if (!c.data.empty()) args.push_back("--data=" + c.data);
+    const TarvikRun run = Run(args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.status == 0 ? "Cs-137   30.08 y       B-\n" : "");
+    EXPECT_EQ(std::filesystem::current_path(), dir_ / "elsewhere") << "the working directory is given back";
+  }
+  std::filesystem::current_path(here);
+}
+
+TEST_F(TarvikTest, AFolderDataBesideAFolderDATAIsNotTakenForIt) {
+  // The data paths name DATA; a folder "data" beside it would be read as that other folder.
+  std::filesystem::create_directories(dir_ / "data");
+  const TarvikRun run = Run({"list", "cs", "--data", (dir_ / "data").string()});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "tarvik: can't use the data folder " + (dir_ / "data").string() +
+                         ": the folder beside it named DATA would be read instead\n");
+}
+
+TEST_F(TarvikTest, AMissingIndexOrCoefficientFileIsSaid) {
+  std::filesystem::remove(dir_ / "DATA/Submersion/Adult_Sub.DAT");
+  TarvikRun run = Run({"case", "cs137"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "tarvik: can't read DATA/Submersion/Adult_Sub.DAT: No such file or directory\n");
+  EXPECT_EQ(run.out, "") << "no hard copy with a hole in it";
+  run = Run({"coefficients", "cs137", "--pathway", "2"});
+  EXPECT_EQ(run.status, 3) << "every file is looked at, whichever are asked for";
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Run({"show", "cs137"}).status, 0) << "the decay data need only the index";
+
+  std::filesystem::remove(dir_ / "DATA/ExtDC.NDX");
+  run = Run({"show", "cs137"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: No such file or directory\n");
+}
+
+TEST_F(TarvikTest, OutputThatCannotBeWrittenIsSaid) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  std::FILE* err = std::tmpfile();
+  // The case-file lines are written by the viewer's case file, which words its message itself.
+  const std::pair<const char*, const char*> cases[] = {{"show", "can't write the output"},
+                                                       {"case", "Can't write the output"}};
+  for (const auto& [command, said] : cases) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(::ftruncate(fileno(err), 0), 0);
+    std::rewind(err);
+    const std::vector<std::string> args = {command, "Co-60"};
+    EXPECT_EQ(RunTarvik(args, full, fileno(err)), 3);
+    char buffer[256] = {};
+    std::rewind(err);
+    std::fread(buffer, 1, sizeof buffer - 1, err);
+    EXPECT_EQ(std::string(buffer), std::string("tarvik: ") + said + ": " + std::strerror(ENOSPC) + "\n");
+  }
+  std::fclose(err);
+  ::close(full);
+}
+
+TEST_F(TarvikTest, TheCallersStateIsGivenBack) {
+  // Run from a test whose own screen is attached: it is attached again, and nothing stays open.
+  EXPECT_EQ(Run({"case", "Co-60"}).status, 0);
+  EXPECT_EQ(console::AttachedBackend(), &screen);
+  EXPECT_FALSE(NuclideIndexIsOpen());
+  EXPECT_EQ(std::filesystem::current_path(), dir_);
+}
+
+}  // namespace
