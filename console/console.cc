@@ -326,6 +326,8 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a wait in progress wakes at once
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  // A file that reaches its size limit is a write error the program reports, not its end.
+  std::signal(SIGXFSZ, SIG_IGN);
   struct sigaction crash = {};
   crash.sa_handler = OnCrashSignal;
   sigemptyset(&crash.sa_mask);

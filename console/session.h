@@ -21,6 +21,7 @@ void SetExitHook(ExitHook hook);
 // INT, TERM and HUP only set a flag that the input waits look at; the run then ends through the
 // exit hook, the terminal is restored and the signal is raised again with its default action.
 // SEGV, BUS, FPE, ILL and ABRT restore the terminal, then go on to the handler that was there.
+// XFSZ is ignored: a file past its size limit fails its write instead.
 void InstallSignalHandlers();
 // Set by the signal handlers; 0 while no signal came.
 int PendingSignal();

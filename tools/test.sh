@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once with warnings as errors, once more under the
-# address and undefined-behaviour sanitizers.
+# address and undefined-behaviour sanitizers; then each fuzz target runs briefly (clang build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -14,3 +14,6 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVIK_WERROR=ON -D
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# Each fuzz target for a short while from its seeds; tools/fuzz.sh SECONDS runs them longer.
+TARVIK_FUZZ_BUILD=build/fuzz TARVIK_JOBS="$jobs" tools/fuzz.sh "${TARVIK_FUZZ_SECONDS:-20}"

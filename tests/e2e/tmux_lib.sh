@@ -18,6 +18,7 @@ fail() {
 make_work_copy() {
   WORK=$(mktemp -d)
   cp -r "$1"/. "$WORK"/
+  rm -f "$WORK/OUTPUT/CaseFile.TXT" "$WORK/FileCheck.TXT"
 }
 
 start_shell() {

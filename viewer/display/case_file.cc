@@ -19,14 +19,20 @@ void WriteHeader() { CaseFileWriteLine(std::string(20, ' ') + "  Tarvik External
 
 void WriteOut(std::string_view bytes) {
   if (g_fd < 0 || !g_error.empty()) return;
+  // Where the line starts, so that a line the disk takes only in part can be taken back (-1 for
+  // a pipe, which cannot).
+  const off_t line_start = ::lseek(g_fd, 0, SEEK_CUR);
+  bool partial = false;
   while (!bytes.empty()) {
     ssize_t n = ::write(g_fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       g_error = "Can't write " + g_name + ": " +
                 (n < 0 ? std::strerror(errno) : "nothing was written");
+      if (partial && line_start >= 0 && ::ftruncate(g_fd, line_start) == 0) ::lseek(g_fd, line_start, SEEK_SET);
       return;
     }
+    partial = true;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
