@@ -220,7 +220,7 @@ double OrganFactor(int pathway, int organ, int age) {
   return medium * std::exp(-kBodyAttenuation * kAdultOrganDepth[organ] * kBodyScale[age]);
 }
 
-// Tissue weighting factors of ICRP Publication 103 (2007): 0.12 for
+// The standard tissue weighting factors: 0.12 for
 // red marrow, colon, lung, stomach, breast and the remainder; 0.08 the gonads; 0.04 bladder,
 // oesophagus, liver, thyroid; 0.01 bone surface, brain, salivary glands, skin. The gonads are
 // the mean of testes and ovaries; the remainder is the mean of its 13 tissues for each sex
