@@ -154,6 +154,27 @@ double SkinElectronDose(int pathway, const Emissions& e) {
   }
 }
 
+// E_n(x) for x > 0 from its continued fraction,
+// exp(-x) / (x + n - 1 n / (x + n + 2 - 2 (n + 1) / (x + n + 4 - ...))),
+// by the modified Lentz method.
+double ExponentialIntegralFraction(int n, double x) {
+  constexpr double kTiny = 1e-300;
+  double b = x + n;
+  double c = 1 / kTiny;
+  double d = 1 / b;
+  double h = d;
+  for (int i = 1; i < 300; ++i) {
+    const double an = -static_cast<double>(i) * (n - 1 + i);
+    b += 2;
+    d = 1 / (an * d + b);
+    c = b + an / c;
+    const double delta = c * d;
+    h *= delta;
+    if (std::fabs(delta - 1) < 1e-16) break;
+  }
+  return h * std::exp(-x);
+}
+
 }  // namespace
 
 double ExponentialIntegralE1(double x) {
@@ -170,45 +191,14 @@ double ExponentialIntegralE1(double x) {
     }
     return -std::numbers::egamma - std::log(x) - sum;
   }
-  // Continued fraction E1(x) = exp(-x) / (x + 1 - 1 / (x + 3 - 4 / (x + 5 - ...))), by the
-  // modified Lentz method.
-  constexpr double kTiny = 1e-300;
-  double b = x + 1;
-  double c = 1 / kTiny;
-  double d = 1 / b;
-  double h = d;
-  for (int i = 1; i < 300; ++i) {
-    const double an = -static_cast<double>(i) * i;
-    b += 2;
-    d = 1 / (an * d + b);
-    c = b + an / c;
-    const double delta = c * d;
-    h *= delta;
-    if (std::fabs(delta - 1) < 1e-16) break;
-  }
-  return h * std::exp(-x);
+  return ExponentialIntegralFraction(1, x);
 }
 
 double ExponentialIntegralE2(double x) {
   if (x <= 0) return 1;
   if (x <= 1) return std::exp(-x) - x * ExponentialIntegralE1(x);
-  // The continued fraction for E_n with n = 2, which avoids the cancellation of the form above
-  // at large x.
-  constexpr double kTiny = 1e-300;
-  double b = x + 2;
-  double c = 1 / kTiny;
-  double d = 1 / b;
-  double h = d;
-  for (int i = 1; i < 300; ++i) {
-    const double an = -static_cast<double>(i) * (1 + i);
-    b += 2;
-    d = 1 / (an * d + b);
-    c = b + an / c;
-    const double delta = c * d;
-    h *= delta;
-    if (std::fabs(delta - 1) < 1e-16) break;
-  }
-  return h * std::exp(-x);
+  // The continued fraction, which avoids the cancellation of the form above at large x.
+  return ExponentialIntegralFraction(2, x);
 }
 
 BodyField FieldAtBody(int pathway, const Emissions& emissions) {
