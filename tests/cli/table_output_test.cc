@@ -93,14 +93,7 @@ class RowWriterTest : public ::testing::Test {
  protected:
   void SetUp() override { file_ = std::tmpfile(); }
   void TearDown() override { std::fclose(file_); }
-  std::string Written() {
-    std::string text;
-    std::rewind(file_);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) text.append(buffer, n);
-    return text;
-  }
+  std::string Written() { return ReadAll(file_); }
   // Two rows (one with a prepared run of fields) or none, in `format`.
   std::string Table(OutputFormat format, bool rows) {
     {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,16 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+// Everything written to `file` so far (a std::tmpfile the code under test wrote to).
+inline std::string ReadAll(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  return text;
+}
 
 struct JsonValue;
 using JsonArray = std::vector<JsonValue>;

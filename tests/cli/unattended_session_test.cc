@@ -12,6 +12,7 @@
 #include "console/kits.h"
 #include "console/screen.h"
 #include "console/session.h"
+#include "tests/cli/table_readers.h"
 #include "viewer/display/case_file.h"
 
 namespace {
@@ -57,14 +58,7 @@ class CaseFileOnTest : public ::testing::Test {
     CloseCaseFile();
     std::fclose(file_);
   }
-  std::string Written() {
-    std::string text;
-    std::rewind(file_);
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) text.append(buffer, n);
-    return text;
-  }
+  std::string Written() { return ReadAll(file_); }
   std::FILE* file_ = nullptr;
 };
 
