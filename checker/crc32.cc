@@ -1,6 +1,7 @@
 #include "checker/crc32.h"
 
 #include <array>
+#include <new>
 
 #include "checker/crc32_variants.h"
 #include "checker/platform.h"
@@ -298,6 +299,16 @@ std::string CrcText(std::uint32_t crc) {
 
 bool CrcMatches(std::string_view crc_text, std::string_view expected_text) {
   return crc_text == expected_text;
+}
+
+bool ReserveFileBuffer(FileBuffer& buffer, std::size_t length) {
+  if (buffer.capacity >= length) return true;
+  buffer.bytes.reset();
+  buffer.capacity = 0;
+  buffer.bytes.reset(new (std::nothrow) unsigned char[length]);
+  if (!buffer.bytes) return false;  // too large to hold: counts as unreadable
+  buffer.capacity = length;
+  return true;
 }
 
 std::string FileCrcText(const std::string& path, FileBuffer& buffer) {

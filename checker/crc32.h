@@ -30,6 +30,10 @@ struct FileBuffer {
   std::size_t size = 0;  // bytes of the current content
 };
 
+// Makes room for `length` bytes in `buffer`; the old content goes first, so at most one file is
+// held at a time. False when that much memory cannot be had.
+bool ReserveFileBuffer(FileBuffer& buffer, std::size_t length);
+
 // The CRC text of the whole content of the regular file at `path` (a native path, as FindFile gives
 // it): the file is read in one go into `buffer` and closed before the checksum runs. A file that is
 // absent, not a regular file, cannot be opened or read, or is empty gives "00000000"; a short read

@@ -43,7 +43,7 @@ std::string DateColumnText(std::string_view formatted_date) {
 }
 
 std::string FileDateText(std::uint64_t file_time) {
-  return DateColumnText(ShortDateText(FileTimeToDate(file_time)));
+  return DateColumnText(ShortDateText(FileTimeDate(file_time)));
 }
 
 std::string RunDateText(CalendarDate date) {

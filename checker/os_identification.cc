@@ -51,6 +51,13 @@ std::string OperatingSystemDescription(std::string_view name, VersionNumbers num
   return text;
 }
 
+VersionNumbers SettleWindowsVersion(const VersionQuery& first, const VersionQuery& second) {
+  VersionNumbers numbers;
+  first(numbers);
+  if (numbers.major == 6 && numbers.minor == 2) second(numbers);
+  return numbers;
+}
+
 VersionNumbers KernelReleaseNumbers(std::string_view release) {
   std::array<std::uint32_t, 3> parts{};
   for (std::uint32_t& part : parts) {

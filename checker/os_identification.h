@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,14 @@ std::string_view WindowsSystemName(std::uint32_t major, std::uint32_t minor);
 // name + "; Version - " + major + "." + minor + " Build Number - " + build, numbers in plain
 // decimal.
 std::string OperatingSystemDescription(std::string_view name, VersionNumbers numbers);
+
+// One query of the system's version record; it leaves `numbers` as they were when it fills nothing.
+using VersionQuery = std::function<void(VersionNumbers& numbers)>;
+
+// The version numbers as Windows gives them: the first query's, and, only when it reports 6.2
+// (what Windows 8 and later report to programs that do not name them), the second query's over
+// them. The numbers start at 0.
+VersionNumbers SettleWindowsVersion(const VersionQuery& first, const VersionQuery& second);
 
 // Major, minor and patch numbers from a Linux kernel release such as "6.1.0-18-amd64": the leading
 // digits of the first three dot-separated parts; a part that is missing, has no leading digits or

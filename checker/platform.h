@@ -1,10 +1,11 @@
 // What the checker asks of the operating system. Everything here has one implementation per
-// platform (platform_linux.cc); the rest of the checker is plain C++.
+// platform (platform_linux.cc, platform_windows.cc); the rest of the checker is plain C++.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "checker/crc32.h"
 #include "checker/file_date.h"
@@ -33,7 +34,11 @@ void ReadWholeFile(const std::string& path, FileBuffer& buffer);
 // 1601.
 std::uint64_t FileWriteTime(const std::string& path);
 
-// `date` in the short date form of the current locale (LC_TIME), exactly as the locale writes it.
+// The calendar date, in UTC, of a file time; no conversion to local time.
+CalendarDate FileTimeDate(std::uint64_t file_time);
+
+// `date` in the short date form of the current locale (LC_TIME; on Windows the user's short date),
+// exactly as the locale writes it.
 std::string ShortDateText(CalendarDate date);
 
 // Today's date in the local time zone.
@@ -42,7 +47,9 @@ CalendarDate LocalDate();
 // The running system's description for the report's "Operating System" line.
 std::string OperatingSystemText();
 
-// True when standard output is a terminal.
-bool StandardOutputIsTerminal();
+// Shows the finished report to the user: on Windows the system's "open" action on FileCheck.TXT
+// in the working directory (a failure is ignored); on Linux the lines on standard output when it
+// is a terminal.
+void PresentReport(const std::vector<std::string>& lines);
 
 }  // namespace checker

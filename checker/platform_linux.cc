@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <ctime>
 #include <limits>
-#include <new>
 
 #include "checker/os_identification.h"
 #include "checker/platform.h"
@@ -34,17 +34,6 @@ bool IsKind(const std::string& path, bool want_folder) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return false;
   return want_folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
-}
-
-// Makes room for `length` bytes. The old content goes first, so at most one file is held at a time.
-bool Reserve(FileBuffer& buffer, std::size_t length) {
-  if (buffer.capacity >= length) return true;
-  buffer.bytes.reset();
-  buffer.capacity = 0;
-  buffer.bytes.reset(new (std::nothrow) unsigned char[length]);
-  if (!buffer.bytes) return false;  // too large to hold: counts as unreadable
-  buffer.capacity = length;
-  return true;
 }
 
 std::string Find(const std::string& base, std::string_view relative_path, bool want_folder) {
@@ -97,7 +86,7 @@ void ReadWholeFile(const std::string& path, FileBuffer& buffer) {
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
       static_cast<std::uintmax_t>(info.st_size) <= std::numeric_limits<std::size_t>::max()) {
     const auto length = static_cast<std::size_t>(info.st_size);
-    if (Reserve(buffer, length)) {
+    if (ReserveFileBuffer(buffer, length)) {
       // One request for the whole length; Linux hands out at most about 2 GiB per read, so a
       // larger file takes further requests until its end.
       while (buffer.size < length) {
@@ -125,6 +114,8 @@ std::uint64_t FileWriteTime(const std::string& path) {
   }
   return since_1601 * kTicksPerSecond + static_cast<std::uint64_t>(info.st_mtim.tv_nsec / 100);
 }
+
+CalendarDate FileTimeDate(std::uint64_t file_time) { return FileTimeToDate(file_time); }
 
 std::string ShortDateText(CalendarDate date) {
   std::tm fields{};
@@ -154,6 +145,12 @@ std::string OperatingSystemText() {
   return OperatingSystemDescription(system.sysname, KernelReleaseNumbers(system.release));
 }
 
-bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+void PresentReport(const std::vector<std::string>& lines) {
+  // There is no document viewer to hand the report to: it is shown where the user can see it,
+  // and a program that started the checker without a terminal reads the file itself.
+  if (::isatty(STDOUT_FILENO) != 1) return;
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
 
 }  // namespace checker

@@ -91,6 +91,11 @@ class Backend {
   virtual std::pair<int, int> Size() = 0;
   // Puts the terminal back as it was found. Safe to call twice.
   virtual void Restore() = 0;
+  // Hands a document to the system's "open" action without waiting for it. False where the
+  // system has no such action; the document is then shown in the console.
+  virtual bool OpenDocument(const std::string& /*path*/) { return false; }
+  // True when documents go to the system's "open" action (OpenDocument never returns false).
+  virtual bool OpensDocuments() const { return false; }
 };
 
 }  // namespace console

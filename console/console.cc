@@ -305,21 +305,43 @@ int PendingSignal() { return g_signal; }
 
 namespace {
 
-struct sigaction g_previous_crash_actions[32];
 void (*g_emergency_restore)() = nullptr;
 
 extern "C" void OnStopSignal(int sig) { g_signal = sig; }
+
+#ifdef _WIN32
+// The C runtime's signals: INT (Ctrl+C, when the console hands it on as a signal), TERM, and the
+// crash signals. Closing the console window ends the process without any of them.
+void (*g_previous_crash_handlers[32])(int) = {};
+
+extern "C" void OnCrashSignal(int sig) {
+  if (g_emergency_restore) g_emergency_restore();
+  std::signal(sig, g_previous_crash_handlers[sig] ? g_previous_crash_handlers[sig] : SIG_DFL);
+  std::raise(sig);
+}
+#else
+struct sigaction g_previous_crash_actions[32];
 
 extern "C" void OnCrashSignal(int sig) {
   if (g_emergency_restore) g_emergency_restore();
   sigaction(sig, &g_previous_crash_actions[sig], nullptr);
   raise(sig);
 }
+#endif
 
 }  // namespace
 
 void core::SetEmergencyRestore(void (*restore)()) { g_emergency_restore = restore; }
 
+#ifdef _WIN32
+void InstallSignalHandlers() {
+  for (int sig : {SIGINT, SIGTERM}) std::signal(sig, OnStopSignal);
+  for (int sig : {SIGSEGV, SIGFPE, SIGILL, SIGABRT}) {
+    auto previous = std::signal(sig, OnCrashSignal);
+    g_previous_crash_handlers[sig] = previous == SIG_ERR ? nullptr : previous;
+  }
+}
+#else
 void InstallSignalHandlers() {
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
@@ -336,6 +358,7 @@ void InstallSignalHandlers() {
     sigaction(sig, &crash, &g_previous_crash_actions[sig]);
   }
 }
+#endif
 
 void Leave(int status) {
   static bool leaving = false;

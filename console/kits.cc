@@ -9,6 +9,7 @@
 
 #include "console/core.h"
 #include "console/screen.h"
+#include "console/session.h"
 
 namespace console {
 namespace {
@@ -105,6 +106,20 @@ bool g_splash_up = false;
 int PointerShape() { return core::Area().pointer_shape; }
 
 void ShowMessage(std::string_view text) { ConsoleMessageBox(text, 0, "Tarvik_Viewer", 0, 0); }
+
+void OpenDocument(const std::string& path, std::string_view title) {
+  Backend* backend = AttachedBackend();
+  if (backend != nullptr && backend->OpensDocuments()) {
+    backend->OpenDocument(path);
+    return;
+  }
+  ShowDocument(path, title);
+}
+
+bool SystemOpensDocuments() {
+  Backend* backend = AttachedBackend();
+  return backend != nullptr && backend->OpensDocuments();
+}
 
 bool ShowDocument(const std::string& path, std::string_view title) {
   std::ifstream file(path, std::ios::binary);

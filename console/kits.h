@@ -61,6 +61,11 @@ inline constexpr int kPointerOutside = 2147483392;
 // Shows a text file in the console: Up, Down, PgUp, PgDn, Home, End move; Escape or q goes back.
 // A file that cannot be read gives a message box naming it and why. Returns whether it was shown.
 bool ShowDocument(const std::string& path, std::string_view title);
+// Opens a document with the system's "open" action where there is one (Windows), without waiting
+// and without looking at the result; elsewhere shows it with ShowDocument.
+void OpenDocument(const std::string& path, std::string_view title);
+// True when OpenDocument hands documents to the system.
+bool SystemOpensDocuments();
 // A message box with an OK button under the title "Tarvik".
 void ShowMessage(std::string_view text);
 int PointerShape();

@@ -1,6 +1,8 @@
 #include "checker/crc32.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -123,17 +125,21 @@ TEST(FileCrcTextTest, ContentOfFilesAndNonFiles) {
   folder.Write("digits", "123456789");
   folder.Write("empty", "");
   std::filesystem::create_directory(folder / "folder");
-  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
   struct Case {
     std::string name;
     std::string_view text;
   };
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+#endif
   const Case cases[] = {
       {"digits", "CBF43926"},
       {"empty", "00000000"},
       {"absent", "00000000"},
       {"folder", "00000000"},
+#ifndef _WIN32
       {"pipe", "00000000"},  // must come back at once rather than wait for a writer
+#endif
   };
   FileBuffer buffer;
   for (const Case& c : cases) {

@@ -61,16 +61,22 @@ class TimeZone {
  public:
   explicit TimeZone(const char* zone) {
     if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
+    Set(zone);
   }
-  ~TimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
+  ~TimeZone() { Set(old_ ? old_->c_str() : nullptr); }
+
+  static void Set(const char* zone) {
+#ifdef _WIN32
+    ::_putenv_s("TZ", zone ? zone : "");
+    ::_tzset();
+#else
+    if (zone) {
+      ::setenv("TZ", zone, 1);
     } else {
       ::unsetenv("TZ");
     }
     ::tzset();
+#endif
   }
 
  private:
@@ -78,13 +84,19 @@ class TimeZone {
 };
 
 TEST(FileDateTextTest, UtcDateInTheShortFormOfTheLocale) {
-  // The tests run in the "C" locale, whose short date is MM/DD/YY.
   constexpr std::uint64_t k2330Utc14May2019 = 132'023'502'000'000'000;
-  EXPECT_EQ(FileDateText(k2330Utc14May2019), "05/14/19 ");
-  EXPECT_EQ(FileDateText(0), "01/01/01 ");  // a file the lookup did not find
+#ifdef _WIN32
+  // The user's short date; English (United States) under wine, month/day/year.
+  const std::string may_14 = "5/14/2019 ", first_day = "1/1/1601 ";
+#else
+  // The tests run in the "C" locale, whose short date is MM/DD/YY.
+  const std::string may_14 = "05/14/19 ", first_day = "01/01/01 ";
+#endif
+  EXPECT_EQ(FileDateText(k2330Utc14May2019), may_14);
+  EXPECT_EQ(FileDateText(0), first_day);  // a file the lookup did not find
   // Far east of Greenwich it is already 15 May there; the column still shows the UTC date.
   const TimeZone east("XYZ-14");
-  EXPECT_EQ(FileDateText(k2330Utc14May2019), "05/14/19 ");
+  EXPECT_EQ(FileDateText(k2330Utc14May2019), may_14);
 }
 
 TEST(RunDateTextTest, MonthDayYearWithLeadingZeros) {

@@ -12,6 +12,14 @@
 namespace checker {
 namespace {
 
+// The Date and Staus columns of a valid row for a file last written on 14 May 2019, in the
+// short date form the tests run with.
+#ifdef _WIN32
+const std::string kMay14DateAndStatus = "5/14/2019      Valid";  // English (United States)
+#else
+const std::string kMay14DateAndStatus = "05/14/19       Valid";  // the "C" locale
+#endif
+
 constexpr std::string_view kOsText = "TestOS; Version - 1.2 Build Number - 3";
 constexpr CalendarDate kRunDate = {2024, 3, 7};
 constexpr std::time_t k2330Utc14May2019 = 1'557'876'600;
@@ -108,7 +116,7 @@ class IntegrityCheckTest : public ::testing::Test {
       }
       EXPECT_EQ(row.substr(0, 1 + DataFileList[i].size()), " " + std::string(DataFileList[i]));
       EXPECT_EQ(row.find_first_not_of(' ', 1 + DataFileList[i].size()), 36u);
-      EXPECT_EQ(row.substr(36), "05/14/19       Valid");  // date from column 37, "Valid" from 52
+      EXPECT_EQ(row.substr(36), kMay14DateAndStatus);  // date from column 37, "Valid" from 52
     }
     EXPECT_EQ(lines[49], " -------------------------------------------------------");
     EXPECT_EQ(lines[50], "");
@@ -131,8 +139,8 @@ TEST_F(IntegrityCheckTest, AllFilesIntact) {
   const std::vector<std::string> lines = ReportLines(outcome);
   ExpectHead(lines);
   ExpectRowsAndTail(lines, {});
-  EXPECT_EQ(lines[6], " ExtDC.NDX                          05/14/19       Valid");
-  EXPECT_EQ(lines[48], " Submersion\\Adult_Sub.DAT           05/14/19       Valid");
+  EXPECT_EQ(lines[6], " ExtDC.NDX                          " + kMay14DateAndStatus);
+  EXPECT_EQ(lines[48], " Submersion\\Adult_Sub.DAT           " + kMay14DateAndStatus);
 }
 
 TEST_F(IntegrityCheckTest, OneAlteredFileIsReportedInItsPlace) {
@@ -183,10 +191,15 @@ TEST_F(IntegrityCheckTest, NonFilesUnderDataFileNamesAreIssues) {
   WriteAllDataFiles(kDigits);
   std::filesystem::remove(folder_ / DataPath(0));
   std::filesystem::create_directory(folder_ / DataPath(0));
+#ifdef _WIN32
+  const CheckOutcome outcome = Run(AllExpected(kDigitsCrc));
+  ExpectRowsAndTail(ReportLines(outcome), {{0, "00000000"}});
+#else
   std::filesystem::remove(folder_ / DataPath(42));
   ASSERT_EQ(::mkfifo((folder_ / DataPath(42)).c_str(), 0600), 0);  // must not wait for a writer
   const CheckOutcome outcome = Run(AllExpected(kDigitsCrc));
   ExpectRowsAndTail(ReportLines(outcome), {{0, "00000000"}, {42, "00000000"}});
+#endif
 }
 
 TEST_F(IntegrityCheckTest, EarlierReportIsReplacedNotAppendedTo) {

@@ -1,7 +1,10 @@
 #include "checker/os_identification.h"
 
+#ifndef _WIN32
 #include <sys/utsname.h>
+#endif
 
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -81,6 +84,38 @@ TEST(KernelReleaseNumbersTest, LeadingDigitsOfTheFirstThreeParts) {
   }
 }
 
+TEST(SettleWindowsVersionTest, SecondQueryOnlyAfterSixTwo) {
+  struct Case {
+    VersionNumbers first;
+    std::optional<VersionNumbers> second;  // empty: the second query fills nothing
+    bool second_asked;
+    std::string_view description;
+  };
+  const Case cases[] = {
+      {{6, 2, 9200}, VersionNumbers{6, 3, 9600}, true, "Windows 8.1; Version - 6.3 Build Number - 9600"},
+      {{6, 2, 9200}, VersionNumbers{6, 2, 9200}, true, "Windows 8.0; Version - 6.2 Build Number - 9200"},
+      {{6, 2, 9200}, VersionNumbers{10, 0, 19045}, true, "Windows 10; Version - 10.0 Build Number - 19045"},
+      {{6, 2, 9200}, std::nullopt, true, "Windows 8.0; Version - 6.2 Build Number - 9200"},
+      {{6, 1, 7601}, VersionNumbers{10, 0, 1}, false, "Windows 7; Version - 6.1 Build Number - 7601"},
+      {{10, 0, 950}, VersionNumbers{6, 3, 1}, false, "Windows 10; Version - 10.0 Build Number - 950"},
+      {{0, 0, 0}, VersionNumbers{6, 3, 1}, false, "; Version - 0.0 Build Number - 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.description));
+    bool asked = false;
+    const VersionNumbers numbers = SettleWindowsVersion(
+        [&](VersionNumbers& into) { into = c.first; },
+        [&](VersionNumbers& into) {
+          asked = true;
+          if (c.second) into = *c.second;
+        });
+    EXPECT_EQ(asked, c.second_asked);
+    EXPECT_EQ(OperatingSystemDescription(WindowsSystemName(numbers.major, numbers.minor), numbers),
+              c.description);
+  }
+}
+
+#ifndef _WIN32
 TEST(OperatingSystemTextTest, NamesTheRunningSystemItself) {
   struct utsname system;
   ASSERT_EQ(::uname(&system), 0);
@@ -90,6 +125,8 @@ TEST(OperatingSystemTextTest, NamesTheRunningSystemItself) {
       std::regex_search(text, std::regex("; Version - [0-9]+\\.[0-9]+ Build Number - [0-9]+$")))
       << text;
 }
+
+#endif
 
 }  // namespace
 }  // namespace checker

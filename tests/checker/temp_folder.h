@@ -1,9 +1,12 @@
 // A folder of its own for one test, removed with everything in it at the end.
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -19,9 +22,23 @@ namespace checker {
 class TempFolder {
  public:
   TempFolder() {
+#ifdef _WIN32
+    // A name no other test holds: the time in nanoseconds, tried until a new folder is made.
+    const auto base = std::filesystem::temp_directory_path();
+    for (auto n = std::chrono::steady_clock::now().time_since_epoch().count(); path_.empty(); ++n) {
+      const auto candidate = base / ("checker_test." + std::to_string(n));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+      if (error) {
+        ADD_FAILURE() << "cannot make a temporary folder";
+        break;
+      }
+    }
+#else
     std::string name = (std::filesystem::temp_directory_path() / "checker_test.XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
     path_ = name;
+#endif
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -51,10 +68,17 @@ class TempFolder {
 
   // Sets the last-write time of `relative` to `unix_seconds` (seconds since 1970, UTC).
   void SetWriteTime(std::string_view relative, std::time_t unix_seconds) const {
+#ifdef _WIN32
+    std::error_code error;
+    const auto when = std::chrono::sys_seconds(std::chrono::seconds(unix_seconds));
+    std::filesystem::last_write_time(*this / relative, std::chrono::file_clock::from_sys(when), error);
+    if (error) ADD_FAILURE() << "cannot set the time of " << relative;
+#else
     const timespec times[2] = {{unix_seconds, 0}, {unix_seconds, 0}};
     if (::utimensat(AT_FDCWD, (*this / relative).c_str(), times, 0) != 0) {
       ADD_FAILURE() << "cannot set the time of " << relative;
     }
+#endif
   }
 
  private:

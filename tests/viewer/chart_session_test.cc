@@ -142,6 +142,9 @@ TEST_F(ChartSessionTest, CheckDataFilesRunsTheCheckerAndShowsItsReport) {
   // A stand-in checker beside this test program: it writes a report in the working directory and
   // tells whether the index was closed while it ran.
   std::string checker = CheckerPath();
+#ifdef _WIN32
+  std::filesystem::copy_file(CHECKER_STAND_IN, checker, std::filesystem::copy_options::overwrite_existing);
+#else
   {
     std::ofstream script(checker);
     script << "#!/bin/sh\n"
@@ -150,6 +153,7 @@ TEST_F(ChartSessionTest, CheckDataFilesRunsTheCheckerAndShowsItsReport) {
               "ls -l /proc/$PPID/fd | grep -c ExtDC.NDX >> FileCheck.TXT\n";
   }
   ::chmod(checker.c_str(), 0755);
+#endif
   screen.MoveTo(6, 29).Then([&] { EXPECT_EQ(Hover().substr(0, 16), "Check Data Files"); });
   screen.Click(6, 29).Then([&] {
     EXPECT_EQ(screen.Text(2, 1, 23), "Checked by the stand-in");
@@ -163,7 +167,12 @@ TEST_F(ChartSessionTest, CheckDataFilesRunsTheCheckerAndShowsItsReport) {
 TEST_F(ChartSessionTest, AMissingCheckerIsNamed) {
   std::filesystem::remove(CheckerPath());
   screen.Click(6, 29).Then([&] {
+#ifdef _WIN32
+    // The reason in the system's words ("The system cannot find the file specified").
+    EXPECT_NE(screen.Find("Can't start the checker " + CheckerPath() + ": ").first, 0);
+#else
     EXPECT_NE(screen.Find("Can't start the checker " + CheckerPath() + ": No such file or directory").first, 0);
+#endif
   });
   screen.Key(console::kKeyEnter).MoveTo(105, 20).Key(27);
   EXPECT_EQ(RunViewer(), 0);

@@ -76,7 +76,7 @@ std::string Padded(std::string_view name, std::size_t width) {
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
   const std::filesystem::path temporary = path.string() + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
   if (file == nullptr) {
     error = "cannot create " + temporary.string() + ": " + std::strerror(errno);
     return false;
@@ -87,13 +87,18 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std:
   if (!written || !closed) {
     error = "cannot write " + temporary.string() + ": " +
             std::strerror(written ? errno : write_error);
-    std::remove(temporary.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
     return false;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  // Replaces a file already there, on Windows too.
+  std::error_code renamed;
+  std::filesystem::rename(temporary, path, renamed);
+  if (renamed) {
     error = "cannot rename " + temporary.string() + " to " + path.string() + ": " +
-            std::strerror(errno);
-    std::remove(temporary.c_str());
+            renamed.message();
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
     return false;
   }
   return true;

@@ -1,13 +1,12 @@
 #include "viewer/data/coefficient_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "console/screen.h"
 #include "viewer/data/data_path.h"
+#include "viewer/data/record_file.h"
 
 namespace {
 
@@ -51,17 +50,11 @@ auto Row(const Table& table, int n) -> decltype(table[0]) {
 
 bool ReadRecord(const std::string& path, int n, std::array<char, kCoefficientRecordLength>* bytes) {
   if (n < 1) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRecordFile(path);
   if (fd < 0) return false;
-  off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(kCoefficientRecordLength);
-  std::size_t got = 0;
-  while (got < kCoefficientRecordLength) {
-    ssize_t r = ::pread(fd, bytes->data() + got, kCoefficientRecordLength - got, offset + static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  ::close(fd);
+  const std::int64_t offset = static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(kCoefficientRecordLength);
+  const std::size_t got = ReadRecordAt(fd, bytes->data(), kCoefficientRecordLength, offset);
+  CloseRecordFile(fd);
   return got == kCoefficientRecordLength;
 }
 

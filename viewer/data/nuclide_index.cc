@@ -1,14 +1,13 @@
 #include "viewer/data/nuclide_index.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "viewer/data/data_path.h"
+#include "viewer/data/record_file.h"
 #include "viewer/text/number_text.h"
 
 NuclideIndexRecord CurrentIndexRecord;
@@ -36,7 +35,7 @@ int HeaderNumber(std::string_view field) {
 bool OpenNuclideIndex(std::string* error) {
   CloseNuclideIndex();
   std::string path = ResolveDataPath(kNuclideIndexPath);
-  g_index_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  g_index_fd = OpenRecordFile(path);
   if (g_index_fd < 0) {
     *error = "Can't open the nuclide index " + path + ": " + std::strerror(errno);
     return false;
@@ -45,7 +44,7 @@ bool OpenNuclideIndex(std::string* error) {
 }
 
 void CloseNuclideIndex() {
-  if (g_index_fd >= 0) ::close(g_index_fd);
+  CloseRecordFile(g_index_fd);
   g_index_fd = -1;
 }
 
@@ -55,15 +54,8 @@ void ReadIndexRecord(int n) {
   ++g_records_read;
   NuclideIndexRecord record;
   if (g_index_fd >= 0 && n >= 1) {
-    off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(kIndexRecordLength);
-    std::size_t got = 0;
-    while (got < kIndexRecordLength) {
-      ssize_t r = ::pread(g_index_fd, record.bytes.data() + got, kIndexRecordLength - got,
-                          offset + static_cast<off_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<std::size_t>(r);
-    }
+    const std::int64_t offset = static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(kIndexRecordLength);
+    const std::size_t got = ReadRecordAt(g_index_fd, record.bytes.data(), kIndexRecordLength, offset);
     // Never a half-filled record: what is not there whole is not there.
     if (got < kIndexRecordLength) record = NuclideIndexRecord{};
   }

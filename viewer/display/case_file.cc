@@ -44,7 +44,12 @@ bool OpenCaseFile(std::string* error) {
   g_error.clear();
   g_owns_fd = true;
   g_name = kCaseFilePath;
+  #ifdef _WIN32
+  // Binary: every line already ends in CR LF.
+  g_fd = ::open(kCaseFilePath, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY | O_NOINHERIT, 0644);
+#else
   g_fd = ::open(kCaseFilePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+#endif
   if (g_fd < 0) {
     *error = std::string("Can't create ") + kCaseFilePath + ": " + std::strerror(errno);
     return false;

@@ -96,10 +96,11 @@ void CheckDataFiles() {
     console::ShowMessage(error);
     return;
   }
-  console::ShowDocument("FileCheck.TXT", "Data file check");
+  // Where the system opens documents, the checker has opened its report itself.
+  if (!console::SystemOpensDocuments()) console::ShowDocument("FileCheck.TXT", "Data file check");
 }
 
-void InvokeHelp(const Run& run) { console::ShowDocument(run.help_file_path, "Tarvik help"); }
+void InvokeHelp(const Run& run) { console::OpenDocument(run.help_file_path, "Tarvik help"); }
 
 void ClosingSequence() {
   GfxWindow(1);
@@ -241,7 +242,11 @@ void RefreshLoop() {
   }
 }
 
+#ifdef _WIN32
+extern "C" __declspec(dllexport) std::int32_t Gfx_OleStringParams() { return 0; }
+#else
 extern "C" __attribute__((visibility("default"))) std::int32_t Gfx_OleStringParams() { return 0; }
+#endif
 
 int RunViewer() {
   Run run;
