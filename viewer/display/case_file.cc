@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,7 +25,12 @@ void WriteOut(std::string_view bytes) {
   const off_t line_start = ::lseek(g_fd, 0, SEEK_CUR);
   bool partial = false;
   while (!bytes.empty()) {
+#ifdef _WIN32
+    // The C runtime takes an unsigned count; a line is never near its limit.
+    const auto n = ::write(g_fd, bytes.data(), static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30)));
+#else
     ssize_t n = ::write(g_fd, bytes.data(), bytes.size());
+#endif
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       g_error = "Can't write " + g_name + ": " +
