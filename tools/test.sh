@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once with warnings as errors, once more under the
-# address and undefined-behaviour sanitizers; then each fuzz target runs briefly (clang build).
+# address and undefined-behaviour sanitizers; then each fuzz target runs briefly (clang build);
+# then the Windows build, its tests and both programs under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -17,3 +18,8 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_
 
 # Each fuzz target for a short while from its seeds; tools/fuzz.sh SECONDS runs them longer.
 TARVIK_FUZZ_BUILD=build/fuzz TARVIK_JOBS="$jobs" tools/fuzz.sh "${TARVIK_FUZZ_SECONDS:-20}"
+
+# The Windows programs, cross-built, and their tests under wine. The viewer's end-to-end run
+# compares its case file with the Linux viewer's (build/ci above).
+tools/build_windows.sh
+WINEDEBUG=-all TARVIK_LINUX_DIST=$PWD/build/ci/dist ctest --test-dir build/windows --output-on-failure -j "$jobs"

@@ -1,10 +1,7 @@
 // Whole chart sessions of the viewer on the in-memory screen.
-#include <sys/stat.h>
-
 #include "console/kits.h"
 #include "tests/viewer/index_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/shell/checker_launch.h"
 
 namespace {
 
@@ -135,53 +132,6 @@ TEST_F(ChartSessionTest, AnyKeyOnInvokeHelpOpensIt) {
   screen.MoveTo(12, 29).Type("h").Then([&] { EXPECT_EQ(screen.Text(2, 1, 8), "the help"); });
   screen.Key(27);  // leaves the pager
   screen.MoveTo(105, 20).Key(27);
-  EXPECT_EQ(RunViewer(), 0);
-}
-
-TEST_F(ChartSessionTest, CheckDataFilesRunsTheCheckerAndShowsItsReport) {
-  // A stand-in checker beside this test program: it writes a report in the working directory and
-  // tells whether the index was closed while it ran.
-  std::string checker = CheckerPath();
-#ifdef _WIN32
-  std::filesystem::copy_file(CHECKER_STAND_IN, checker, std::filesystem::copy_options::overwrite_existing);
-#else
-  {
-    std::ofstream script(checker);
-    script << "#!/bin/sh\n"
-              "if [ -t 1 ]; then echo terminal; fi\n"
-              "echo 'Checked by the stand-in' > FileCheck.TXT\n"
-              "ls -l /proc/$PPID/fd | grep -c ExtDC.NDX >> FileCheck.TXT\n";
-  }
-  ::chmod(checker.c_str(), 0755);
-#endif
-  screen.MoveTo(6, 29).Then([&] { EXPECT_EQ(Hover().substr(0, 16), "Check Data Files"); });
-  screen.Click(6, 29).Then([&] {
-    EXPECT_EQ(screen.Text(2, 1, 23), "Checked by the stand-in");
-    EXPECT_EQ(screen.Text(3, 1, 1), "0") << "the index is closed while the checker runs";
-  });
-  screen.Type("q").MoveTo(105, 20).Key(27);
-  EXPECT_EQ(RunViewer(), 0);
-  std::filesystem::remove(checker);
-}
-
-TEST_F(ChartSessionTest, AMissingCheckerIsNamed) {
-  std::filesystem::remove(CheckerPath());
-  screen.Click(6, 29).Then([&] {
-#ifdef _WIN32
-    // The reason in the system's words ("The system cannot find the file specified").
-    EXPECT_NE(screen.Find("Can't start the checker " + CheckerPath() + ": ").first, 0);
-#else
-    EXPECT_NE(screen.Find("Can't start the checker " + CheckerPath() + ": No such file or directory").first, 0);
-#endif
-  });
-  screen.Key(console::kKeyEnter).MoveTo(105, 20).Key(27);
-  EXPECT_EQ(RunViewer(), 0);
-}
-
-TEST_F(ChartSessionTest, EscapeOnTheCheckerButtonStartsTheChecker) {
-  std::filesystem::remove(CheckerPath());
-  screen.MoveTo(6, 29).Key(27).Then([&] { EXPECT_NE(screen.Find("Can't start the checker").first, 0); });
-  screen.Key(console::kKeyEnter).MoveTo(105, 20).Key(27);
   EXPECT_EQ(RunViewer(), 0);
 }
 

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with mingw-w64 and assembles their distribution folder,
+# build/windows/dist: Tarvik_Viewer.exe and Fidelix.exe side by side, DATA\, OUTPUT\ and the help
+# file. The sample data and the checker's expected CRCs are made at build time under wine.
+# Extra arguments go to cmake's configuration (e.g. -DTARVIK_TESTS=OFF).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh windows
+export WINEDEBUG=${WINEDEBUG:--all}
+# wine's configuration folder is made once, here, rather than by the first of several programs
+# the build starts at the same time.
+wine wineboot --init >/dev/null 2>&1 || true
+cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=ON "$@" >/dev/null
+cmake --build build/windows -j "$(nproc)"
+echo "Windows distribution folder: build/windows/dist"
