@@ -32,6 +32,13 @@ void EmergencyRestore() {
   ::SetConsoleCursorInfo(g_output, &g_saved_cursor);
 }
 
+// Ctrl+Break, the window's close button, logoff and shutdown end the process; the console modes
+// go back first, for a console the viewer shares with the program that started it.
+BOOL WINAPI OnConsoleControl(DWORD) {
+  EmergencyRestore();
+  return FALSE;  // on to the system's own handling, which ends the process
+}
+
 // Keys that give no input of their own.
 bool IsModifierOrLock(WORD key) {
   switch (key) {
@@ -276,6 +283,7 @@ std::unique_ptr<Backend> OpenTerminal(std::string* error) {
   ::GetConsoleCursorInfo(output, &g_saved_cursor);
   g_saved = true;
   core::SetEmergencyRestore(EmergencyRestore);
+  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 
   // Quick-edit off: with it on, a click starts a text selection instead of reaching the viewer.
   // The extended-flags setting alone, then mouse input (and window size changes, for the
