@@ -10,6 +10,7 @@
 #include "console/core.h"
 #include "console/session.h"
 #include "console/terminal_backend.h"
+#include "console/win32_input.h"
 
 namespace console {
 namespace {
@@ -37,26 +38,6 @@ void EmergencyRestore() {
 BOOL WINAPI OnConsoleControl(DWORD) {
   EmergencyRestore();
   return FALSE;  // on to the system's own handling, which ends the process
-}
-
-// Keys that give no input of their own.
-bool IsModifierOrLock(WORD key) {
-  switch (key) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT:
-    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_CAPITAL:
-    case VK_NUMLOCK: case VK_SCROLL: case VK_LWIN: case VK_RWIN:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The scan code that follows a character 0, as the console's keyboard reading gives it; F11 and
-// F12 have their extended codes there.
-int ExtendedKey(const KEY_EVENT_RECORD& key) {
-  if (key.wVirtualKeyCode == VK_F11) return kKeyF11;
-  if (key.wVirtualKeyCode == VK_F12) return kKeyF12;
-  return kExtendedKey + key.wVirtualScanCode;
 }
 
 // Sizes the buffer and the window to columns x rows: the window first shrinks to one cell, so
@@ -105,7 +86,9 @@ WCHAR ShownCharacter(char32_t ch) {
 
 class Win32Backend : public Backend {
  public:
-  Win32Backend(HANDLE input, HANDLE output) : input_(input), output_(output) {}
+  Win32Backend(HANDLE input, HANDLE output) : input_(input), output_(output) {
+    input_state_.code_page = ::GetConsoleCP();
+  }
   ~Win32Backend() override { Restore(); }
 
   void Present(const Frame& frame) override {
@@ -163,7 +146,13 @@ class Win32Backend : public Backend {
       INPUT_RECORD record{};
       DWORD read = 0;
       if (!::ReadConsoleInputW(input_, &record, 1, &read) || read == 0) continue;
-      if (auto event = Translate(record)) return event;
+      if (auto event = TranslateInputRecord(record, input_state_)) {
+        if (event->kind == InputEvent::Kind::kResize) {
+          const auto [columns, rows] = Size();
+          return InputEvent::Resize(columns, rows);
+        }
+        return event;
+      }
     }
   }
 
@@ -219,47 +208,9 @@ class Win32Backend : public Backend {
     ::SetConsoleCursorInfo(output_, &cursor);
   }
 
-  std::optional<InputEvent> Translate(const INPUT_RECORD& record) {
-    switch (record.EventType) {
-      case KEY_EVENT: {
-        const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-        if (!key.bKeyDown || IsModifierOrLock(key.wVirtualKeyCode)) return std::nullopt;
-        const WCHAR ch = key.uChar.UnicodeChar;
-        if (ch != 0) {
-          // Single-byte text: the character in the console's input code page.
-          char byte = '?';
-          ::WideCharToMultiByte(::GetConsoleCP(), 0, &ch, 1, &byte, 1, nullptr, nullptr);
-          return InputEvent::KeyPress(static_cast<unsigned char>(byte));
-        }
-        return InputEvent::KeyPress(ExtendedKey(key));
-      }
-      case MOUSE_EVENT: {
-        const MOUSE_EVENT_RECORD& mouse = record.Event.MouseEvent;
-        const int column = mouse.dwMousePosition.X + 1;
-        const int row = mouse.dwMousePosition.Y + 1;
-        const bool left = (mouse.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) != 0;
-        const bool was_left = left_down_;
-        left_down_ = left;
-        if (mouse.dwEventFlags == MOUSE_MOVED) return InputEvent::Move(column, row);
-        // A press of the left button, the second one of a double-click included: the screen
-        // services tell double-clicks by their timing, as on every backend.
-        if ((mouse.dwEventFlags == 0 && left && !was_left) || (mouse.dwEventFlags == DOUBLE_CLICK && left)) {
-          return InputEvent::Press(column, row);
-        }
-        return std::nullopt;
-      }
-      case WINDOW_BUFFER_SIZE_EVENT: {
-        const auto [columns, rows] = Size();
-        return InputEvent::Resize(columns, rows);
-      }
-      default:
-        return std::nullopt;
-    }
-  }
-
   HANDLE input_;
   HANDLE output_;
-  bool left_down_ = false;
+  Win32InputState input_state_;
   bool restored_ = false;
 };
 
