@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if any are missing. With "windows",
-# also the mingw-w64 cross compiler, wine to run its programs and tests, and googletest's sources.
+# also the mingw-w64 cross compiler, wine to run its programs and tests, googletest's sources, and a
+# virtual X display with xdotool for the viewer's mouse test in wine's console window.
 set -euo pipefail
 packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils zlib1g-dev
           clang libclang-rt-14-dev)
 if [ "${1:-}" = windows ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
+  packages+=(g++-mingw-w64-x86-64-posix wine64 googletest xvfb xdotool)
 fi
 missing=()
 for p in "${packages[@]}"; do
