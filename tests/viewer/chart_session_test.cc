@@ -2,6 +2,8 @@
 #include "console/kits.h"
 #include "tests/viewer/index_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/data/data_path.h"
+#include "viewer/display/case_file.h"
 
 namespace {
 
@@ -138,9 +140,9 @@ TEST_F(ChartSessionTest, AnyKeyOnInvokeHelpOpensIt) {
 TEST_F(ChartSessionTest, MissingIndexAndOutputFolderAreNamedAtStart) {
   std::filesystem::remove(dir_ / "DATA/ExtDC.NDX");
   std::filesystem::remove_all(dir_ / "OUTPUT");
-  screen.Then([&] { EXPECT_NE(screen.Find("Can't open the nuclide index DATA/ExtDC.NDX: No such file or directory").first, 0); });
+  screen.Then([&] { EXPECT_NE(screen.Find("Can't open the nuclide index " + PlatformPath("DATA\\ExtDC.NDX") + ": No such file or directory").first, 0); });
   screen.Key(console::kKeyEnter);
-  screen.Then([&] { EXPECT_NE(screen.Find("Can't create OUTPUT/CaseFile.TXT: No such file").first, 0); });
+  screen.Then([&] { EXPECT_NE(screen.Find(std::string("Can't create ") + kCaseFilePath + ": No such file").first, 0); });
   screen.Key(console::kKeyEnter);
   MoveOver(kIron).Then([&] { EXPECT_EQ(Hover(), "Iron: Fe" + std::string(13, ' ')); });
   screen.Key(27);

@@ -80,7 +80,7 @@ TEST_F(CoefficientFilesTest, MissingFileIsNamedAndWaits) {
   InstallAll(2);
   std::filesystem::remove(dir_ / "DATA/Immersion/Adult_Imm.DAT");
   Locate(5, 3);
-  screen.Then([&] { EXPECT_EQ(screen.Text(5, 3, 50), "Can't find file: DATA/Immersion/Adult_Imm.DAT     "); })
+  screen.Then([&] { EXPECT_EQ(screen.Text(5, 3, 50), "Can't find file: " + PlatformPath("DATA\\Immersion\\Adult_Imm.DAT") + "     "); })
       .Key(13);
   CoefficientDataRecord record = ReadCoefficientRecord(2, 6, 1);
   EXPECT_TRUE(screen.script_done()) << "it waited for the key";

@@ -4,6 +4,7 @@
 
 #include "console/screen.h"
 #include "tests/viewer/coefficient_fixture.h"
+#include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
 
@@ -160,7 +161,7 @@ TEST_F(CoefficientTablesTest, MissingFileIsNamedAndTheScreenGoesOn) {
   InstallData({{"Co-60"}}, {PlaceText});
   std::filesystem::remove(dir_ / "DATA/Submersion/Adult_Sub.DAT");
   Open();
-  screen.Then([&] { EXPECT_NE(screen.Find("Can't find file: DATA/Submersion/Adult_Sub.DAT").first, 0); })
+  screen.Then([&] { EXPECT_NE(screen.Find("Can't find file: " + PlatformPath("DATA\\Submersion\\Adult_Sub.DAT")).first, 0); })
       .Key(13)
       .Then([&] {
         EXPECT_EQ(screen.Text(3, 1, 45), " Co-60  External Exposure Pathway: Submersion")

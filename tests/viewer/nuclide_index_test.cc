@@ -4,6 +4,7 @@
 
 #include "tests/viewer/index_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/data/data_path.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(NuclideIndexTest, MissingIndexIsNamedAndReadsNothing) {
   std::filesystem::remove(dir_ / "DATA/ExtDC.NDX");
   std::string error;
   EXPECT_FALSE(OpenNuclideIndex(&error));
-  EXPECT_EQ(error, "Can't open the nuclide index DATA/ExtDC.NDX: No such file or directory");
+  EXPECT_EQ(error, "Can't open the nuclide index " + PlatformPath("DATA\\ExtDC.NDX") + ": No such file or directory");
   std::int64_t reads = 0;
   EXPECT_EQ(Search("Cs-137 ", &reads), 0);
 }

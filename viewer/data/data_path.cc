@@ -38,6 +38,9 @@ std::optional<std::string> MatchInFolder(const std::string& folder, std::string_
 }  // namespace
 
 std::string PlatformPath(std::string_view data_set_path) {
+#ifdef _WIN32
+  return std::string(data_set_path);  // Windows writes paths as the data set does
+#endif
   std::string path(data_set_path);
   for (char& c : path) {
     if (c == '\\') c = '/';
@@ -47,6 +50,9 @@ std::string PlatformPath(std::string_view data_set_path) {
 
 std::string ResolveDataPath(std::string_view data_set_path) {
   std::string given = PlatformPath(data_set_path);
+#ifdef _WIN32
+  return given;  // names match without regard to case there already
+#endif
   if (Exists(given)) return given;
   std::string resolved;
   std::size_t start = 0;

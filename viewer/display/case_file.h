@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+inline constexpr const char* kCaseFilePath = "OUTPUT\\CaseFile.TXT";
+#else
 inline constexpr const char* kCaseFilePath = "OUTPUT/CaseFile.TXT";
+#endif
 
 // Creates the file, or empties it, and writes the header line. On failure returns false with the
 // reason in `error`; the writes below then do nothing.
