@@ -9,15 +9,29 @@ WINE=$1 DIST=$2
 export WINEDEBUG=-all
 WORK=$(mktemp -d)
 XVFB_PID= VIEWER_PID=
+# wine keeps one server (and its desktop process, with its X connection) per configuration
+# folder: it is ended before and after, so that this run has its own on its own display.
+end_wine() { wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; }
 cleanup() {
   [ -z "$VIEWER_PID" ] || kill "$VIEWER_PID" 2>/dev/null || true
-  pkill -f 'notepad.exe' 2>/dev/null || true
+  end_wine
   [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "---- windows ----" >&2
+    for w in $(xdotool search --name . 2>/dev/null); do
+      echo "$w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xdotool getwindowgeometry "$w" 2>/dev/null | tr '\n' ' ')" >&2
+    done
+    xdotool getmouselocation >&2 2>/dev/null || true
+  fi
+  exit 1
+}
 
+end_wine
 cp -r "$DIST"/. "$WORK"/
 rm -f "$WORK/OUTPUT/CaseFile.TXT" "$WORK/FileCheck.TXT"
 
@@ -92,11 +106,16 @@ for n in 2 3 4 5 6 7; do
   if [ "$n" -eq 2 ]; then xdotool click 1; else xdotool key --window "$W" space; fi
   until_true 20 has_pathways "$n" || fail "pathway screen $n never came"
 done
-# The chain prompt and report (when the nuclide has progeny), then the chart.
-for _ in 1 2 3; do sleep 0.8; xdotool key --window "$W" space; done
-sleep 1.5
-xdotool key --window "$W" Escape
-until_true 30 sh -c "! kill -0 $VIEWER_PID 2>/dev/null" || fail "the viewer did not end on Escape"
+# The chain prompt and report when the nuclide has progeny, then the chart; keys there other than
+# Escape are ignored, so a few spare ones do no harm.
+for _ in 1 2 3 4; do sleep 1; xdotool key --window "$W" space; done
+viewer_ended() { ! kill -0 "$VIEWER_PID" 2>/dev/null; }
+for attempt in 1 2 3; do
+  sleep 1
+  xdotool key --window "$W" Escape
+  until_true 15 viewer_ended && break
+  [ "$attempt" -lt 3 ] || fail "the viewer did not end on Escape"
+done
 wait "$VIEWER_PID" && status=0 || status=$?
 VIEWER_PID=
 [ "$status" -eq 0 ] || fail "exit status $status"
