@@ -18,20 +18,7 @@ row=$(tm capture-pane -p | grep -n "Cs-137 " | head -1 | cut -d: -f1)
 [ -n "$row" ] || fail "Cs-137 is not in caesium's list"
 mouse_move 45 "$row"
 mouse_press 45 "$row"
-wait_for "Cs-137  External Exposure Pathway: Submersion"
-# Each pathway screen drops what is typed in its first 200 ms, so a key held down does not skip
-# screens: answer after that.
-for pathway in Immersion "Ground Surface" "Soil - 1 cm" "Soil - 5 cm" "Soil - 15 cm" "Soil - Infinite"; do
-  sleep 0.4
-  tm send-keys Space
-  wait_for "External Exposure Pathway: $pathway"
-done
-wait_for "Press a key (or left click mouse) to view Cs-137 decay chain..."
-sleep 0.4
-tm send-keys Space
-wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
-wait_for "External dosimetric calculations for Cs-137"
-tm send-keys Space
+through_cs137_screens
 wait_for "See CaseFile.TXT in OUTPUT folder for hard copy of coefficients."
 wait_for "Click on element to list its radioisotopes."
 mouse_move 110 20

@@ -27,17 +27,7 @@ session() {
   [ -n "$first" ] && [ -n "$target" ] || fail "Cs-137 is not in caesium's list"
   for _ in $(seq $((target - first))); do tm send-keys Down; sleep 0.05; done
   tm send-keys Enter
-  wait_for "Cs-137  External Exposure Pathway: Submersion" 20
-  for pathway in Immersion "Ground Surface" "Soil - 1 cm" "Soil - 5 cm" "Soil - 15 cm" "Soil - Infinite"; do
-    sleep 0.4
-    tm send-keys Space
-    wait_for "External Exposure Pathway: $pathway"
-  done
-  wait_for "Press a key (or left click mouse) to view Cs-137 decay chain..."
-  sleep 0.4
-  tm send-keys Space
-  wait_for "External dosimetric calculations for Cs-137"
-  tm send-keys Space
+  through_cs137_screens
   wait_for "See CaseFile.TXT in OUTPUT folder for hard copy of coefficients."
   wait_for "Click on element to list its radioisotopes."
   # wine's terminal console holds a lone Escape back; two at once come through as Escape.
