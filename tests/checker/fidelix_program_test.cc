@@ -13,7 +13,7 @@
 
 #include "checker/file_date.h"
 #include "checker/platform.h"
-#include "temp_folder.h"
+#include "tests/temp_folder.h"
 
 extern char** environ;
 

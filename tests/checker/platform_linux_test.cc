@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "tests/temp_folder.h"
 
 namespace checker {
 namespace {

@@ -1,5 +1,5 @@
 # Helpers for the fault tests: one fresh copy of the distribution folder and one tmux server per
-# run, the viewer started so that its process id is known, and the way to Cs-137's screens.
+# run, and the viewer started so that its process id is known.
 . "$(dirname "$0")/tmux_lib.sh"
 
 # new_run NAME: a fresh copy of $DIST in $WORK/NAME (RUN), and a fresh terminal in it, on a
@@ -58,23 +58,6 @@ open_cs137() {
   [ -n "$row" ] || fail "Cs-137 is not in caesium's list"
   mouse_move 45 "$row"
   mouse_press 45 "$row"
-}
-
-# Each pathway screen drops what is typed in its first 200 ms: answer after that.
-next_screen() {
-  sleep 0.4
-  tm send-keys Space
-}
-
-# From Cs-137's first pathway screen to its chain report, waiting on its closing prompt.
-cs137_to_chain_report() {
-  for pathway in Immersion "Ground Surface" "Soil - 1 cm" "Soil - 5 cm" "Soil - 15 cm" "Soil - Infinite"; do
-    next_screen
-    wait_for "External Exposure Pathway: $pathway"
-  done
-  wait_for "Press a key (or left click mouse) to view Cs-137 decay chain..."
-  next_screen
-  wait_for "External dosimetric calculations for Cs-137"
 }
 
 # wait_gone PID: until the process has ended.

@@ -18,7 +18,10 @@ row=$(tm capture-pane -p | grep -n "Cs-137 " | head -1 | cut -d: -f1)
 [ -n "$row" ] || fail "Cs-137 is not in caesium's list"
 mouse_move 45 "$row"
 mouse_press 45 "$row"
-through_cs137_screens
+wait_for "Cs-137  External Exposure Pathway: Submersion" 20
+cs137_to_chain_report
+wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
+tm send-keys Space
 wait_for "See CaseFile.TXT in OUTPUT folder for hard copy of coefficients."
 wait_for "Click on element to list its radioisotopes."
 mouse_move 110 20

@@ -44,21 +44,19 @@ mouse_report() { tm send-keys -l "$(printf '\033[<%s;%s;%sM' "$1" "$2" "$3")"; }
 mouse_move() { mouse_report 35 "$1" "$2"; }
 mouse_press() { mouse_report 0 "$1" "$2"; tm send-keys -l "$(printf '\033[<0;%s;%sm' "$1" "$2")"; }
 
-# through_cs137_screens: from Cs-137's first pathway screen through the other six and its chain
-# report, answering each screen after the 200 ms in which it drops what is typed; ends with the
-# key that leaves the report.
-through_cs137_screens() {
-  local pathway
-  wait_for "Cs-137  External Exposure Pathway: Submersion" 20
+# Each pathway screen drops what is typed in its first 200 ms: answer after that.
+next_screen() {
+  sleep 0.4
+  tm send-keys Space
+}
+
+# From Cs-137's first pathway screen to its chain report, waiting on its closing prompt.
+cs137_to_chain_report() {
   for pathway in Immersion "Ground Surface" "Soil - 1 cm" "Soil - 5 cm" "Soil - 15 cm" "Soil - Infinite"; do
-    sleep 0.4
-    tm send-keys Space
+    next_screen
     wait_for "External Exposure Pathway: $pathway"
   done
   wait_for "Press a key (or left click mouse) to view Cs-137 decay chain..."
-  sleep 0.4
-  tm send-keys Space
-  wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
+  next_screen
   wait_for "External dosimetric calculations for Cs-137"
-  tm send-keys Space
 }

@@ -27,7 +27,10 @@ session() {
   [ -n "$first" ] && [ -n "$target" ] || fail "Cs-137 is not in caesium's list"
   for _ in $(seq $((target - first))); do tm send-keys Down; sleep 0.05; done
   tm send-keys Enter
-  through_cs137_screens
+  wait_for "Cs-137  External Exposure Pathway: Submersion" 20
+  cs137_to_chain_report
+  wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
+  tm send-keys Space
   wait_for "See CaseFile.TXT in OUTPUT folder for hard copy of coefficients."
   wait_for "Click on element to list its radioisotopes."
   # wine's terminal console holds a lone Escape back; two at once come through as Escape.

@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-namespace checker {
-
 class TempFolder {
  public:
   TempFolder() {
@@ -26,7 +24,7 @@ class TempFolder {
     // A name no other test holds: the time in nanoseconds, tried until a new folder is made.
     const auto base = std::filesystem::temp_directory_path();
     for (auto n = std::chrono::steady_clock::now().time_since_epoch().count(); path_.empty(); ++n) {
-      const auto candidate = base / ("checker_test." + std::to_string(n));
+      const auto candidate = base / ("tarvik_test." + std::to_string(n));
       std::error_code error;
       if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
       if (error) {
@@ -35,7 +33,7 @@ class TempFolder {
       }
     }
 #else
-    std::string name = (std::filesystem::temp_directory_path() / "checker_test.XXXXXX").string();
+    std::string name = (std::filesystem::temp_directory_path() / "tarvik_test.XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
     path_ = name;
 #endif
@@ -85,4 +83,3 @@ class TempFolder {
   std::string path_;
 };
 
-}  // namespace checker
