@@ -98,21 +98,8 @@ std::optional<TypedNuclide> ReadTypedNuclide(std::string_view typed) {
 }
 
 std::vector<ElementNuclide> ListElement(std::string_view cell) {
-  const IndexHeaderRecord range = NuclideRecordRange();
   std::vector<ElementNuclide> found;
-  bool in_run = false;
-  for (int r = range.FirstNuclideRecord; r <= range.LastNuclideRecord; ++r) {
-    ReadIndexRecord(r);
-    if (CurrentIndexRecord.Nuclide().substr(0, 2) == cell) {
-      in_run = true;
-      found.push_back({CurrentIndexRecord});
-    } else if (in_run) {
-      break;
-    }
-  }
-  std::stable_sort(found.begin(), found.end(), [](const ElementNuclide& a, const ElementNuclide& b) {
-    return NuclideSortKey(a.fields.Nuclide()) < NuclideSortKey(b.fields.Nuclide());
-  });
+  for (const NuclideIndexRecord& record : ElementNuclideRecords(cell)) found.push_back({record});
   return found;
 }
 

@@ -16,6 +16,12 @@ void Locate(int row, int column);
 // Colours 0 to 15 for the text written afterwards and for ClearScreen; any other value leaves
 // that colour unchanged.
 void SetColor(int foreground, int background = -1);
+// The console colours the viewer's screens use.
+inline constexpr int kBlue = 1;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightRed = 12;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
 // Writes at the cursor in the current colours; the cursor moves on, continuing on the next row at
 // the right edge (and scrolling the screen up at the bottom right).
 void PrintText(std::string_view text);

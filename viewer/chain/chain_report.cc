@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kYellow = 14;
-constexpr int kBlue = 1;
 constexpr int kTitleWidth = 97;
 // More members than fit one screen with both tables.
 constexpr int kMembersOnOneScreen = 10;

@@ -42,11 +42,11 @@ int NuclideSortKey(std::string_view name) {
   return z * 10000 + static_cast<int>(std::nearbyintl(a)) * 10 + s;
 }
 
-void ListElementNuclides(std::string_view element, NuclideList& list, int& count, int* total) {
+std::vector<NuclideIndexRecord> ElementNuclideRecords(std::string_view element) {
   IndexHeaderRecord header = NuclideRecordRange();
   struct Found {
     int key;
-    std::string entry;
+    NuclideIndexRecord record;
   };
   std::vector<Found> found;
   bool in_run = false;
@@ -54,14 +54,22 @@ void ListElementNuclides(std::string_view element, NuclideList& list, int& count
     ReadIndexRecord(r);
     if (CurrentIndexRecord.Nuclide().substr(0, 2) == element) {
       in_run = true;
-      found.push_back({NuclideSortKey(CurrentIndexRecord.Nuclide()), Entry(CurrentIndexRecord)});
+      found.push_back({NuclideSortKey(CurrentIndexRecord.Nuclide()), CurrentIndexRecord});
     } else if (in_run) {
       break;
     }
   }
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
-  if (total) *total = static_cast<int>(found.size());
-  count = std::min(static_cast<int>(found.size()), kNuclideListSize);
+  std::vector<NuclideIndexRecord> records;
+  records.reserve(found.size());
+  for (Found& f : found) records.push_back(f.record);
+  return records;
+}
+
+void ListElementNuclides(std::string_view element, NuclideList& list, int& count, int* total) {
+  const std::vector<NuclideIndexRecord> records = ElementNuclideRecords(element);
+  if (total) *total = static_cast<int>(records.size());
+  count = std::min(static_cast<int>(records.size()), kNuclideListSize);
   for (auto& entry : list) entry.clear();
-  for (int i = 0; i < count; ++i) list[static_cast<std::size_t>(i)] = std::move(found[static_cast<std::size_t>(i)].entry);
+  for (int i = 0; i < count; ++i) list[static_cast<std::size_t>(i)] = Entry(records[static_cast<std::size_t>(i)]);
 }

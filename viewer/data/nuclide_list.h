@@ -4,6 +4,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "viewer/data/nuclide_index.h"
 
 inline constexpr int kNuclideListSize = 40;
 using NuclideList = std::array<std::string, kNuclideListSize>;
@@ -18,6 +21,10 @@ using NuclideList = std::array<std::string, kNuclideListSize>;
 // An element with more nuclides than the list holds keeps the first 40 in that order; `total`
 // (when given) is how many the index has.
 void ListElementNuclides(std::string_view element, NuclideList& list, int& count, int* total = nullptr);
+
+// The index records of the element's nuclides (`element` as above), in the list's order; every
+// one of them, however many. Reads the index as ListElementNuclides does.
+std::vector<NuclideIndexRecord> ElementNuclideRecords(std::string_view element);
 
 // Atomic number * 10000 + mass number * 10 + isomer digit (m 1, n 2, o 3, none 0).
 int NuclideSortKey(std::string_view name);

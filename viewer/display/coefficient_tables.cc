@@ -23,8 +23,6 @@ constexpr char kZeroCoefficientNames[] =
     "Rn-215 Rn-216 Rn-217 U-235m ";
 static_assert(sizeof(kZeroCoefficientNames) - 1 == 24 * 7);
 
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
 
 using CoefficientTable = std::array<CoefficientDataRecord, kAgeGroupCount>;
 

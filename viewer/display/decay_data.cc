@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-
 struct Energy {
   const char* mask;
   std::string_view (NuclideIndexRecord::*field)() const;

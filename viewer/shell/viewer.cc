@@ -24,11 +24,6 @@
 
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kYellow = 14;
-constexpr int kLightRed = 12;
-constexpr int kLightGreen = 10;
-constexpr int kBlue = 1;
 constexpr int kEscapeKey = 27;
 // The chart screen waits this long at most for input before it looks at the pointer again; the
 // pointer only moves when input comes, so the hover text still follows it at once.
