@@ -102,7 +102,7 @@ class Win32Backend : public Backend {
     Write(cells, kColumns, kRows);
     const COORD cursor = {static_cast<SHORT>(frame.cursor_column - 1), static_cast<SHORT>(frame.cursor_row - 1)};
     ::SetConsoleCursorPosition(output_, cursor);
-    ShowCursor(frame.cursor_visible);
+    SetCursorShown(frame.cursor_visible);
   }
 
   void PresentMessage(const std::vector<std::string>& lines) override {
@@ -121,7 +121,7 @@ class Win32Backend : public Backend {
       }
     }
     Write(cells, columns, rows);
-    ShowCursor(false);
+    SetCursorShown(false);
   }
 
   void Invalidate() override {}  // every frame is written whole
@@ -201,7 +201,7 @@ class Win32Backend : public Backend {
     ::WriteConsoleOutputW(output_, cells.data(), size, {0, 0}, &area);
   }
 
-  void ShowCursor(bool visible) {
+  void SetCursorShown(bool visible) {
     CONSOLE_CURSOR_INFO cursor = g_saved_cursor;
     if (cursor.dwSize == 0) cursor.dwSize = 25;
     cursor.bVisible = visible ? TRUE : FALSE;
