@@ -174,45 +174,158 @@ TEST_F(ChainAssemblyTest, LoopsInTheIndexEndTheLine) {
   }
 }
 
-// 21 nuclides in a line, each pushing the same two side daughters: 42 daughters would wait at
-// once. The members are all there (each pushed daughter is added when it is pushed); the pushes
-// beyond 40 are not walked.
-TEST_F(ChainAssemblyTest, TheStackOfDaughtersToWalkIsBounded) {
+// Nuclides Lx-101 .. that each decay into the next `daughters` (only the last ones fewer), with
+// the daughter of record numbers given where `to_first` names one: a last member leading back
+// to the first makes every line end in a loop.
+std::vector<FixtureNuclide> Lattice(int members, int daughters, bool to_first = false) {
   std::vector<FixtureNuclide> index;
+  for (int k = 1; k <= members; ++k) {
+    FixtureNuclide n{.name = "Lx-" + std::to_string(100 + k)};
+    for (int d = k + 1; d <= std::min(members, k + daughters); ++d) {
+      n.daughters.push_back({"Lx-" + std::to_string(100 + d), "0.5"});
+    }
+    if (to_first && k == members) n.daughters.push_back({"Lx-101", "1.0"});
+    index.push_back(n);
+  }
+  return index;
+}
+
+std::vector<std::string> LatticeMembers(int members) {
+  std::vector<std::string> names;
+  for (int k = 1; k <= members; ++k) names.push_back("Lx-" + std::to_string(100 + k));
+  return names;
+}
+
+// Lines that join again and again: each daughter is pushed by several parents and every line
+// comes back to records already walked. The walk reads each record once; before, it walked every
+// path again, some 2^(n/1.4) records for n members.
+TEST_F(ChainAssemblyTest, LinesThatJoinAgainAreWalkedOnce) {
+  struct Case {
+    const char* what;
+    std::vector<FixtureNuclide> index;
+    std::vector<std::string> members;
+  };
+  std::vector<FixtureNuclide> sides;
+  // 21 nuclides in a line, each pushing the same two side daughters: 42 daughters wait at once.
   for (int k = 1; k <= 21; ++k) {
     FixtureNuclide n{.name = "Ln-" + std::to_string(100 + k)};
     n.daughters = Daughters{{"Sa-1", "0.1"}, {"Sb-1", "0.1"}};
     if (k < 21) n.daughters.insert(n.daughters.begin(), {"Ln-" + std::to_string(101 + k), "0.8"});
-    index.push_back(n);
+    sides.push_back(n);
   }
-  index.push_back({.name = "Sa-1"});
-  index.push_back({.name = "Sb-1"});
-  InstallIndex(index);
-  AssembleChain("Ln-101");
-  EXPECT_EQ(DecayChain.MemberCount, 23);
-  EXPECT_EQ(invect("Sa-1   "), 3);
-  EXPECT_EQ(invect("Sb-1   "), 4);
-  ASSERT_EQ(DecayChain.Notes.size(), 1u);
-  EXPECT_EQ(DecayChain.Notes[0], " The chain of Ln-101 branches too often; not every daughter was followed.");
-}
-
-TEST_F(ChainAssemblyTest, RecordNumbersTheIndexDoesNotHave) {
-  struct Case {
-    const char* what;
-    std::vector<int> records;
-    std::vector<std::string> members;
-  };
+  sides.push_back({.name = "Sa-1"});
+  sides.push_back({.name = "Sb-1"});
+  std::vector<std::string> side_members = {"Ln-101", "Ln-102", "Sa-1", "Sb-1"};
+  for (int k = 3; k <= 21; ++k) side_members.push_back("Ln-" + std::to_string(100 + k));
   const Case cases[] = {
-      // Records 2 and 3 hold Aa-1 and Bb-1.
-      {"a number past the end of the index ends the line like 9999", {40}, {"Aa-1", "Bb-1"}},
-      {"9999 and above are never read", {12000}, {"Aa-1", "Bb-1"}},
+      {"each member decays into the next two", Lattice(40, 2), LatticeMembers(40)},
+      {"each member decays into the next four", Lattice(40, 4), LatticeMembers(40)},
+      {"a line pushing the same two daughters every time", sides, side_members},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    InstallIndex({{.name = "Aa-1", .daughters = Daughters{{"Bb-1", "1.0"}}, .daughter_records = c.records},
+    InstallIndex(c.index);
+    const std::int64_t before = IndexRecordsRead();
+    AssembleChain(c.members.front());
+    // The header, the parent's binary search, then each record once.
+    EXPECT_LE(IndexRecordsRead() - before, static_cast<std::int64_t>(c.index.size()) + 10);
+    EXPECT_EQ(Members(), c.members);
+    EXPECT_TRUE(DecayChain.Branched);
+    EXPECT_TRUE(DecayChain.Notes.empty()) << DecayChain.Notes.front();
+  }
+}
+
+// The same lattice with its last member leading back to the first: every line ends in the loop,
+// so no walk is ever known to be complete, and the walk stops at its budget of record reads.
+TEST_F(ChainAssemblyTest, ALoopBehindEveryLineStopsAtTheBudgetOfReads) {
+  InstallIndex(Lattice(30, 2, true));
+  const std::int64_t before = IndexRecordsRead();
+  AssembleChain("Lx-101");
+  EXPECT_LE(IndexRecordsRead() - before, 2000 + 10);
+  EXPECT_EQ(Members(), LatticeMembers(30));
+  const std::vector<std::string> notes = {
+      " The decay data of Lx-101 lead back to Lx-101; that line is not followed again.",
+      " The walk through the decay data of Lx-101 stopped after 2000 index records; not every daughter was followed.",
+  };
+  EXPECT_EQ(DecayChain.Notes, notes);
+}
+
+// A chain cut at 40 members before any daughter waiting on the stack was taken: Yy-1, pushed by
+// the parent, stands before Zz-1, which also decays into it. The members still need ordering.
+TEST_F(ChainAssemblyTest, AChainCutShortBeforeAnyPushedDaughterIsTakenIsStillOrdered) {
+  std::vector<FixtureNuclide> index = {
+      {.name = "Pp-1", .daughters = Daughters{{"Aa-1", "0.5"}, {"Yy-1", "0.5"}}},
+      {.name = "Aa-1", .daughters = Daughters{{"Zz-1", "1.0"}}},
+      {.name = "Zz-1", .daughters = Daughters{{"Yy-1", "1.0"}}},
+      {.name = "Yy-1", .daughters = Daughters{{"Ll-101", "1.0"}}},
+  };
+  for (int k = 1; k <= 40; ++k) {
+    FixtureNuclide n{.name = "Ll-" + std::to_string(100 + k)};
+    if (k < 40) n.daughters = Daughters{{"Ll-" + std::to_string(101 + k), "1.0"}};
+    index.push_back(n);
+  }
+  InstallIndex(index);
+  Analyse("Pp-1");
+  ASSERT_EQ(DecayChain.MemberCount, 40);
+  EXPECT_TRUE(DecayChain.Branched);
+  const std::vector<std::string> members = Members();
+  EXPECT_EQ(std::vector<std::string>(members.begin(), members.begin() + 5),
+            (std::vector<std::string>{"Pp-1", "Aa-1", "Zz-1", "Yy-1", "Ll-101"}));
+  EXPECT_EQ(DecayChain.PredecessorCount[Member("Yy-1")], 2) << "both its parents stand before it";
+  ASSERT_FALSE(DecayChain.Notes.empty());
+  EXPECT_EQ(DecayChain.Notes[0], " The chain of Pp-1 has more than 40 members; only the first 40 are shown.");
+}
+
+// A daughter field naming another nuclide than the record its number leads to: the walk adds the
+// record's own nuclide after it, which can put a member before its parent in a chain that never
+// branches.
+TEST_F(ChainAssemblyTest, ADaughterFieldAndItsRecordDisagreeing) {
+  // Aa-1 names Cc-1 but gives the record of Bb-1, whose daughter is Cc-1.
+  InstallIndex({{.name = "Aa-1", .daughters = Daughters{{"Cc-1", "1.0"}}, .daughter_records = {3}},
+                {.name = "Bb-1", .daughters = Daughters{{"Cc-1", "1.0"}}},
+                {.name = "Cc-1"}});
+  AssembleChain("Aa-1");
+  EXPECT_EQ(Members(), (std::vector<std::string>{"Aa-1", "Cc-1", "Bb-1"}));
+  EXPECT_TRUE(DecayChain.Branched);
+  Analyse("Aa-1");
+  EXPECT_EQ(Members(), (std::vector<std::string>{"Aa-1", "Bb-1", "Cc-1"}));
+}
+
+// Record numbers that name no nuclide record of the index: the header (1), 0 and below (no
+// record), past the last record. None is read; the daughter is a member without a record of its
+// own, like one of 9999, and a note says so.
+TEST_F(ChainAssemblyTest, RecordNumbersTheIndexDoesNotHave) {
+  struct Case {
+    const char* what;
+    Daughters daughters;
+    std::vector<int> records;
+    std::vector<std::string> members;
+    std::string note;  // "" for none
+  };
+  const Daughters one = {{"Bb-1", "1.0"}};
+  // Records 2 and 3 hold Aa-1 and Bb-1.
+  const Case cases[] = {
+      {"the header record", one, {1}, {"Aa-1", "Bb-1"},
+       " Bb-1, a daughter of Aa-1, has the record number 1, which is no nuclide record of the index; it is not "
+       "followed."},
+      {"a number past the end of the index", one, {40}, {"Aa-1", "Bb-1"},
+       " Bb-1, a daughter of Aa-1, has the record number 40, which is no nuclide record of the index; it is not "
+       "followed."},
+      {"9999 and above are never read, and are no fault", one, {12000}, {"Aa-1", "Bb-1"}, ""},
+      {"a second daughter naming the header",
+       {{"Bb-1", "0.5"}, {"Cc-1", "0.5"}},
+       {3, 1},
+       {"Aa-1", "Bb-1", "Cc-1"},
+       " Cc-1, a daughter of Aa-1, has the record number 1, which is no nuclide record of the index; it is not "
+       "followed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallIndex({{.name = "Aa-1", .daughters = c.daughters, .daughter_records = c.records},
                   {.name = "Bb-1"}});
     AssembleChain("Aa-1");
     EXPECT_EQ(Members(), c.members);
+    EXPECT_EQ(DecayChain.Notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
   }
   InstallIndex({{.name = "Aa-1", .daughters = Daughters{{"Bb-1", "1.0"}}, .daughter_records = {4}},
                 {.name = "Bb-1"},

@@ -1,7 +1,6 @@
 #include "viewer/chain/chain_assembly.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,9 @@ std::string TrimmedName(const std::string& name) { return std::string(Trim(name)
 
 namespace {
 
-constexpr int kMaxPending = 40;
+// Index records the walk of one chain may read. A chain of the bundled data set reads at most a
+// few dozen; only decay data that lead round and round come near it.
+constexpr int kMostRecordReads = 2000;
 
 std::string MemberNameText(std::string_view name) {
   std::string text(name.substr(0, 7));
@@ -27,32 +28,68 @@ std::string MemberNameText(std::string_view name) {
   return text;
 }
 
-// One record read on the current line of the walk, from the chain's parent down.
-struct LineStep {
+// A record read by the walk. The records read form a tree: each was reached from the record
+// read before it on its line (`from`, -1 for the chain's parent), so the line that led to a
+// record runs from it back to the root.
+struct ReadStep {
   int record;
   std::string name;
+  int from;
 };
 
-// The walk's state. Each daughter still to be walked keeps the line that led to it: a walk that
-// would come back to a record of that line has found a loop in the index.
+// A daughter still to be walked: its name, its record number, the read step whose record named
+// it (the end of the line that led to it), and that record's nuclide.
+struct Pending {
+  std::string name;
+  int record;
+  int from;
+  std::string parent;
+};
+
+// A record read whose walk is not over yet: its step, the height of the stack of daughters
+// still to walk when it was read, and how many lines had been cut by a loop by then.
+struct OpenRecord {
+  int step;
+  int height;
+  int cuts;
+};
+
 struct WalkState {
-  std::array<std::string, kMaxPending + 1> PendingName;  // 1..PendingCount
-  std::array<int, kMaxPending + 1> PendingRecord{};
-  std::array<std::vector<LineStep>, kMaxPending + 1> PendingLine;
-  int PendingCount = 0;
+  // The daughters still to walk. Each record read pushes at most three, so the reads allowed
+  // bound it.
+  std::vector<Pending> pending;
   int CurrentRecord = 0;
   bool FirstWalk = true;
   bool WalkDone = true;
-  // The records read on the current line.
-  std::vector<LineStep> line;
+  std::vector<ReadStep> steps;
+  // The last step of the current line; -1 before the first read.
+  int line = -1;
+  // The daughter name and its parent's name that led to CurrentRecord; empty for the parent.
+  std::string expected_name, named_by;
   // Adding stopped at 40 members: nothing more is walked.
   bool full = false;
-  bool pending_overflow_noted = false;
+  // The nuclide records of the index: no other record number is read.
+  IndexHeaderRecord range;
+  bool out_of_reads = false;
+  // Records read whose walk is not over, by increasing height; and, by record number, the step
+  // that read a record whose walk is over and found everything reachable from it (-1 for none):
+  // walking one again would add no member and meet no loop, so it is not walked again.
+  std::vector<OpenRecord> open;
+  std::vector<int> finished = std::vector<int>(static_cast<std::size_t>(kNoIndexRecord), -1);
+  // Lines cut short so far by a loop.
+  int cuts = 0;
+
+  int Height() const { return static_cast<int>(pending.size()); }
 };
 
 bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-void AddNote(std::string text) { DecayChain.Notes.push_back(std::move(text)); }
+// Each note once: a record walked again says again what it said the first time.
+void AddNote(std::string text) {
+  if (std::find(DecayChain.Notes.begin(), DecayChain.Notes.end(), text) == DecayChain.Notes.end()) {
+    DecayChain.Notes.push_back(std::move(text));
+  }
+}
 
 std::string ParentName() { return TrimmedName(DecayChain.MemberName[1]); }
 
@@ -65,33 +102,56 @@ bool Add(WalkState& walk, std::string_view name) {
   return false;
 }
 
-void Push(WalkState& walk, std::string_view name, int record) {
+void Push(WalkState& walk, std::string_view name, int record, std::string_view parent) {
   walk.WalkDone = false;
-  if (walk.PendingCount == kMaxPending) {
-    if (!walk.pending_overflow_noted) {
-      walk.pending_overflow_noted = true;
-      AddNote(" The chain of " + ParentName() + " branches too often; not every daughter was followed.");
+  // A daughter besides the first: whether or not it is ever walked, it is a member, and the
+  // members then need ordering.
+  DecayChain.Branched = true;
+  walk.pending.push_back({MemberNameText(name), record, walk.line, std::string(parent)});
+}
+
+// The line has ended and the stack is down to its present height: every record read above that
+// height has had all its daughters walked.
+void CloseRecords(WalkState& walk) {
+  while (!walk.open.empty() && walk.open.back().height >= walk.Height()) {
+    const OpenRecord& done = walk.open.back();
+    if (done.cuts == walk.cuts) {
+      walk.finished[static_cast<std::size_t>(walk.steps[static_cast<std::size_t>(done.step)].record)] = done.step;
     }
-    return;
+    walk.open.pop_back();
   }
-  const auto top = static_cast<std::size_t>(++walk.PendingCount);
-  walk.PendingName[top] = MemberNameText(name);
-  walk.PendingRecord[top] = record;
-  walk.PendingLine[top] = walk.line;
 }
 
 // Takes the daughter pushed last, or sets WalkDone when there is none.
 void TakePending(WalkState& walk) {
-  if (walk.PendingCount == 0) {
+  CloseRecords(walk);
+  if (walk.pending.empty()) {
     walk.WalkDone = true;
     return;
   }
-  DecayChain.Branched = true;
   walk.FirstWalk = false;
   // Its name is a member already: it was added when it was pushed.
-  const auto top = static_cast<std::size_t>(walk.PendingCount--);
-  walk.CurrentRecord = walk.PendingRecord[top];
-  walk.line = std::move(walk.PendingLine[top]);
+  Pending top = std::move(walk.pending.back());
+  walk.pending.pop_back();
+  walk.CurrentRecord = top.record;
+  walk.line = top.from;
+  walk.expected_name = std::move(top.name);
+  walk.named_by = std::move(top.parent);
+}
+
+// Whether the daughter field that led to the current record named another nuclide than the
+// record's own, `nuclide`: the record's own nuclide is then a member too, and either may stand
+// before a member that decays into it.
+bool NamesAnother(const WalkState& walk, std::string_view nuclide) {
+  return !walk.expected_name.empty() && walk.expected_name != nuclide;
+}
+
+// The step on the current line that read `record`, or -1.
+int OnLine(const WalkState& walk, int record) {
+  for (int step = walk.line; step >= 0; step = walk.steps[static_cast<std::size_t>(step)].from) {
+    if (walk.steps[static_cast<std::size_t>(step)].record == record) return step;
+  }
+  return -1;
 }
 
 // Follows first daughters from walk.CurrentRecord down to the end of the line, pushing the
@@ -105,19 +165,38 @@ void Walk(WalkState& walk) {
     }
   }
   while (walk.CurrentRecord < kNoIndexRecord) {
-    const auto seen = std::find_if(walk.line.begin(), walk.line.end(),
-                                   [&](const LineStep& step) { return step.record == walk.CurrentRecord; });
-    if (seen != walk.line.end()) {
-      AddNote(" The decay data of " + ParentName() + " lead back to " + TrimmedName(seen->name) +
-              "; that line is not followed again.");
+    if (walk.CurrentRecord < walk.range.FirstNuclideRecord || walk.CurrentRecord > walk.range.LastNuclideRecord) {
+      // The header, or no record at all: like 9999, there is no record of its own to follow.
+      AddNote(" " + TrimmedName(walk.expected_name) + ", a daughter of " + TrimmedName(walk.named_by) +
+              ", has the record number" + NumberText(walk.CurrentRecord) +
+              ", which is no nuclide record of the index; it is not followed.");
+      return;
+    }
+    if (const int done = walk.finished[static_cast<std::size_t>(walk.CurrentRecord)]; done >= 0) {
+      // As it would have been had the record been read again.
+      if (NamesAnother(walk, walk.steps[static_cast<std::size_t>(done)].name)) DecayChain.Branched = true;
+      return;
+    }
+    if (const int seen = OnLine(walk, walk.CurrentRecord); seen >= 0) {
+      ++walk.cuts;
+      AddNote(" The decay data of " + ParentName() + " lead back to " +
+              TrimmedName(walk.steps[static_cast<std::size_t>(seen)].name) + "; that line is not followed again.");
+      return;
+    }
+    if (static_cast<int>(walk.steps.size()) == kMostRecordReads) {
+      walk.out_of_reads = true;
+      AddNote(" The walk through the decay data of " + ParentName() + " stopped after" +
+              NumberText(kMostRecordReads) + " index records; not every daughter was followed.");
       return;
     }
     ReadIndexRecord(walk.CurrentRecord);
     const NuclideIndexRecord record = CurrentIndexRecord;
-    // A number past the end of the index reads as a blank record: like 9999, there is no record
-    // of its own to follow.
+    // A blank record has no nuclide of its own to follow either.
     if (AllBlank(record.Nuclide())) return;
-    walk.line.push_back({walk.CurrentRecord, std::string(record.Nuclide())});
+    if (NamesAnother(walk, record.Nuclide())) DecayChain.Branched = true;
+    walk.steps.push_back({walk.CurrentRecord, std::string(record.Nuclide()), walk.line});
+    walk.line = static_cast<int>(walk.steps.size()) - 1;
+    walk.open.push_back({walk.line, walk.Height(), walk.cuts});
     if (!Add(walk, record.Nuclide())) return;
 
     const int next = ReadRecordNumber(record.DaughterRecord(1));
@@ -126,10 +205,12 @@ void Walk(WalkState& walk) {
     for (int slot = 2; slot <= kDaughterSlots; ++slot) {
       const int daughter_record = ReadRecordNumber(record.DaughterRecord(slot));
       if (daughter_record <= 0) break;
-      Push(walk, record.Daughter(slot), daughter_record);
+      Push(walk, record.Daughter(slot), daughter_record, record.Nuclide());
       if (!Add(walk, record.Daughter(slot))) return;
     }
     walk.CurrentRecord = next;
+    walk.expected_name = MemberNameText(record.Daughter(1));
+    walk.named_by = std::string(record.Nuclide());
   }
 }
 
@@ -152,10 +233,12 @@ void AssembleChain(std::string_view parent_name) {
   DecayChain.Notes.clear();
 
   WalkState walk;
+  walk.range = NuclideRecordRange();
   do {
     Walk(walk);
-    // A full member list or an empty chain ends the assembly with daughters still pending.
-    if (walk.full || DecayChain.MemberCount == 0) break;
+    // A full member list, an empty chain or the end of the reads allowed ends the assembly with
+    // daughters still pending.
+    if (walk.full || walk.out_of_reads || DecayChain.MemberCount == 0) break;
     TakePending(walk);
   } while (!walk.WalkDone);
   MoveFissionMemberLast();

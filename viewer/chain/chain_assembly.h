@@ -8,13 +8,19 @@
 // Fills MemberCount, MemberName and Branched of DecayChain for `parent_name` (blank-padded or
 // cut to 7 characters), and clears Notes. A parent that is not in the index gives MemberCount 0.
 // The walk follows first daughters to the end of each line, then the pushed second to fourth
-// daughters, the one pushed last first; a daughter met again is walked again but added once. A
-// fission member ("SF") is moved to the end.
+// daughters, the one pushed last first; a daughter met again is added once. A fission member
+// ("SF") is moved to the end. Branched is set when a second to fourth daughter is pushed, and
+// when a daughter field names another nuclide than the record its number leads to.
 //
-// Bounded: at 40 members adding stops and the walk ends; a daughter that would be the 41st on
-// the stack of daughters still to walk is added but not walked; a line that would come back to
-// a record already on it (a loop in the index) ends there; a record number past the end of the
-// index ends the line like one of 9999. Each of these leaves a line in Notes.
+// A record is read again only while that could still add something: one whose walk is over and
+// found everything reachable from it (no loop on the way) is not walked again, which leaves the
+// member list and its order as they are, however often the daughters' lines join again.
+//
+// Bounded: at 40 members adding stops and the walk ends; a line that would come back to a
+// record already on it (a loop in the index) ends there; a record number outside the index's
+// nuclide records (the header, or past the last) ends the line like one of 9999; after 2000
+// record reads the walk stops, daughters still waiting. Each of these leaves a line in Notes,
+// each line once.
 void AssembleChain(std::string_view parent_name);
 
 // Appends `name` (cut or padded to 7 characters) unless a member of that name is already there.

@@ -39,7 +39,9 @@ struct DecayChainRecord {
   // increasing member number.
   MemberArray<int> PredecessorCount{};
   MemberArray<MemberArray<int>> Predecessor{};
-  // Set when the walk took a second, third or fourth daughter: the members then need ordering.
+  // Set when the walk met a second, third or fourth daughter, or a daughter field naming another
+  // nuclide than the record its number leads to: the members may then stand out of decay order
+  // and need ordering.
   bool Branched = false;
   // Set for a member that has no index record of its own under its name: it has no data and is
   // taken as not decaying.
