@@ -4,6 +4,7 @@
 #include "viewer/chain/chain_solution.h"
 
 #include <cmath>
+#include <functional>
 
 #include "tests/chain/chain_fixture.h"
 #include "tests/chain/reference_solution.h"
@@ -213,6 +214,36 @@ TEST(BatemanPathTest, PathsWhoseTermsCancel) {
   }
 }
 
+// Decay constants on either side of the exponential floor (lambda t = 229): a term whose
+// exponential was floored to 0 may hide a partner of the other sign as large as itself, so such
+// a start is evaluated as a divided difference, which gives the exact value however far below
+// the floor its terms are. Only an activity built from floored exponentials alone is 0.
+TEST(BatemanPathTest, DecayConstantsAcrossTheExponentialFloor) {
+  struct Case {
+    const char* what;
+    std::vector<long double> x;
+    std::vector<double> f;
+    long double activity;  // -1: the reference's
+  };
+  const Case cases[] = {
+      // f x2 / (x1 - x2) (e^-x2 - e^-x1), worked out to 21 digits: 8.061E-98, not 1.682E-94.
+      {"the parent just past the floor, the daughter just before it", {229.0001L, 228.9999L}, {1.0},
+       8.06118591826371120262e-98L},
+      {"the other way round", {228.9999L, 229.0001L}, {1.0}, -1},
+      {"three members straddling it", {229.0002L, 228.9999L, 229.0001L}, {1.0, 0.5}, -1},
+      {"a daughter of equal decay constant past it", {228.9L, 229.1L, 229.1L}, {1.0, 1.0}, -1},
+      {"every exponential floored: 0", {229.1L, 229.2L}, {1.0}, 0},
+      {"every exponential floored, equal decay constants: 0", {300, 300, 300}, {1.0, 1.0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DecayResult r = Path(c.x, c.f);
+    const ReferenceMember expected = ReferencePath(c.x, c.f);
+    ExpectClose(r.activity, c.activity >= 0 ? c.activity : expected.activity, 1e-9, "A(t)/Ao");
+    ExpectClose(r.transformations, expected.transformations, 1e-12, "nt/Ao");
+  }
+}
+
 TEST(BatemanPathTest, ClusterWidthBoundary) {
   // Nodes either side of the width at which the evaluation switches from its series to the
   // difference recurrence; both sides must agree with the reference.
@@ -337,6 +368,49 @@ TEST_F(SolveMemberTest, EveryPathOnce) {
     const DecayResult r = SolveMember(q, kReportTime);
     ExpectClose(r.activity, whole[static_cast<std::size_t>(q - 1)].activity, 1e-13, "A(t)/Ao");
     ExpectClose(r.transformations, whole[static_cast<std::size_t>(q - 1)].transformations, 1e-13, "nt/Ao");
+  }
+}
+
+// Chains whose paths multiply, 40 members: each member decaying into the next two (some 10^8
+// paths into the last), into the next four, or into every later one (2^38). Such a chain is
+// solved over its rate matrix; every member agrees with the reference, and an activity that
+// every path builds from floored exponentials alone is 0, as it is in the sum over paths.
+TEST_F(SolveMemberTest, ChainsWhosePathsMultiply) {
+  struct Case {
+    const char* what;
+    int daughters;  // 0: every later member
+    std::function<long double(int)> x;
+  };
+  const Case cases[] = {
+      {"two daughters, decay constants spread", 2, [](int k) { return std::pow(10.0L, (k * 7 % 11) - 5); }},
+      {"four daughters, nearly equal ones", 4, [](int k) { return 2 * (1 + k * 1e-7L); }},
+      {"every later member, short and long ones", 0, [](int k) { return k % 2 ? 1e30L : 1e-20L; }},
+      {"two daughters, all past the floor but one", 2, [](int k) { return k == 20 ? 5.0L : 300.0L + k; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<long double> x;
+    std::vector<std::tuple<int, int, double>> links;
+    for (int k = 1; k <= 40; ++k) {
+      x.push_back(c.x(k));
+      const int last = c.daughters == 0 ? 40 : std::min(40, k + c.daughters);
+      for (int d = k + 1; d <= last; ++d) links.emplace_back(d, k, 1.0 / (last - k));
+    }
+    SetChain(x, links);
+    const std::vector<ReferenceMember> whole = Reference();
+    bool floored_alone = true;  // every member so far past the floor
+    for (int q = 1; q <= 40; ++q) {
+      SCOPED_TRACE(q);
+      floored_alone = floored_alone && x[static_cast<std::size_t>(q - 1)] > 229;
+      const DecayResult r = SolveMember(q, kReportTime);
+      const ReferenceMember& expected = whole[static_cast<std::size_t>(q - 1)];
+      if (floored_alone) {
+        EXPECT_EQ(r.activity, 0.0);
+      } else if (expected.activity > 1e-95L) {
+        ExpectClose(r.activity, expected.activity, 1e-12, "A(t)/Ao");
+      }
+      ExpectClose(r.transformations, expected.transformations, 1e-12, "nt/Ao");
+    }
   }
 }
 

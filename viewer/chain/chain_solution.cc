@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "viewer/chain/decay_chain.h"
@@ -21,36 +23,119 @@ constexpr long double kClusterWidth = 8;
 // Series terms: with nodes at most kClusterWidth apart, term k is at most 8^k / k! times the
 // first, below 1e-60 of it by k = 96.
 constexpr int kSeriesTerms = 96;
+// The exponential floor: e^x is taken as 0 below x = -229.
+constexpr long double kFloorExponent = -229.0L;
+
+// How much the sum over paths may spend on one chain (Work below), some 20 ms. The heaviest chain
+// of the bundled data set takes less than half of it; a chain that would take more is finished
+// over its rate matrix, whose cost does not depend on the number of paths.
+constexpr long long kPathWorkBudget = 10'000'000;
+// A member with more paths than this goes to the rate matrix without trying them.
+constexpr long long kMostPaths = 4096;
+
+// What the sum over paths has spent, in steps of about a nanosecond's worth (a factor of a
+// Bateman coefficient counts 6, a term of a series one per node and 6 besides, a path 15 per
+// member), and what it may spend.
+struct Work {
+  long long spent = 0;
+  long long allowed = LLONG_MAX;
+  bool Over() const { return spent > allowed; }
+};
 
 struct Running {
   double alpha = 0, electron = 0, photon = 0;
 };
 Running g_sums;
 
+// Degrees of the series below worked out at a time.
+constexpr int kSeriesChunk = 16;
+
+// Adds, for each y in turn, y times h[k-1] to each h[k] of the series below, for the degrees
+// done + 1 .. done + length held in h[1..length]; last[l] holds the value after node l at degree
+// done, and is moved on to done + length. The nodes are taken four at a time, in one pass over
+// k: each h value is still worked out from the same operands in the same order as one node at
+// a time, but four chains of dependent operations proceed side by side instead of one.
+void AddNodes(std::array<long double, kSeriesChunk + 1>& h, const long double* y, long double* last, int count,
+              int length) {
+  int l = 0;
+  for (; l + 4 <= count; l += 4) {
+    const long double y1 = y[l], y2 = y[l + 1], y3 = y[l + 2], y4 = y[l + 3];
+    long double p1 = last[l], p2 = last[l + 1], p3 = last[l + 2], p4 = last[l + 3];
+    for (int k = 1; k <= length; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      p1 = h[at] + y1 * p1;
+      p2 = p1 + y2 * p2;
+      p3 = p2 + y3 * p3;
+      p4 = p3 + y4 * p4;
+      h[at] = p4;
+    }
+    last[l] = p1;
+    last[l + 1] = p2;
+    last[l + 2] = p3;
+    last[l + 3] = p4;
+  }
+  for (; l < count; ++l) {
+    const long double y1 = y[l];
+    long double p1 = last[l];
+    for (int k = 1; k <= length; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      p1 = h[at] + y1 * p1;
+      h[at] = p1;
+    }
+    last[l] = p1;
+  }
+}
+
 // (-1)^(r-1) times the divided difference of e^-z over the r nodes z[i..j] (sorted, all >= 0),
 // for nodes at most kClusterWidth apart. Around the largest node c, with y = c - z:
 //   e^-c * sum over k of h_k(y) / (r - 1 + k)!,
 // h_k the complete homogeneous symmetric polynomial of degree k. Every term is positive, so
-// nothing cancels however close or equal the nodes are.
-long double ClusterSeries(const std::vector<long double>& z, int i, int j) {
+// nothing cancels however close or equal the nodes are. e^-c is not floored: the block may well
+// be above the floor when c is below it; `exp_top` is e^-c.
+//
+// The series stops where its terms no longer change the sum: with Y the largest y,
+// (k + 1) h_(k+1) <= Y (k + r) h_k, so from k = 2Y - 1 on each term is at most half the one
+// before; once one is below a quarter of the sum's last place, none after it can move the sum,
+// which is then the one all kSeriesTerms terms give, to the last bit.
+long double ClusterSeries(const std::vector<long double>& z, int i, int j, long double exp_top, Work& work) {
   const long double top = z[static_cast<std::size_t>(j)];
-  std::array<long double, kSeriesTerms + 1> h{};
-  h[0] = 1;
+  const long double widest = top - z[static_cast<std::size_t>(i)];
+  // A node equal to the top (y = 0) adds nothing to any h.
+  std::array<long double, kMaxMembers + 2> y{}, last{};
+  int count = 0;
   for (int l = i; l <= j; ++l) {
-    const long double y = top - z[static_cast<std::size_t>(l)];
-    for (int k = 1; k <= kSeriesTerms; ++k)
-      h[static_cast<std::size_t>(k)] += y * h[static_cast<std::size_t>(k - 1)];
+    const long double d = top - z[static_cast<std::size_t>(l)];
+    if (d != 0) {
+      y[static_cast<std::size_t>(count)] = d;
+      last[static_cast<std::size_t>(count)] = 1;  // h_0 after every node
+      ++count;
+    }
   }
   const int r = j - i + 1;
   long double factorial = 1;
   for (int q = 2; q < r; ++q) factorial *= q;
-  long double sum = 0;
-  for (int k = 0; k <= kSeriesTerms; ++k) {
-    sum += h[static_cast<std::size_t>(k)] / factorial;
-    factorial *= r + k;
+  long double sum = 1 / factorial;  // h_0 = 1
+  factorial *= r;
+  std::array<long double, kSeriesChunk + 1> h{};
+  for (int done = 0; done < kSeriesTerms;) {
+    const int length = std::min(kSeriesChunk, kSeriesTerms - done);
+    std::fill(h.begin(), h.end(), 0.0L);
+    AddNodes(h, y.data(), last.data(), count, length);
+    work.spent += static_cast<long long>(count + 6) * length;
+    for (int step = 1; step <= length; ++step) {
+      const int k = done + step;
+      const long double term = h[static_cast<std::size_t>(step)] / factorial;
+      if (k + 1 >= 2 * widest && term < sum * 0x1p-66L) return exp_top * sum;
+      sum += term;
+      factorial *= r + k;
+    }
+    done += length;
   }
-  return GuardedExp(-top) * sum;
+  return exp_top * sum;
 }
+
+// e^-z without the floor, and without asking for it where it is too small for long double.
+long double UnflooredExp(long double z) { return z < 11400 ? std::exp(-z) : 0.0L; }
 
 // (-1)^(r-1) times the divided difference of e^-z over the nodes (all >= 0, in any order, equal
 // ones allowed): the value at time 1 of the Bateman function whose Laplace transform is the
@@ -58,19 +143,26 @@ long double ClusterSeries(const std::vector<long double>& z, int i, int j) {
 // kClusterWidth come from the recurrence (H[i..j-1] - H[i+1..j]) / (z_j - z_i): across such a
 // width e^-z falls by a factor of thousands, so the two parts cancel little. Narrower blocks,
 // where they would, come from ClusterSeries.
-long double ExpDividedDifference(std::vector<long double> z) {
+long double ExpDividedDifference(std::vector<long double> z, Work& work) {
   std::sort(z.begin(), z.end());
   const int n = static_cast<int>(z.size());
+  work.spent += 100 + n * n + 10 * n;
   std::vector<long double> memo(static_cast<std::size_t>(n * n), -1.0L);
+  std::vector<long double> exp_node(static_cast<std::size_t>(n), -1.0L);  // e^-z, once a node
   auto block = [&](auto&& self, int i, int j) -> long double {
+    // Past what may be spent the result is thrown away: stop at once.
+    if (work.Over()) return 0.0L;
     long double& value = memo[static_cast<std::size_t>(i * n + j)];
     if (value >= 0) return value;
+    work.spent += 8;
     const long double width = z[static_cast<std::size_t>(j)] - z[static_cast<std::size_t>(i)];
     if (width <= kClusterWidth) {
-      value = ClusterSeries(z, i, j);
+      long double& top = exp_node[static_cast<std::size_t>(j)];
+      if (top < 0) top = UnflooredExp(z[static_cast<std::size_t>(j)]);
+      value = ClusterSeries(z, i, j, top, work);
     } else {
       value = (self(self, i, j - 1) - self(self, i + 1, j)) / width;
-      // The exact value is positive; only the exponential floor can tip it below 0.
+      // The exact value is positive; only rounding at the bottom of the range can tip it below 0.
       value = std::max(value, 0.0L);
     }
     return value;
@@ -85,9 +177,18 @@ struct StartSums {
   bool trusted_activity = false, trusted_transformations = false;
 };
 
+// The exponentials and decay integrals of a path's members at time t, which every start and
+// every path through the member share.
+struct PathTerms {
+  std::span<const long double> exp;       // GuardedExp(-lambda t)
+  std::span<const long double> integral;  // DecayIntegral(lambda, t)
+};
+
 StartSums BatemanSums(std::span<const long double> c, std::span<const long double> lambda, std::size_t i,
-                      long double t) {
+                      long double t, const PathTerms& terms, Work& work) {
   const std::size_t m = lambda.size();
+  // The largest value a term whose exponential was floored to 0 could have had, per unit of |w|.
+  static const long double floor_value = std::exp(kFloorExponent);
   long double positive_activity = 0, negative_activity = 0;
   long double positive_transformations = 0, negative_transformations = 0;
   long double bound_activity = 0, bound_transformations = 0;
@@ -98,8 +199,8 @@ StartSums BatemanSums(std::span<const long double> c, std::span<const long doubl
       if (k != j) w = w * c[k] / (lambda[k] - lambda[j]);
     }
     const long double x = lambda[j] * t;
-    const long double e = GuardedExp(-x);
-    const long double integral = DecayIntegral(lambda[j], t);
+    const long double e = terms.exp[j];
+    const long double integral = terms.integral[j];
     finite = finite && std::isfinite(w);
     if (w >= 0) {
       positive_activity += w * e;
@@ -109,11 +210,15 @@ StartSums BatemanSums(std::span<const long double> c, std::span<const long doubl
       negative_transformations += -w * integral;
     }
     // Rounding of the coefficient's products and quotients and of the sums; e^-x also moves by
-    // x times the rounding of x, the integral by less than that rounding.
+    // x times the rounding of x, the integral by less than that rounding. A term whose
+    // exponential was floored is left out of the sum, but its partner of the other sign may be
+    // as large as it was: what it could have been counts in full.
     const long double part = (3.0L * static_cast<long double>(m - i) + 10) * kRounding;
     bound_activity += std::fabs(w) * e * (part + x * kRounding);
+    if (e == 0 && -x < kFloorExponent) bound_activity += std::fabs(w) * floor_value;
     bound_transformations += std::fabs(w) * integral * (part + kRounding);
   }
+  work.spent += static_cast<long long>(6 * (m - i) * (m - i) + 10 * (m - i));
   StartSums sums;
   sums.activity = positive_activity - negative_activity;
   sums.transformations = positive_transformations - negative_transformations;
@@ -127,28 +232,19 @@ StartSums BatemanSums(std::span<const long double> c, std::span<const long doubl
   return sums;
 }
 
-}  // namespace
-
-long double GuardedExp(long double x) { return x >= -229.0L ? std::exp(x) : 0.0L; }
-
-long double DecayIntegral(long double lambda, long double t) {
-  const long double x = lambda * t;
-  // 1 - e^-x, evaluated without losing the digits of a small x to the subtraction.
-  if (x >= 1e-15L) return -std::expm1(-x) / lambda;
-  return t * (1 - x / 2 * (1 - x / 3 * (1 - x / 4 * (1 - x / 5))));
-}
-
-DecayResult BatemanPath(std::span<const double> a, std::span<const long double> c,
-                        std::span<const long double> lambda, long double t) {
+DecayResult BatemanPathCounted(std::span<const double> a, std::span<const long double> c,
+                               std::span<const long double> lambda, long double t, const PathTerms& terms,
+                               Work& work) {
   const std::size_t m = lambda.size();
   long double activity = 0, transformations = 0;
+  work.spent += static_cast<long long>(40 + 15 * m);
   for (std::size_t i = 0; i < m; ++i) {
     if (a[i] == 0) continue;
     const long double share = a[i];
     if (i == m - 1) {
       // The path's own top alone: its coefficient is 1.
-      activity += share * GuardedExp(-lambda[i] * t);
-      transformations += share * DecayIntegral(lambda[i], t);
+      activity += share * terms.exp[i];
+      transformations += share * terms.integral[i];
       continue;
     }
     // A member that does not decay passes nothing on: lambda_i 0 at the start, or some c 0.
@@ -157,12 +253,17 @@ DecayResult BatemanPath(std::span<const double> a, std::span<const long double> 
                     [](long double v) { return v == 0; })) {
       continue;
     }
+    // An activity built only from exponentials below the floor is 0, however its terms would
+    // have cancelled.
+    const bool all_floored = std::all_of(lambda.begin() + static_cast<std::ptrdiff_t>(i), lambda.end(),
+                                         [t](long double l) { return -l * t < kFloorExponent; });
+    work.spent += static_cast<long long>(50 + (m - i) * (m - i));
     bool distinct = true;
     for (std::size_t j = i; j < m && distinct; ++j) {
       for (std::size_t k = j + 1; k < m; ++k) distinct = distinct && lambda[j] != lambda[k];
     }
     StartSums sums;
-    if (distinct) sums = BatemanSums(c, lambda, i, t);
+    if (distinct) sums = BatemanSums(c, lambda, i, t, terms, work);
 
     // Otherwise the same start as a divided difference:
     //   A = (c_i / lambda_i) * prod over k > i of (c_k t) * H(lambda_i t, ..., lambda_m t)
@@ -176,27 +277,32 @@ DecayResult BatemanPath(std::span<const double> a, std::span<const long double> 
     std::vector<long double> nodes;
     for (std::size_t k = i; k < m; ++k) nodes.push_back(lambda[k] * t);
 
-    if (sums.trusted_activity) {
+    if (all_floored) {
+      // Nothing to add.
+    } else if (sums.trusted_activity) {
       if (sums.activity > 0) activity += sums.activity * share;
     } else {
-      activity += share * prefactor() * ExpDividedDifference(nodes);
+      activity += share * prefactor() * ExpDividedDifference(nodes, work);
     }
     if (sums.trusted_transformations) {
       if (sums.transformations > 0) transformations += sums.transformations * share;
     } else {
       nodes.push_back(0);
-      transformations += share * prefactor() * t * ExpDividedDifference(nodes);
+      transformations += share * prefactor() * t * ExpDividedDifference(nodes, work);
     }
   }
   return {static_cast<double>(activity), static_cast<double>(transformations)};
 }
 
-DecayResult SolveMember(int q, double t) {
-  if (q < 1 || q > DecayChain.MemberCount) return {};
+// Member q as the sum over its paths, or nothing when the work passes what it may spend.
+std::optional<DecayResult> SumOverPaths(int q, double t, const MemberArray<long double>& member_exp,
+                                        const MemberArray<long double>& member_integral, Work& work) {
   MemberArray<int> NextChoice;
   NextChoice.fill(1);
   long double activity = 0, transformations = 0;
   std::vector<int> ChainPath;  // top first, q last
+  std::vector<double> a;
+  std::vector<long double> c, lambda, exps, integrals;
   for (;;) {
     ChainPath.clear();
     for (int member = q;;) {
@@ -207,20 +313,26 @@ DecayResult SolveMember(int q, double t) {
     std::reverse(ChainPath.begin(), ChainPath.end());
 
     const std::size_t m = ChainPath.size();
-    std::vector<double> a(m);
-    std::vector<long double> c(m), lambda(m);
+    a.assign(m, 0.0);
+    c.assign(m, 0.0L);
+    lambda.assign(m, 0.0L);
+    exps.assign(m, 0.0L);
+    integrals.assign(m, 0.0L);
     for (std::size_t j = 0; j < m; ++j) {
       const int member = ChainPath[j];
       a[j] = DecayChain.BranchFraction[member][member];
       lambda[j] = DecayChain.DecayConstant[member];
+      exps[j] = member_exp[member];
+      integrals[j] = member_integral[member];
     }
     for (std::size_t j = 0; j + 1 < m; ++j) {
       c[j] = lambda[j] * DecayChain.BranchFraction[ChainPath[j + 1]][ChainPath[j]];
     }
     c[m - 1] = lambda[m - 1];
-    const DecayResult part = BatemanPath(a, c, lambda, t);
+    const DecayResult part = BatemanPathCounted(a, c, lambda, t, {exps, integrals}, work);
     activity += part.activity;
     transformations += part.transformations;
+    if (work.Over()) return std::nullopt;
 
     // The next path: the choice nearest the top that has another predecessor left moves on,
     // and every choice above it starts again.
@@ -233,7 +345,255 @@ DecayResult SolveMember(int q, double t) {
     ++NextChoice[moved];
     for (int k = 1; k < moved; ++k) NextChoice[k] = 1;
   }
-  return {static_cast<double>(activity), static_cast<double>(transformations)};
+  return DecayResult{static_cast<double>(activity), static_cast<double>(transformations)};
+}
+
+// The n x n lower-triangular matrices of the rate-matrix solution, row-major; entries above the
+// diagonal stay 0 and are never read.
+using Matrix = std::vector<long double>;
+
+// out = x * y, both lower triangular. Every product the chain's matrices make has terms of one
+// sign (their entries off the diagonal are not negative), except those of the Taylor polynomial,
+// whose diagonal is small. Each entry is summed in registers over the rows of y's column that
+// can hold anything: from the first entry of x's row that is not 0.
+//
+// Entries below kNegligible come out as 0. Nothing the report shows can depend on them (they
+// stay below 1e-600 however often the squarings multiply them), and products of numbers at the
+// bottom of the range of long double are slow.
+constexpr long double kNegligible = 1e-1000L;
+
+void LowerProduct(const Matrix& x, const Matrix& y, Matrix& out, int n) {
+  // y by columns, so that both factors of a sum are read in order.
+  static thread_local Matrix columns;
+  columns.assign(y.size(), 0.0L);
+  for (int k = 0; k < n; ++k) {
+    for (int c = 0; c <= k; ++c) columns[static_cast<std::size_t>(c * n + k)] = y[static_cast<std::size_t>(k * n + c)];
+  }
+  std::fill(out.begin(), out.end(), 0.0L);
+  for (int r = 0; r < n; ++r) {
+    const long double* row = x.data() + static_cast<std::ptrdiff_t>(r * n);
+    int first = 0;
+    while (first <= r && row[first] == 0) ++first;
+    for (int c = 0; c <= r; ++c) {
+      const long double* column = columns.data() + static_cast<std::ptrdiff_t>(c * n);
+      long double even = 0, odd = 0;
+      int k = std::max(first, c);
+      for (; k + 1 <= r; k += 2) {
+        even += row[k] * column[k];
+        odd += row[k + 1] * column[k + 1];
+      }
+      if (k == r) even += row[k] * column[k];
+      const long double sum = even + odd;
+      out[static_cast<std::size_t>(r * n + c)] = std::fabs(sum) < kNegligible ? 0.0L : sum;
+    }
+  }
+}
+
+// Every member of DecayChain at time t from the exponential of its rate matrix. With activities
+// A (A_p(0) the initial relative activity on the diagonal of BranchFraction) and their integrals
+// S = N, the chain is
+//   A_d' = -lambda_d A_d + sum over predecessors p of lambda_d f(d, p) A_p,   S_d' = A_d,
+// a link counting only when lambda_p is not 0 (a member that does not decay passes nothing on,
+// as in the sum over paths). With L that lower-triangular rate matrix,
+//   exp(t [[L, 0], [I, 0]]) = [[E, 0], [S, I]],  E = exp(t L),  S = integral of exp(s L) over 0..t,
+// taken by scaling and squaring: t L / 2^s with a norm of at most 1/8, Taylor polynomials for E
+// and S of degree n + 20 (past the longest path, so that no entry loses its leading terms), then
+// s squarings [[E, 0], [S, I]]^2 = [[E E, 0], [S E + S, I]]. E and S have no negative entries,
+// so the squarings add terms of one sign; their diagonals, where rounding would grow with every
+// squaring, are set to their exact values e^(-lambda tau) and the decay integral after each.
+std::vector<DecayResult> SolveByRateMatrix(double time) {
+  const int n = DecayChain.MemberCount;
+  const long double t = time;
+  const auto size = static_cast<std::size_t>(n * n);
+  auto at = [n](Matrix& m, int r, int c) -> long double& { return m[static_cast<std::size_t>(r * n + c)]; };
+  std::vector<long double> lambda(static_cast<std::size_t>(n));
+  for (int d = 0; d < n; ++d) lambda[static_cast<std::size_t>(d)] = DecayChain.DecayConstant[d + 1];
+
+  Matrix x(size, 0.0L);
+  long double norm = 0;
+  for (int d = 0; d < n; ++d) {
+    const long double ld = lambda[static_cast<std::size_t>(d)];
+    at(x, d, d) = -ld * t;
+    long double row = ld * t;
+    for (int k = 1; k <= DecayChain.PredecessorCount[d + 1]; ++k) {
+      const int p = DecayChain.Predecessor[d + 1][k] - 1;
+      if (lambda[static_cast<std::size_t>(p)] == 0) continue;
+      const long double entry = ld * static_cast<long double>(DecayChain.BranchFraction[d + 1][p + 1]) * t;
+      at(x, d, p) += entry;
+      row += std::fabs(entry);
+    }
+    norm = std::max(norm, row);
+  }
+  int squarings = 0;
+  if (norm > 0.125L) squarings = std::max(0, std::ilogb(norm / 0.125L) + 1);
+  for (long double& v : x) v = std::ldexp(v, -squarings);
+  long double tau = std::ldexp(t, -squarings);
+
+  // R = sum over k of X^k / (k + 1)! by Horner's rule; then E = I + X R and S = tau R.
+  const int degree = n + 20;
+  Matrix r(size, 0.0L), product(size, 0.0L);
+  for (int d = 0; d < n; ++d) at(r, d, d) = 1;
+  for (int k = degree; k >= 2; --k) {
+    LowerProduct(x, r, product, n);
+    const long double divisor = k;
+    for (std::size_t e = 0; e < size; ++e) r[e] = product[e] / divisor;
+    for (int d = 0; d < n; ++d) at(r, d, d) += 1;
+  }
+  Matrix e(size, 0.0L), s(size, 0.0L);
+  LowerProduct(x, r, e, n);
+  for (int d = 0; d < n; ++d) at(e, d, d) += 1;
+  for (std::size_t k = 0; k < size; ++k) s[k] = tau * r[k];
+  auto exact_diagonals = [&] {
+    for (int d = 0; d < n; ++d) {
+      const long double ld = lambda[static_cast<std::size_t>(d)];
+      at(e, d, d) = std::exp(-ld * tau);
+      at(s, d, d) = DecayIntegral(ld, tau);
+    }
+  };
+  exact_diagonals();
+  Matrix next(size, 0.0L);
+  for (int j = 0; j < squarings; ++j) {
+    LowerProduct(s, e, next, n);
+    for (std::size_t k = 0; k < size; ++k) s[k] += next[k];
+    LowerProduct(e, e, next, n);
+    e.swap(next);
+    tau *= 2;
+    exact_diagonals();
+  }
+
+  // Which members some path from an initial activity reaches (`reached`), and which of those
+  // have such a path with a member whose exponential is not below the floor (`above_floor`).
+  std::vector<bool> reached(static_cast<std::size_t>(n)), above_floor(static_cast<std::size_t>(n));
+  for (int d = 0; d < n; ++d) {
+    const auto du = static_cast<std::size_t>(d);
+    bool from_above = false;
+    bool from_any = DecayChain.BranchFraction[d + 1][d + 1] != 0;
+    for (int k = 1; k <= DecayChain.PredecessorCount[d + 1]; ++k) {
+      const auto p = static_cast<std::size_t>(DecayChain.Predecessor[d + 1][k] - 1);
+      if (lambda[p] == 0 || !reached[p]) continue;
+      from_any = true;
+      from_above = from_above || above_floor[p];
+    }
+    reached[du] = from_any;
+    above_floor[du] = from_above || (from_any && -lambda[du] * t >= kFloorExponent);
+  }
+
+  std::vector<DecayResult> results(static_cast<std::size_t>(n + 1));
+  for (int d = 0; d < n; ++d) {
+    long double activity = 0, transformations = 0;
+    for (int c = 0; c <= d; ++c) {
+      const long double a = DecayChain.BranchFraction[c + 1][c + 1];
+      if (a == 0) continue;
+      activity += at(e, d, c) * a;
+      transformations += at(s, d, c) * a;
+    }
+    if (!above_floor[static_cast<std::size_t>(d)]) activity = 0;
+    results[static_cast<std::size_t>(d + 1)] = {static_cast<double>(std::max(activity, 0.0L)),
+                                                static_cast<double>(std::max(transformations, 0.0L))};
+  }
+  return results;
+}
+
+// What a chain's solution depends on: the solution is worked out once per chain and time.
+struct ChainInputs {
+  int count = 0;
+  double time = 0;
+  std::vector<long double> lambda;
+  std::vector<double> fraction;
+  std::vector<int> predecessors;
+  bool operator==(const ChainInputs&) const = default;
+};
+
+ChainInputs CurrentInputs(double t) {
+  ChainInputs inputs;
+  inputs.count = DecayChain.MemberCount;
+  inputs.time = t;
+  for (int i = 1; i <= inputs.count; ++i) {
+    inputs.lambda.push_back(DecayChain.DecayConstant[i]);
+    for (int j = 1; j <= inputs.count; ++j) inputs.fraction.push_back(DecayChain.BranchFraction[i][j]);
+    inputs.predecessors.push_back(DecayChain.PredecessorCount[i]);
+    for (int k = 1; k <= DecayChain.PredecessorCount[i]; ++k) inputs.predecessors.push_back(DecayChain.Predecessor[i][k]);
+  }
+  return inputs;
+}
+
+struct SolvedChain {
+  bool valid = false;
+  ChainInputs inputs;
+  std::vector<DecayResult> results;  // 1..count
+};
+SolvedChain g_solved;
+
+void SolveWholeChain(ChainInputs inputs) {
+  const int n = inputs.count;
+  const double t = inputs.time;
+  std::vector<DecayResult> results(static_cast<std::size_t>(n + 1));
+  // Paths into each member, counted over the predecessor lists (kMostPaths + 1 meaning more).
+  std::vector<long long> paths(static_cast<std::size_t>(n + 1), 0);
+  std::vector<bool> by_matrix(static_cast<std::size_t>(n + 1), false);
+  MemberArray<long double> member_exp{}, member_integral{};
+  for (int q = 1; q <= n; ++q) {
+    const long double lambda = DecayChain.DecayConstant[q];
+    const long double time = t;
+    member_exp[q] = GuardedExp(-lambda * time);
+    member_integral[q] = DecayIntegral(lambda, time);
+  }
+  Work work;
+  work.allowed = kPathWorkBudget;
+  bool any_by_matrix = false;
+  for (int q = 1; q <= n; ++q) {
+    const auto qu = static_cast<std::size_t>(q);
+    if (DecayChain.PredecessorCount[q] == 0) paths[qu] = 1;
+    for (int k = 1; k <= DecayChain.PredecessorCount[q]; ++k) {
+      paths[qu] = std::min(kMostPaths + 1, paths[qu] + paths[static_cast<std::size_t>(DecayChain.Predecessor[q][k])]);
+    }
+    if (!work.Over() && paths[qu] <= kMostPaths) {
+      if (const std::optional<DecayResult> summed = SumOverPaths(q, t, member_exp, member_integral, work)) {
+        results[qu] = *summed;
+        continue;
+      }
+    }
+    by_matrix[qu] = true;
+    any_by_matrix = true;
+  }
+  if (any_by_matrix) {
+    const std::vector<DecayResult> matrix = SolveByRateMatrix(t);
+    for (int q = 1; q <= n; ++q) {
+      if (by_matrix[static_cast<std::size_t>(q)]) results[static_cast<std::size_t>(q)] = matrix[static_cast<std::size_t>(q)];
+    }
+  }
+  g_solved.inputs = std::move(inputs);
+  g_solved.results = std::move(results);
+  g_solved.valid = true;
+}
+
+}  // namespace
+
+long double GuardedExp(long double x) { return x >= kFloorExponent ? std::exp(x) : 0.0L; }
+
+long double DecayIntegral(long double lambda, long double t) {
+  const long double x = lambda * t;
+  // 1 - e^-x, evaluated without losing the digits of a small x to the subtraction.
+  if (x >= 1e-15L) return -std::expm1(-x) / lambda;
+  return t * (1 - x / 2 * (1 - x / 3 * (1 - x / 4 * (1 - x / 5))));
+}
+
+DecayResult BatemanPath(std::span<const double> a, std::span<const long double> c,
+                        std::span<const long double> lambda, long double t) {
+  std::vector<long double> exps, integrals;
+  for (const long double l : lambda) {
+    exps.push_back(GuardedExp(-l * t));
+    integrals.push_back(DecayIntegral(l, t));
+  }
+  Work work;
+  return BatemanPathCounted(a, c, lambda, t, {exps, integrals}, work);
+}
+
+DecayResult SolveMember(int q, double t) {
+  if (q < 1 || q > DecayChain.MemberCount) return {};
+  ChainInputs inputs = CurrentInputs(t);
+  if (!g_solved.valid || !(g_solved.inputs == inputs)) SolveWholeChain(std::move(inputs));
+  return g_solved.results[static_cast<std::size_t>(q)];
 }
 
 void ResetEnergySums() { g_sums = Running{}; }

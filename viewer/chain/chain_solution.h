@@ -2,7 +2,8 @@
 // member's activity A(t)/Ao and its number of nuclear transformations nt/Ao (seconds) since
 // time 0, then the energies released member after member and the member from which on an
 // external dose calculation may leave the chain out. A branched chain is solved as the sum of
-// its linear paths, each with the Bateman solution. All arithmetic is in long double.
+// its linear paths, each with the Bateman solution, as long as its paths stay few; a chain whose
+// paths multiply is solved over its rate matrix instead. All arithmetic is in long double.
 #pragma once
 
 #include <span>
@@ -39,6 +40,15 @@ DecayResult BatemanPath(std::span<const double> a, std::span<const long double> 
 
 // Member q of DecayChain at time t: the sum over every path that leads to q through the
 // predecessor lists, from a member without predecessors. Needs FindPredecessors.
+//
+// The first call for a chain solves all its members, in member order, and later calls for the
+// same chain and time give those results. The paths into each member are counted first, and
+// the sum over them may spend a bounded amount of work on the chain: a member with too many
+// paths, and every member from the one that used up that work on, is taken instead from the
+// exponential of the chain's rate matrix (lower triangular, its entries off the diagonal not
+// negative). That gives the same values to far more digits than the report shows, and keeps the
+// exponential floor: an activity that every path builds only from exponentials below e^-229 is
+// 0. Any chain of up to 40 members is solved in a few tens of milliseconds at most.
 DecayResult SolveMember(int q, double t);
 
 // The running sums of the energies start at 0.
