@@ -1,5 +1,6 @@
 // `tarvik chain`: the chain analysis of the viewer's report, solved at the report time or at the
 // time asked for.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,19 @@ constexpr int kMembersOnOneScreen = 10;
 
 struct MemberRow {
   int member = 0;
-  DecayResult result;
+  // Whether the member has its numbers: the table stops before a member that can not be solved.
+  bool solved = false;
 };
 
 struct ChainResult {
   std::string parent;
   std::vector<MemberRow> rows;  // every member but the fission member
-  int cut = 0;                  // 0 when the chain has one member
-  std::string remark;           // empty when the chain has one member
+  int cut = 0;                  // 0 when the chain has one member or is not solved whole
+  std::string remark;           // empty then too
 };
+
+// A fraction the daughter table shows: above 0, and never one that is not finite.
+bool Shown(double fraction) { return fraction > 0 && std::isfinite(fraction); }
 
 // The analysis in the order the viewer's report runs it.
 ChainResult Analyse(const std::string& key, double seconds) {
@@ -42,15 +47,13 @@ ChainResult Analyse(const std::string& key, double seconds) {
   const DecayChainRecord& chain = DecayChain;
   ChainResult result;
   result.parent = TrimmedName(chain.MemberName[1]);
-  ResetEnergySums();
+  SolveChain(seconds);
   for (int i = 1; i <= chain.MemberCount; ++i) {
     if (IsFissionMember(chain.MemberName[i])) continue;
-    const DecayResult solved = SolveMember(i, seconds);
-    AccumulateEnergies(i, solved.transformations);
-    result.rows.push_back({i, solved});
+    result.rows.push_back({i, i <= chain.RowsSolved});
   }
   const int count = chain.MemberCount;
-  if (count > 1) {
+  if (count > 1 && chain.ChainSolved) {
     result.cut = TruncationMember(IsFissionMember(chain.MemberName[count]) ? count - 1 : count);
     const std::string start = " External dosimetric calculations for " + result.parent;
     // As the report has it: compared with the count, the fission member included.
@@ -78,7 +81,7 @@ void WriteText(Output& out, const ChainResult& result, const std::string& when) 
     const int i = row.member;
     std::string line = MemberNumber(i) + chain.MemberName[i] + " " + chain.MemberHalfLife[i] + chain.MemberUnit[i];
     for (int j = 1; j <= chain.MemberCount; ++j) {
-      if (j != i && chain.BranchFraction[j][i] > 0) line += Value(chain.BranchFraction[j][i]) + " " + chain.MemberName[j];
+      if (j != i && Shown(chain.BranchFraction[j][i])) line += Value(chain.BranchFraction[j][i]) + " " + chain.MemberName[j];
     }
     out.Line(line);
   }
@@ -91,9 +94,10 @@ void WriteText(Output& out, const ChainResult& result, const std::string& when) 
   out.Line("    Nuclide     T1/2    A(t)/Ao   nt/Ao(s)  Alpha    Electron    Photon");
   out.Line(" " + std::string(71, '-'));
   for (const MemberRow& row : result.rows) {
+    if (!row.solved) break;
     const int i = row.member;
     out.Line(MemberNumber(i) + chain.MemberName[i] + " " + chain.MemberHalfLife[i] + chain.MemberUnit[i] +
-             Value(row.result.activity) + Value(row.result.transformations) + Value(chain.CumulativeAlpha[i]) +
+             Value(chain.Activity[i]) + Value(chain.Transformations[i]) + Value(chain.CumulativeAlpha[i]) +
              Value(chain.CumulativeElectron[i]) + Value(chain.CumulativePhoton[i]));
   }
   out.Line(" " + std::string(71, '-'));
@@ -109,10 +113,11 @@ void WriteCsv(const CommandContext& context, const ChainResult& result, double s
   const DecayChainRecord& chain = DecayChain;
   RowWriter rows(context.out, OutputFormat::kCsv, kCsvColumns);
   for (const MemberRow& row : result.rows) {
+    if (!row.solved) break;
     const int i = row.member;
     rows.Text(result.parent).Number(seconds).Integer(i).Text(Trim(chain.MemberName[i]));
     rows.Text(Trim(chain.MemberHalfLife[i])).Text(Trim(chain.MemberUnit[i]));
-    rows.Number(row.result.activity).Number(row.result.transformations).Number(chain.CumulativeAlpha[i]);
+    rows.Number(chain.Activity[i]).Number(chain.Transformations[i]).Number(chain.CumulativeAlpha[i]);
     rows.Number(chain.CumulativeElectron[i]).Number(chain.CumulativePhoton[i]).EndRow();
   }
   rows.Finish();
@@ -145,7 +150,7 @@ void WriteJson(Output& out, const ChainResult& result, double seconds, const std
     text += ",\"daughters\":[";
     bool first_daughter = true;
     for (int j = 1; j <= chain.MemberCount; ++j) {
-      if (j == i || !(chain.BranchFraction[j][i] > 0)) continue;
+      if (j == i || !Shown(chain.BranchFraction[j][i])) continue;
       text += first_daughter ? "{\"nuclide\":" : ",{\"nuclide\":";
       first_daughter = false;
       AppendJsonString(text, Trim(chain.MemberName[j]));
@@ -153,16 +158,24 @@ void WriteJson(Output& out, const ChainResult& result, double seconds, const std
       JsonNumber(text, chain.BranchFraction[j][i]);
       text += '}';
     }
+    // A member the table stops before has no numbers: null, as in a table cut short.
+    auto value = [&](double v) {
+      if (row.solved) {
+        JsonNumber(text, v);
+      } else {
+        text += "null";
+      }
+    };
     text += "],\"activity\":";
-    JsonNumber(text, row.result.activity);
+    value(chain.Activity[i]);
     text += ",\"transformations\":";
-    JsonNumber(text, row.result.transformations);
+    value(chain.Transformations[i]);
     text += ",\"cumulative_alpha\":";
-    JsonNumber(text, chain.CumulativeAlpha[i]);
+    value(chain.CumulativeAlpha[i]);
     text += ",\"cumulative_electron\":";
-    JsonNumber(text, chain.CumulativeElectron[i]);
+    value(chain.CumulativeElectron[i]);
     text += ",\"cumulative_photon\":";
-    JsonNumber(text, chain.CumulativePhoton[i]);
+    value(chain.CumulativePhoton[i]);
     text += '}';
   }
   text += "\n],\n\"truncated_at_member\":";

@@ -1,6 +1,8 @@
 // The members' data, branching fractions, decay order, decay constants and predecessor lists.
 #include "viewer/chain/chain_members.h"
 
+#include <cmath>
+
 #include "tests/chain/chain_fixture.h"
 
 namespace {
@@ -180,8 +182,10 @@ TEST_F(ChainMembersTest, DecayConstants) {
   EXPECT_EQ(DecayChain.DecayConstant[2], 0.0L) << "the fission member";
 }
 
-// A half-life that reads 0 or a unit Timest cannot translate: the member is taken as not
-// decaying and the report is told which; the unit's own message still comes first.
+// A half-life that reads 0 (a member gone at once, not one that stays), negative, beyond range or
+// past any sensible length, or a unit Timest cannot translate: the member is marked, gets no
+// decay constant, and the solution will stop before it; the unit's own message still comes
+// first.
 TEST_F(ChainMembersTest, HalfLivesThatCannotBeUsed) {
   struct Case {
     const char* what;
@@ -192,6 +196,9 @@ TEST_F(ChainMembersTest, HalfLivesThatCannotBeUsed) {
       {"a half-life of 0", "0.0", "h ", ""},
       {"no number at all", "   ?    ", "h ", ""},
       {"a negative half-life", "-2.0", "h ", ""},
+      {"beyond the range of double", "1.0E400", "s ", ""},
+      {"shorter than a yoctosecond", "0.5", "ys", ""},
+      {"longer than 1e40 s", "1.0E+20", "yy", ""},
       {"an upper-case unit", "2.0", "Y ", "Error in Timest; can not translate time units Y "},
       {"a blank unit", "2.0", "  ", "Error in Timest; can not translate time units   "},
   };
@@ -208,10 +215,69 @@ TEST_F(ChainMembersTest, HalfLivesThatCannotBeUsed) {
     SetDecayConstants();
     EXPECT_EQ(shown.substr(0, c.message.size()), c.message);
     EXPECT_TRUE(screen.script_done());
+    EXPECT_TRUE(DecayChain.HalfLifeUnusable[2]);
+    EXPECT_FALSE(DecayChain.HalfLifeUnusable[1]);
     EXPECT_EQ(DecayChain.DecayConstant[2], 0.0L);
     EXPECT_GT(DecayChain.DecayConstant[1], 0.0L);
-    ASSERT_EQ(DecayChain.Notes.size(), 1u);
-    EXPECT_EQ(DecayChain.Notes[0], " The half-life of Bb-1 can not be used; it is taken as not decaying.");
+  }
+  // The shortest and the longest half-lives that are used.
+  for (const auto& [half_life, unit] : {std::pair{"1.0", "ys"}, std::pair{"1.0E+40", "s "}}) {
+    InstallIndex({{.name = "Aa-1", .half_life = half_life, .unit = unit}});
+    ClearBranchFractions();
+    AssembleChain("Aa-1");
+    LoadMemberData();
+    SetDecayConstants();
+    EXPECT_FALSE(DecayChain.HalfLifeUnusable[1]) << half_life << unit;
+  }
+}
+
+// Branching fractions and energies that are not numbers of the kind they stand for: left out,
+// with a note, so that nothing that is not finite, or negative, can reach the report.
+TEST_F(ChainMembersTest, FractionsAndEnergiesOutOfRange) {
+  struct Case {
+    const char* what;
+    std::string fraction, alpha, electron, photon;
+    double stored;  // Bb-1's fraction from Aa-1
+    std::vector<std::string> notes;
+  };
+  const std::string left_out = " Bb-1, a daughter of Aa-1, has a branching fraction outside 0 to 1; it is left out.";
+  const Case cases[] = {
+      {"fractions of 0 and 1 are fractions", "1.0", "0.0", "0.0", "0.0", 1.0, {}},
+      {"beyond the range of double", "1e400", "0.0", "0.1", "0.2", 0.0, {left_out}},
+      {"negative", "-0.5", "0.0", "0.1", "0.2", 0.0, {left_out}},
+      {"above 1", "1.5", "0.0", "0.1", "0.2", 0.0, {left_out}},
+      {"a negative energy",
+       "0.5",
+       "-5.0",
+       "0.1",
+       "0.2",
+       0.5,
+       {" The alpha energy of Aa-1 is negative or out of range; it is left out."}},
+      {"energies beyond the range of double",
+       "0.5",
+       "0.0",
+       "1e400",
+       "-1e400",
+       0.5,
+       {" The electron energy of Aa-1 is negative or out of range; it is left out.",
+        " The photon energy of Aa-1 is negative or out of range; it is left out."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallIndex({{.name = "Aa-1",
+                   .daughters = Daughters{{"Bb-1", c.fraction}},
+                   .alpha = c.alpha,
+                   .electron = c.electron,
+                   .photon = c.photon},
+                  {.name = "Bb-1"}});
+    ClearBranchFractions();
+    AssembleChain("Aa-1");
+    LoadMemberData();
+    EXPECT_EQ(Fraction("Bb-1", "Aa-1"), c.stored);
+    EXPECT_EQ(DecayChain.Notes, c.notes);
+    for (const double energy : {DecayChain.MemberAlpha[1], DecayChain.MemberElectron[1], DecayChain.MemberPhoton[1]}) {
+      EXPECT_TRUE(std::isfinite(energy) && energy >= 0) << energy;
+    }
   }
 }
 

@@ -263,32 +263,114 @@ TEST_F(ChainReportTest, MoreThanTenMembersWaitBetweenTheTables) {
 }
 
 // Bad decay data met by the analysis: its messages come first, the report goes on, every number
-// shown is finite, and the lines after the activity table say what was left out.
-TEST_F(ChainReportTest, NotesOnDecayDataThatCannotBeUsed) {
-  InstallIndex({{.name = "Aa-1", .half_life = "2.0", .unit = "d ", .daughters = Daughters{{"Bb-1", "1.0"}}},
-                {.name = "Bb-1", .half_life = "3.0", .unit = "Y ", .daughters = Daughters{{"Cc-1", "1.0"}}},
-                {.name = "Cc-1", .half_life = "4.0", .unit = "d "}});
-  std::string message_row;
-  screen.Then([&] { message_row = screen.Row(2); }).Key(' ');
-  ShowDecayChain(1, "Aa-1");
-  Show();
-  EXPECT_EQ(message_row, OnRow("Error in Timest; can not translate time units Y "));
-  const std::vector<std::string> file = CaseFileLines();
-  ASSERT_EQ(file.size(), 22u);
-  // Aa-1 alone: A = 0 past the floor, nt = 1 / l = 2 d / 0.693147181 = 2.49297e5 s.
-  EXPECT_EQ(file[16], "  1 Aa-1         2.0d  0.000E+00 2.493E+05 0.000E+00 2.493E+04 4.986E+04");
-  EXPECT_EQ(file[17].substr(22), " 0.000E+00 0.000E+00 0.000E+00 2.493E+04 4.986E+04")
-      << "Bb-1 does not decay";
-  EXPECT_EQ(file[18].substr(22), " 0.000E+00 0.000E+00 0.000E+00 2.493E+04 4.986E+04")
-      << "and passes nothing on";
-  EXPECT_EQ(file[19], kActivityLine);
-  EXPECT_EQ(file[20], " The half-life of Bb-1 can not be used; it is taken as not decaying.");
-  // The message took row 2, so everything stands a row lower.
-  EXPECT_EQ(screen.Row(23), OnRow(file[20]));
-  for (const std::string& line : file) {
-    EXPECT_EQ(line.find("nan"), std::string::npos) << line;
-    EXPECT_EQ(line.find("NaN"), std::string::npos) << line;
-    EXPECT_EQ(line.find("Inf"), std::string::npos) << line;
+// shown is finite and not negative, and the lines after the activity table say what was left
+// out. A member that can not be solved ends the table before it, and without every row there is
+// no remark on truncation: the totals it is drawn from are not known.
+TEST_F(ChainReportTest, DecayDataThatCanNotBeUsed) {
+  struct Case {
+    const char* what;
+    std::vector<FixtureNuclide> index;
+    std::string message;            // on the screen first, "" for none
+    std::vector<std::string> rows;  // the activity rows, up to their numbers
+    std::vector<std::string> notes;
+    std::string remark;  // after " External dosimetric calculations for Aa-1", "" for none
+  };
+  auto chain = [](std::string bb_half_life, std::string bb_unit, std::string fraction = "1.0",
+                  std::string aa_half_life = "2.0", std::string electron = "0.1", std::vector<int> records = {}) {
+    return std::vector<FixtureNuclide>{
+        {.name = "Aa-1", .half_life = aa_half_life, .unit = "d ", .daughters = Daughters{{"Bb-1", fraction}},
+         .daughter_records = records, .electron = electron},
+        {.name = "Bb-1", .half_life = bb_half_life, .unit = bb_unit, .daughters = Daughters{{"Cc-1", "1.0"}}},
+        {.name = "Cc-1", .half_life = "4.0", .unit = "y "}};
+  };
+  const std::vector<std::string> all = {"  1 Aa-1    ", "  2 Bb-1    ", "  3 Cc-1    "};
+  const Case cases[] = {
+      {"a unit Timest can not translate",
+       chain("3.0", "Y "),
+       "Error in Timest; can not translate time units Y ",
+       {"  1 Aa-1    "},
+       {" The half-life of Bb-1 can not be used; the chain is shown only up to the member before it."},
+       ""},
+      {"a half-life of 0: gone at once, not stable",
+       chain("0.0", "d "),
+       "",
+       {"  1 Aa-1    "},
+       {" The half-life of Bb-1 can not be used; the chain is shown only up to the member before it."},
+       ""},
+      {"the parent's half-life negative",
+       chain("3.0", "d ", "1.0", "-2.0"),
+       "",
+       {},
+       {" The half-life of Aa-1 can not be used; the chain can not be solved."},
+       ""},
+      {"a branching fraction beyond the range of double",
+       chain("3.0", "d ", "1e400"),
+       "",
+       all,
+       {" Bb-1, a daughter of Aa-1, has a branching fraction outside 0 to 1; it is left out."},
+       " might be truncated at member 1."},
+      {"a negative branching fraction",
+       chain("3.0", "d ", "-0.5"),
+       "",
+       all,
+       {" Bb-1, a daughter of Aa-1, has a branching fraction outside 0 to 1; it is left out."},
+       " might be truncated at member 1."},
+      {"an energy beyond the range of double",
+       chain("3.0", "d ", "1.0", "2.0", "1e400"),
+       "",
+       all,
+       {" The electron energy of Aa-1 is negative or out of range; it is left out."},
+       " should consider the full chain."},
+      {"a daughter's record number naming the header",
+       chain("3.0", "d ", "1.0", "2.0", "0.1", {1}),
+       "",
+       {"  1 Aa-1    ", "  2 Bb-1    "},
+       {" Bb-1, a daughter of Aa-1, has the record number 1, which is no nuclide record of the index; it is not "
+        "followed.",
+        // Bb-1's data come from its record, found by name; its daughter was never walked.
+        " Cc-1, a daughter of Bb-1, is not in the chain; its branching fraction is left out."},
+       " should consider the full chain."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallIndex(c.index);
+    OpenCase();
+    ClearScreen();
+    std::string message_row;
+    if (!c.message.empty()) screen.Then([&] { message_row = screen.Row(2); }).Key(' ');
+    ShowDecayChain(1, "Aa-1");
+    Show();
+    EXPECT_TRUE(screen.script_done());
+    if (!c.message.empty()) {
+      EXPECT_EQ(message_row, OnRow(c.message));
+    }
+    const std::vector<std::string> file = CaseFileLines();
+    const auto header = std::find(file.begin(), file.end(), kActivityHeader);
+    ASSERT_NE(header, file.end());
+    const auto rule = std::find(header + 2, file.end(), kActivityLine);
+    ASSERT_NE(rule, file.end());
+    std::vector<std::string> rows;
+    for (auto row = header + 2; row != rule; ++row) {
+      rows.push_back(row->substr(0, 12));
+      // Five numbers, each finite and not negative.
+      ASSERT_EQ(row->size(), 72u) << *row;
+      for (std::size_t at = 22; at < 72; at += 10) {
+        const std::string value = row->substr(at, 10);
+        EXPECT_EQ(value.find_first_of("NI"), std::string::npos) << value;
+        EXPECT_EQ(value[0], ' ') << value << ": no sign";
+        EXPECT_EQ(value[6], 'E') << value;
+      }
+    }
+    EXPECT_EQ(rows, c.rows);
+    const std::vector<std::string> after(rule + 1, file.end());
+    std::vector<std::string> expected = c.notes;
+    if (!c.remark.empty()) expected.push_back(" External dosimetric calculations for Aa-1" + c.remark);
+    EXPECT_EQ(after, expected);
+    for (const std::string& line : file) {
+      EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+      EXPECT_EQ(line.find("NaN"), std::string::npos) << line;
+      EXPECT_EQ(line.find("Inf"), std::string::npos) << line;
+    }
   }
 }
 

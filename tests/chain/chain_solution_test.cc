@@ -414,6 +414,45 @@ TEST_F(SolveMemberTest, ChainsWhosePathsMultiply) {
   }
 }
 
+// The activity table: the members in order until one that can not be solved. A half-life that
+// can not be used, or numbers that would not be finite (an energy of 1e308 MeV per decay times
+// the member's transformations), stop it before that member, with a note; only a whole table is
+// solved.
+TEST_F(SolveMemberTest, TheTableStopsBeforeAMemberThatCanNotBeSolved) {
+  struct Case {
+    const char* what;
+    int unusable;   // the member whose half-life can not be used, 0 for none
+    double energy;  // electron energy of member 3
+    int rows;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"every member solved", 0, 0.5, 4, {}},
+      {"the half-life of member 3", 3, 0.5, 2,
+       {" The half-life of Mm-3 can not be used; the chain is shown only up to the member before it."}},
+      {"the half-life of the parent", 1, 0.5, 0,
+       {" The half-life of Mm-1 can not be used; the chain can not be solved."}},
+      {"numbers beyond the range of double", 0, 1e308, 2,
+       {" The numbers of Mm-3 are out of range; the chain is shown only up to the member before it."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetChain({0.1L, 1, 1e-3L, 2}, {{2, 1, 1.0}, {3, 2, 1.0}, {4, 3, 1.0}});
+    DecayChain.HalfLifeUnusable.fill(false);
+    if (c.unusable > 0) DecayChain.HalfLifeUnusable[c.unusable] = true;
+    for (int i = 1; i <= 4; ++i) DecayChain.MemberElectron[i] = i == 3 ? c.energy : 0.5;
+    DecayChain.Notes.clear();
+    SolveChain(kReportTime);
+    EXPECT_EQ(DecayChain.RowsSolved, c.rows);
+    EXPECT_EQ(DecayChain.ChainSolved, c.notes.empty());
+    EXPECT_EQ(DecayChain.Notes, c.notes);
+    for (int i = 1; i <= DecayChain.RowsSolved; ++i) {
+      EXPECT_EQ(DecayChain.Activity[i], SolveMember(i, kReportTime).activity);
+      EXPECT_TRUE(std::isfinite(DecayChain.CumulativeElectron[i]));
+    }
+  }
+}
+
 TEST_F(SolveMemberTest, MembersNoPathFromTheParentReaches) {
   // Member 3 is fed only through a fraction of 0, member 4 only by member 3.
   SetChain({1, 2, 3, 4}, {{2, 1, 1.0}, {3, 1, 0.0}, {4, 3, 1.0}});

@@ -260,27 +260,63 @@ TEST_F(ChainCommandTest, TheJsonHoldsTheDaughterTableAndTheRemark) {
   EXPECT_TRUE(alone["remark"].IsNull());
 }
 
+// A member whose half-life can not be used: a unit code the time-unit table does not have (the
+// viewer's message comes first, and the status tells a script that the data were not all usable)
+// or a half-life of 0. Every format stops where the report's table stops, before that member:
+// the text is the report's, the CSV has the rows before it, the JSON has no numbers for it or
+// after it, and none has a remark on truncation.
 TEST_F(ChainCommandTest, WhatTheAnalysisMeetsIsSaid) {
-  // A unit code the time-unit table does not have: the viewer's message, then the report with
-  // its note; the status tells a script that the data were not all usable.
-  InstallNuclides({{.name = "Ac-1", .half_life = "2.0", .unit = "d ", .daughters = Daughters{{"Am-1", "1.0"}}},
-                   {.name = "Am-1", .half_life = "3.0", .unit = "Y ", .daughters = Daughters{{"Ar-1", "1.0"}}},
-                   {.name = "Ar-1", .half_life = "4.0", .unit = "d "}});
-  const std::string note = "The half-life of Am-1 can not be used; it is taken as not decaying.";
-  TarvikRun run = Run({"chain", "Ac-1"});
-  EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.err, "tarvik: Error in Timest; can not translate time units Y\n");
-  EXPECT_NE(run.out.find("\n " + note + "\n"), std::string::npos) << "the note stands in the report";
-  run = Run({"chain", "Ac-1", "--format", "csv"});
-  EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.err, "tarvik: Error in Timest; can not translate time units Y\ntarvik: " + note + "\n");
-  run = Run({"chain", "Ac-1", "--format", "json"});
-  EXPECT_EQ(run.status, 3);
-  std::string error;
-  const std::optional<JsonValue> json = JsonReader::Read(run.out, &error);
-  ASSERT_TRUE(json.has_value()) << error;
-  ASSERT_EQ((*json)["notes"].Array().size(), 1u);
-  EXPECT_EQ((*json)["notes"].Array()[0].Text(), note);
+  struct Case {
+    const char* what;
+    std::string half_life, unit;
+    int status;
+    std::string message;  // before the note on the error stream
+  };
+  const Case cases[] = {
+      {"a unit that can not be translated", "3.0", "Y ", 3, "tarvik: Error in Timest; can not translate time units Y\n"},
+      {"a half-life of 0", "0.0", "d ", 0, ""},
+  };
+  const std::string note = "The half-life of Am-1 can not be used; the chain is shown only up to the member before it.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallNuclides({{.name = "Ac-1", .half_life = "2.0", .unit = "d ", .daughters = Daughters{{"Am-1", "1.0"}}},
+                     {.name = "Am-1", .half_life = c.half_life, .unit = c.unit, .daughters = Daughters{{"Ar-1", "1.0"}}},
+                     {.name = "Ar-1", .half_life = "4.0", .unit = "d "}});
+    TarvikRun run = Run({"chain", "Ac-1"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(SplitLines(run.out), ViewersReport("Ac-1   "));
+    EXPECT_NE(run.out.find("\n " + note + "\n"), std::string::npos) << "the note stands in the report";
+    EXPECT_EQ(run.out.find("External dosimetric"), std::string::npos);
+
+    run = Run({"chain", "Ac-1", "--format", "csv"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.message + "tarvik: " + note + "\n");
+    std::string error;
+    const auto records = ReadCsv(run.out, &error);
+    ASSERT_TRUE(records.has_value()) << error;
+    ASSERT_EQ(records->size(), 2u) << "the heading and Ac-1's row";
+    EXPECT_EQ((*records)[1][3], "Ac-1");
+
+    run = Run({"chain", "Ac-1", "--format", "json"});
+    EXPECT_EQ(run.status, c.status);
+    const std::optional<JsonValue> json = JsonReader::Read(run.out, &error);
+    ASSERT_TRUE(json.has_value()) << error;
+    const JsonArray& members = (*json)["members"].Array();
+    ASSERT_EQ(members.size(), 3u) << "every member, with its daughters";
+    EXPECT_GT(members[0]["transformations"].Number(), 0);
+    for (std::size_t i = 1; i < 3; ++i) {
+      for (const char* field : {"activity", "transformations", "cumulative_alpha", "cumulative_electron",
+                                "cumulative_photon"}) {
+        EXPECT_TRUE(members[i][field].IsNull()) << i << " " << field;
+      }
+    }
+    EXPECT_EQ(members[1]["daughters"].Array().size(), 1u);
+    EXPECT_TRUE((*json)["truncated_at_member"].IsNull());
+    EXPECT_TRUE((*json)["remark"].IsNull());
+    ASSERT_EQ((*json)["notes"].Array().size(), 1u);
+    EXPECT_EQ((*json)["notes"].Array()[0].Text(), note);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 // FindNuclideRecord, ListElementNuclides, then for a few of the file's nuclides the chain as the
 // report builds it (assembly, member data, order, decay constants, predecessors) and its solution
 // at the report time. Every read is bounded by the contracts in the headers, so any input must
-// end without a crash, a hang or a sanitizer report.
+// end without a crash, a hang or a sanitizer report; however the paths of a chain multiply, its
+// walk and its solution take a bounded time. What the report would show must hold whatever the
+// index says: every branching fraction shown is a fraction, every energy a number of 0 or more,
+// and every number of the activity table finite and not negative.
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +23,8 @@
 
 namespace {
 
+bool Showable(double v) { return std::isfinite(v) && v >= 0; }
+
 void AnalyseChain(std::string_view name) {
   ClearBranchFractions();
   AssembleChain(name);
@@ -25,13 +32,35 @@ void AnalyseChain(std::string_view name) {
   if (DecayChain.Branched) order();
   SetDecayConstants();
   FindPredecessors();
-  ResetEnergySums();
-  const int count = DecayChain.MemberCount;
+  SolveChain(kReportTime);
+  const DecayChainRecord& chain = DecayChain;
+  const int count = chain.MemberCount;
+  if (count < 0 || count > kMaxMembers) std::abort();
+  if (chain.RowsSolved < 0 || chain.RowsSolved > count) std::abort();
+  if (chain.ChainSolved && chain.RowsSolved != count) std::abort();
   for (int i = 1; i <= count; ++i) {
-    if (IsFissionMember(DecayChain.MemberName[i])) continue;
-    AccumulateEnergies(i, SolveMember(i, kReportTime).transformations);
+    if (!Showable(chain.MemberAlpha[i]) || !Showable(chain.MemberElectron[i]) || !Showable(chain.MemberPhoton[i])) {
+      std::abort();
+    }
+    for (int j = 1; j <= count; ++j) {
+      const double f = chain.BranchFraction[j][i];
+      if (j != i && !(f >= 0 && f <= 1)) std::abort();
+    }
   }
-  if (count > 1) (void)TruncationMember(IsFissionMember(DecayChain.MemberName[count]) ? count - 1 : count);
+  for (int i = 1; i <= chain.RowsSolved; ++i) {
+    if (IsFissionMember(chain.MemberName[i])) continue;
+    if (!Showable(chain.Activity[i]) || !Showable(chain.Transformations[i]) || !Showable(chain.CumulativeAlpha[i]) ||
+        !Showable(chain.CumulativeElectron[i]) || !Showable(chain.CumulativePhoton[i])) {
+      std::abort();
+    }
+  }
+  for (const std::string& note : chain.Notes) {
+    if (note.empty() || note.front() != ' ') std::abort();
+  }
+  if (count > 1 && chain.ChainSolved) {
+    const int cut = TruncationMember(IsFissionMember(chain.MemberName[count]) ? count - 1 : count);
+    if (cut < 1 || cut > count) std::abort();
+  }
 }
 
 }  // namespace
@@ -57,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListElementNuclides(name.substr(0, 2), list, count, &total);
     if (count < 0 || count > kNuclideListSize) std::abort();
     AnalyseChain(name);
-    if (DecayChain.MemberCount < 0 || DecayChain.MemberCount > kMaxMembers) std::abort();
   }
   (void)FindNuclideRecord("");
   (void)FindNuclideRecord("\xff\xff\xff\xff\xff\xff\xff");

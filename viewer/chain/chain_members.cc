@@ -32,7 +32,25 @@ void PlaceDaughter(const NuclideIndexRecord& record, int slot, int i) {
                : " " + member + " names itself as its own daughter; that branching fraction is left out.");
     return;
   }
-  DecayChain.BranchFraction[d][i] = static_cast<double>(ReadNumber(record.DaughterFraction(slot)));
+  const double fraction = static_cast<double>(ReadNumber(record.DaughterFraction(slot)));
+  // Not a fraction at all: it would put numbers that are not finite, or negative, or that grow
+  // down the chain, on the report.
+  if (!(fraction >= 0 && fraction <= 1)) {
+    DecayChain.Notes.push_back(" " + TrimmedName(daughter) + ", a daughter of " + TrimmedName(DecayChain.MemberName[i]) +
+                               ", has a branching fraction outside 0 to 1; it is left out.");
+    return;
+  }
+  DecayChain.BranchFraction[d][i] = fraction;
+}
+
+// An energy per transformation of member i, or 0 with a line in Notes when it is negative or
+// beyond the range of double: the cumulative energies are sums of them.
+double MemberEnergy(std::string_view text, const char* kind, int i) {
+  const double energy = static_cast<double>(ReadNumber(text));
+  if (energy >= 0 && std::isfinite(energy)) return energy;
+  DecayChain.Notes.push_back(" The " + std::string(kind) + " energy of " + TrimmedName(DecayChain.MemberName[i]) +
+                             " is negative or out of range; it is left out.");
+  return 0;
 }
 
 template <typename T>
@@ -67,9 +85,9 @@ void LoadMemberData() {
     const NuclideIndexRecord record = CurrentIndexRecord;
     DecayChain.MemberHalfLife[i] = std::string(record.HalfLife());
     DecayChain.MemberUnit[i] = std::string(record.HalfLifeUnit());
-    DecayChain.MemberAlpha[i] = static_cast<double>(ReadNumber(record.AlphaEnergy()));
-    DecayChain.MemberElectron[i] = static_cast<double>(ReadNumber(record.ElectronEnergy()));
-    DecayChain.MemberPhoton[i] = static_cast<double>(ReadNumber(record.PhotonEnergy()));
+    DecayChain.MemberAlpha[i] = MemberEnergy(record.AlphaEnergy(), "alpha", i);
+    DecayChain.MemberElectron[i] = MemberEnergy(record.ElectronEnergy(), "electron", i);
+    DecayChain.MemberPhoton[i] = MemberEnergy(record.PhotonEnergy(), "photon", i);
     for (int slot = 1; slot <= kDaughterSlots; ++slot) {
       if (ReadRecordNumber(record.DaughterRecord(slot)) <= 0) break;
       PlaceDaughter(record, slot, i);
@@ -123,19 +141,18 @@ void order() {
 }
 
 void SetDecayConstants() {
+  DecayChain.HalfLifeUnusable.fill(false);
   for (int i = 1; i <= DecayChain.MemberCount; ++i) {
     const std::string& name = DecayChain.MemberName[i];
     DecayChain.DecayConstant[i] = 0.0L;
     if (IsFissionMember(name) || DecayChain.MemberMissing[i]) continue;
     const double seconds = Timest(DecayChain.MemberHalfLife[i], DecayChain.MemberUnit[i]);
     // 0 comes from a unit Timest could not translate (it has said so) or a half-life that reads
-    // as 0; dividing by it, or by a negative or infinite time, would put numbers that are not
-    // finite, or that grow, on the report.
-    if (seconds > 0 && std::isfinite(seconds)) {
+    // as 0, which would mean a member gone at once, not one that stays.
+    if (std::isfinite(seconds) && seconds >= kShortestHalfLife && seconds <= kLongestHalfLife) {
       DecayChain.DecayConstant[i] = kLn2 / static_cast<long double>(seconds);
     } else {
-      DecayChain.Notes.push_back(" The half-life of " + TrimmedName(name) +
-                                 " can not be used; it is taken as not decaying.");
+      DecayChain.HalfLifeUnusable[i] = true;
     }
   }
 }

@@ -17,7 +17,8 @@ void ClearBranchFractions();
 //
 // A member whose name is not in the index gets blank texts and zero energies, is marked
 // MemberMissing and noted. A daughter that is no member of the chain, or that is the member
-// itself, gets no fraction and is noted.
+// itself, gets no fraction and is noted; so does a fraction that is not a number from 0 to 1.
+// An energy that is negative or beyond the range of double is taken as 0 and noted.
 void LoadMemberData();
 
 // Reorders the members so that each stands after every member that decays into it, moving one
@@ -26,10 +27,16 @@ void LoadMemberData();
 // members then keep the order reached.
 void order();
 
+// The half-lives a member's decay constant is taken from, in seconds: nothing in the time-unit
+// table is shorter than a yoctosecond, and the longest half-life ever measured is below 1e32 s.
+inline constexpr double kShortestHalfLife = 1e-24;
+inline constexpr double kLongestHalfLife = 1e40;
+
 // DecayConstant of each member: ln 2 over its half-life in seconds (Timest, which reports a unit
 // it cannot translate). 0 for the fission member and for a missing member. A half-life that
-// comes out as 0, negative or beyond range gives 0 too: the member is taken as not decaying
-// within the report, and a line in Notes names it.
+// comes out as 0, negative, not finite or outside kShortestHalfLife..kLongestHalfLife can not be
+// used: the member is marked HalfLifeUnusable (its decay constant 0), and the solution stops
+// before it (SolveChain).
 void SetDecayConstants();
 
 // PredecessorCount and Predecessor from BranchFraction: member j is a predecessor of member i

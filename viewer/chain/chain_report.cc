@@ -1,5 +1,6 @@
 #include "viewer/chain/chain_report.h"
 
+#include <cmath>
 #include <string>
 
 #include "console/screen.h"
@@ -43,6 +44,10 @@ void RowStart(int i) {
 
 std::string Value(double v) { return FormatWithMask(kValueMask, static_cast<long double>(v)); }
 
+// A fraction the daughter table shows: above 0, and never one that is not finite (member data
+// refuse those).
+bool Shown(double fraction) { return fraction > 0 && std::isfinite(fraction); }
+
 }  // namespace
 
 void ShowDaughterTable() {
@@ -59,7 +64,7 @@ void ShowDaughterTable() {
     RowStart(i);
     Piece(" " + chain.MemberHalfLife[i] + chain.MemberUnit[i]);
     for (int j = 1; j <= chain.MemberCount; ++j) {
-      if (j == i || !(chain.BranchFraction[j][i] > 0)) continue;
+      if (j == i || !Shown(chain.BranchFraction[j][i])) continue;
       Piece(Value(chain.BranchFraction[j][i]) + " ");
       SetColor(kYellow);
       Piece(chain.MemberName[j]);
@@ -123,14 +128,13 @@ void ShowDecayChain(int closing_prompt, std::string_view name) {
   Line(" " + std::string(71, '-'));
 
   SetColor(kWhite);
-  ResetEnergySums();
-  for (int i = 1; i <= chain.MemberCount; ++i) {
+  // Rows only for the members solved: a table cut short says why in the notes below it.
+  SolveChain(kReportTime);
+  for (int i = 1; i <= chain.RowsSolved; ++i) {
     if (IsFissionMember(chain.MemberName[i])) continue;
-    const DecayResult result = SolveMember(i, kReportTime);
-    AccumulateEnergies(i, result.transformations);
     RowStart(i);
-    Line(" " + chain.MemberHalfLife[i] + chain.MemberUnit[i] + Value(result.activity) +
-         Value(result.transformations) + Value(chain.CumulativeAlpha[i]) +
+    Line(" " + chain.MemberHalfLife[i] + chain.MemberUnit[i] + Value(chain.Activity[i]) +
+         Value(chain.Transformations[i]) + Value(chain.CumulativeAlpha[i]) +
          Value(chain.CumulativeElectron[i]) + Value(chain.CumulativePhoton[i]));
   }
   SetColor(kYellow);
@@ -139,13 +143,15 @@ void ShowDecayChain(int closing_prompt, std::string_view name) {
   for (const std::string& note : chain.Notes) Line(note);
 
   const int count = chain.MemberCount;
+  // Without every row the totals are not known, and neither is where the chain may be cut.
+  const bool remark = count > 1 && chain.ChainSolved;
   int cut = 0;
-  if (count > 1) {
+  if (remark) {
     const bool fission_last = IsFissionMember(chain.MemberName[count]);
     cut = TruncationMember(fission_last ? count - 1 : count);
   }
   PrintLine("");
-  if (count > 1) {
+  if (remark) {
     const std::string start = " External dosimetric calculations for " + parent;
     // Compared with MemberCount, the fission member included: with one, the chain is always
     // said to be truncatable.

@@ -12,6 +12,10 @@
 // `closing_prompt` is 0 the report ends with its own prompt on row 40 and waits for a key or a
 // click (text colour then yellow); otherwise it returns as soon as it is written (text colour
 // white). On return CurrentIndexRecord holds the index record the analysis read last.
+//
+// Decay data the analysis can not use are said in lines after the activity table. When the
+// table stops before a member that can not be solved (SolveChain), it shows the members before
+// it and no remark: the totals the remark is drawn from are not known.
 void ShowDecayChain(int closing_prompt, std::string_view name);
 
 // The daughter table of the current DecayChain: a row per member but the fission member, with

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "viewer/chain/decay_chain.h"
@@ -567,6 +568,8 @@ void SolveWholeChain(ChainInputs inputs) {
   g_solved.valid = true;
 }
 
+bool ShowableValue(double v) { return std::isfinite(v) && v >= 0; }
+
 }  // namespace
 
 long double GuardedExp(long double x) { return x >= kFloorExponent ? std::exp(x) : 0.0L; }
@@ -594,6 +597,38 @@ DecayResult SolveMember(int q, double t) {
   ChainInputs inputs = CurrentInputs(t);
   if (!g_solved.valid || !(g_solved.inputs == inputs)) SolveWholeChain(std::move(inputs));
   return g_solved.results[static_cast<std::size_t>(q)];
+}
+
+void SolveChain(double t) {
+  DecayChainRecord& chain = DecayChain;
+  // A report solves its chain afresh, whatever an earlier call left.
+  SolveWholeChain(CurrentInputs(t));
+  ResetEnergySums();
+  chain.RowsSolved = 0;
+  chain.ChainSolved = false;
+  // The table stops before member i; `what` says why, from the member's name on.
+  auto stop = [&](int i, const std::string& what) {
+    chain.Notes.push_back(" " + what + (i == 1 ? "; the chain can not be solved."
+                                               : "; the chain is shown only up to the member before it."));
+  };
+  for (int i = 1; i <= chain.MemberCount; ++i) {
+    if (IsFissionMember(chain.MemberName[i])) continue;
+    const std::string name = TrimmedName(chain.MemberName[i]);
+    if (chain.HalfLifeUnusable[i]) return stop(i, "The half-life of " + name + " can not be used");
+    const DecayResult result = SolveMember(i, t);
+    AccumulateEnergies(i, result.transformations);
+    // No number that is not finite, or below 0, reaches a screen, the case file or a script.
+    if (!ShowableValue(result.activity) || !ShowableValue(result.transformations) ||
+        !ShowableValue(chain.CumulativeAlpha[i]) || !ShowableValue(chain.CumulativeElectron[i]) ||
+        !ShowableValue(chain.CumulativePhoton[i])) {
+      return stop(i, "The numbers of " + name + " are out of range");
+    }
+    chain.Activity[i] = result.activity;
+    chain.Transformations[i] = result.transformations;
+    chain.RowsSolved = i;
+  }
+  chain.RowsSolved = chain.MemberCount;
+  chain.ChainSolved = true;
 }
 
 void ResetEnergySums() { g_sums = Running{}; }

@@ -51,7 +51,15 @@ DecayResult BatemanPath(std::span<const double> a, std::span<const long double> 
 // 0. Any chain of up to 40 members is solved in a few tens of milliseconds at most.
 DecayResult SolveMember(int q, double t);
 
-// The running sums of the energies start at 0.
+// The activity table of DecayChain at time t: the chain solved afresh, then, for the members in
+// member order (the fission member aside), SolveMember and AccumulateEnergies, into Activity,
+// Transformations, the cumulative energies and RowsSolved. It stops before the first member
+// whose half-life can not be used, or whose numbers would not be finite and at least 0, with a
+// line in Notes; the members before it are then those the report shows, and ChainSolved stays
+// clear. Needs SetDecayConstants and FindPredecessors.
+void SolveChain(double t);
+
+// The running sums of the energies start at 0 (SolveChain does this itself).
 void ResetEnergySums();
 // Adds member i's energies times its transformations to the running sums and stores them as
 // CumulativeAlpha(i), CumulativeElectron(i), CumulativePhoton(i).

@@ -46,8 +46,18 @@ struct DecayChainRecord {
   // Set for a member that has no index record of its own under its name: it has no data and is
   // taken as not decaying.
   MemberArray<bool> MemberMissing{};
-  // Running sums of the energies released by members 1..i up to the report time, MeV.
+  // Set for a member whose half-life can not be used (it reads 0, negative, not finite or beyond
+  // any sensible length, or its unit can not be translated). Neither it nor any member after it
+  // is solved.
+  MemberArray<bool> HalfLifeUnusable{};
+  // The activity table (SolveChain): members 1..RowsSolved (the fission member aside) have
+  // their activity and transformations at the time solved for, and the running sums of the
+  // energies released by members 1..i, MeV. ChainSolved is set when every nuclide member has its row; otherwise the
+  // table stops before a member that can not be solved and a note says why.
+  MemberArray<double> Activity{}, Transformations{};
   MemberArray<double> CumulativeAlpha{}, CumulativeElectron{}, CumulativePhoton{};
+  int RowsSolved = 0;
+  bool ChainSolved = false;
   // Lines the report adds after its activity table: what the analysis met in the decay data and
   // how it went on (a chain cut short, a loop, a member or daughter left out, a half-life that
   // could not be used). Each starts with a blank, like the other lines of the report.
