@@ -69,7 +69,8 @@ inline constexpr FileTextList DataFileList = std::to_array<std::string_view>({
 
 // The data folder below the installation folder; a data file's full path is this, "\\" and its
 // DataFileList entry. It is matched without regard to case, so the viewer's "DATA" is the same
-// folder.
+// folder; when two folders match ("DATA" and "Data"), neither is checked and every file counts
+// as unreadable.
 inline constexpr std::string_view kDataFolder = "Data";
 
 // The report, in the installation folder.

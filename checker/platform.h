@@ -13,11 +13,13 @@
 namespace checker {
 
 // Finds `relative_path`, whose names are separated by "\" as in
-// "Data\GRD_Volume\Adult_Soil_00.DAT", below the folder `base` (a native path). Each name matches
-// without regard to ASCII case; an exact match is taken first, otherwise the byte-wise smallest of
-// the names that match. Every name but the last must be a folder and the last a regular file (links
-// are followed). Empty names, "." and ".." match nothing. Returns the native path to open, or ""
-// when there is no such file.
+// "Data\GRD_Volume\Adult_Soil_00.DAT", below the folder `base` (a native path), by the rule the
+// viewer finds its data files by (viewer/data/data_names.h): each name is the one entry of its
+// folder that matches it without regard to ASCII case. A name that two or more entries match is
+// ambiguous and finds nothing, so that no file is confirmed that the viewer might not be reading.
+// Every name but the last must be a folder and the last a regular file (links are followed).
+// Empty names, "." and ".." match nothing. Returns the native path to open, or "" when there is
+// no such file. On Windows, whose names match without regard to case, each name as given.
 std::string FindFile(const std::string& base, std::string_view relative_path);
 
 // The same for a folder: every name, the last one too, must be a folder.

@@ -1,5 +1,4 @@
 // The checker's operating-system calls on Linux.
-#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 
 #include "checker/os_identification.h"
 #include "checker/platform.h"
+#include "viewer/data/data_names.h"
 
 namespace checker {
 namespace {
@@ -21,48 +21,18 @@ namespace {
 // Seconds from 1 January 1601 to 1 January 1970, both UTC.
 constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 bool IsKind(const std::string& path, bool want_folder) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return false;
   return want_folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
 }
 
+// Names are found by the viewer's own rule, so that the two programs always read the same files;
+// a name two entries match is ambiguous and finds nothing, and the file is then unreadable here.
 std::string Find(const std::string& base, std::string_view relative_path, bool want_folder) {
-  std::string path = base.empty() ? "." : base;
-  while (true) {
-    const std::size_t separator = relative_path.find('\\');
-    const std::string_view name = relative_path.substr(0, separator);
-    const bool last = separator == std::string_view::npos;
-    if (name.empty() || name == "." || name == "..") return "";
-
-    std::string next = path + '/' + std::string(name);
-    if (!IsKind(next, want_folder || !last)) {
-      DIR* folder = ::opendir(path.c_str());
-      if (folder == nullptr) return "";
-      std::string best;
-      while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view candidate = entry->d_name;
-        if (!EqualIgnoringAsciiCase(candidate, name)) continue;
-        if (!best.empty() && candidate >= std::string_view(best)) continue;
-        if (IsKind(path + '/' + std::string(candidate), want_folder || !last)) best = candidate;
-      }
-      ::closedir(folder);
-      if (best.empty()) return "";
-      next = path + '/' + best;
-    }
-    path = std::move(next);
-    if (last) return path;
-    relative_path.remove_prefix(separator + 1);
-  }
+  const data_names::FoundPath found = data_names::FindPath(base.empty() ? "." : base, relative_path);
+  if (found.path.empty() || !IsKind(found.path, want_folder)) return "";
+  return found.path;
 }
 
 }  // namespace
@@ -83,7 +53,9 @@ void ReadWholeFile(const std::string& path, FileBuffer& buffer) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && info.st_size > 0 &&
       static_cast<std::uintmax_t>(info.st_size) <= std::numeric_limits<std::size_t>::max()) {
     const auto length = static_cast<std::size_t>(info.st_size);
     if (ReserveFileBuffer(buffer, length)) {

@@ -1,12 +1,11 @@
 #include "cli/coefficient_file_set.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "viewer/data/data_path.h"
+#include "viewer/data/record_file.h"
 
 namespace {
 
@@ -26,9 +25,10 @@ bool CoefficientFileSet::Open(Messages& messages) {
     for (int a = 1; a <= kAgeGroupCount; ++a) {
       int& fd = fds_[Slot(p, a)];
       if (fd >= 0) continue;
-      fd = ::open(ResolveDataPath(CoefficientFilePath(p, a)).c_str(), O_RDONLY | O_CLOEXEC);
+      const DataFile file = OpenDataFile(CoefficientFilePath(p, a), FileSharing::kShared);
+      fd = file.fd;
       if (fd >= 0) continue;
-      messages.Say("can't read " + PlatformPath(CoefficientFilePath(p, a)) + ": " + std::strerror(errno));
+      messages.Say("can't read " + PlatformPath(CoefficientFilePath(p, a)) + ": " + file.error);
       all = false;
     }
   }

@@ -15,8 +15,9 @@ class CoefficientFileSet {
   CoefficientFileSet& operator=(const CoefficientFileSet&) = delete;
   ~CoefficientFileSet();
 
-  // Opens all 42 (names resolved as the viewer resolves them). Each file that cannot be opened
-  // is reported with its path and the reason; false when any could not.
+  // Opens all 42 (names resolved and files opened as the viewer does: regular files only, a
+  // pipe refused without waiting). Each file that cannot be opened is reported with its path and
+  // the reason; false when any could not.
   bool Open(Messages& messages);
   // Record n of the file of pathway p and age a, as ReadCoefficientRecord gives it but without
   // its message: a record that is not there whole (n below 1, past the end, a short file) comes

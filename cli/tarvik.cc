@@ -78,10 +78,16 @@ class DataFolderDirectory {
         return false;
       }
       struct stat found;
-      if (IsFolder(ResolveDataPath("DATA"), &found)) {
+      std::string ambiguity;
+      const std::string data = ResolveDataPath("DATA", &ambiguity);
+      if (!ambiguity.empty()) {
+        // "DATA" beside a "data": the data paths could name either.
+        *error = "can't use the data folder " + given + ": " + ambiguity;
+        return false;
+      }
+      if (IsFolder(data, &found)) {
         if (found.st_dev == given_info.st_dev && found.st_ino == given_info.st_ino) return true;
-        // "DATA" beside a "data": the data paths would name the other one.
-        *error = "can't use the data folder " + given + ": the folder beside it named " + ResolveDataPath("DATA") +
+        *error = "can't use the data folder " + given + ": the folder beside it named " + data +
                  " would be read instead";
         return false;
       }
@@ -91,7 +97,11 @@ class DataFolderDirectory {
   }
 
  private:
-  static bool HoldsData() { return IsFolder(ResolveDataPath("DATA")); }
+  // A name that several folders match counts as held: opening the index then says which.
+  static bool HoldsData() {
+    std::string ambiguity;
+    return IsFolder(ResolveDataPath("DATA", &ambiguity)) || !ambiguity.empty();
+  }
 
   int saved_ = -1;
 };

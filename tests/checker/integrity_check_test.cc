@@ -202,6 +202,36 @@ TEST_F(IntegrityCheckTest, NonFilesUnderDataFileNamesAreIssues) {
 #endif
 }
 
+#ifndef _WIN32
+// Names that differ only in case: the viewer refuses them, so none of their files may be confirmed.
+TEST_F(IntegrityCheckTest, FilesUnderAmbiguousNamesAreIssues) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> twins;  // made beside the intact data files
+    std::vector<std::size_t> issues;
+  };
+  std::vector<std::size_t> all(kDataFileCount);
+  for (std::size_t i = 0; i < kDataFileCount; ++i) all[i] = i;
+  const Case cases[] = {
+      {"a second data folder", {"Data/ExtDC.NDX"}, all},
+      {"a second index", {"DATA/ExtDC.NDX"}, {0}},  // beside DATA/extdc.ndx
+      {"a second sub-folder", {"DATA/grd_SURFACE/x"}, {1, 8, 15, 22, 29, 36}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder_ / "DATA");
+    std::filesystem::remove_all(folder_ / "Data");
+    WriteAllDataFiles(kDigits);
+    for (const std::string& twin : c.twins) folder_.Write(twin, kDigits);
+    const CheckOutcome outcome = Run(AllExpected(kDigitsCrc));
+    EXPECT_EQ(outcome.issue_count, static_cast<std::int32_t>(c.issues.size()));
+    std::vector<std::pair<std::size_t, std::string_view>> rows;
+    for (std::size_t i : c.issues) rows.emplace_back(i, "00000000");
+    ExpectRowsAndTail(ReportLines(outcome), rows);
+  }
+}
+#endif
+
 TEST_F(IntegrityCheckTest, EarlierReportIsReplacedNotAppendedTo) {
   folder_.Write(kReportName, std::string(100'000, 'x') + "\r\n");
   const CheckOutcome first = Run(AllExpected(kDigitsCrc));  // 53 lines, no data folder

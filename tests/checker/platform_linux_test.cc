@@ -6,18 +6,26 @@
 #include <gtest/gtest.h>
 
 #include "tests/temp_folder.h"
+#include "tests/viewer/data_name_cases.h"
 
 namespace checker {
 namespace {
 
-TEST(FindFileTest, NamesMatchWithoutRegardToCaseAndOnlyRegularFilesCount) {
+// The checker's side of the table the viewer is held against too (tests/viewer).
+TEST(FindFileTest, OneRuleForNamesWithTheViewer) {
+  for (const DataNameCase& c : DataNameCases()) {
+    SCOPED_TRACE(c.what);
+    TempFolder base;
+    MakeDataNameCase(base, c);
+    EXPECT_EQ(FindFile(base.path(), c.path), *c.found == '\0' ? "" : base / c.found);
+  }
+}
+
+TEST(FindFileTest, OnlyRegularFilesCount) {
   TempFolder base;
-  base.Write("Data", "a file, not the data folder");
   base.Write("DATA/ExtDC.NDX", "exact");
-  base.Write("DATA/EXTDC.NDX", "other case");
   base.Write("DATA/grd_volume/ADULT_SOIL_00.dat", "");
-  base.Write("DATA/Submersion/adult_sub.dat", "");
-  base.Write("DATA/Submersion/ADULT_SUB.DAT", "");
+  base.Write("DATA/Submersion/Adult_Sub.DAT", "");
   std::filesystem::create_directories(base / "DATA/Immersion/Adult_Imm.DAT");
   std::filesystem::create_symlink("ExtDC.NDX", base / "DATA/Linked.NDX");
   std::filesystem::create_directory_symlink("grd_volume", base / "DATA/GRD_Surface");
@@ -26,10 +34,6 @@ TEST(FindFileTest, NamesMatchWithoutRegardToCaseAndOnlyRegularFilesCount) {
     std::string_view found;  // below the base folder; "" for none
   };
   const Case cases[] = {
-      {"Data\\ExtDC.NDX", "DATA/ExtDC.NDX"},  // the file "Data" is no folder; the exact name wins
-      {"data\\extdc.ndx", "DATA/EXTDC.NDX"},  // no exact name: the byte-wise smallest match
-      {"Data\\GRD_Volume\\Adult_Soil_00.DAT", "DATA/grd_volume/ADULT_SOIL_00.dat"},
-      {"Data\\Submersion\\Adult_Sub.DAT", "DATA/Submersion/ADULT_SUB.DAT"},
       {"Data\\Linked.NDX", "DATA/Linked.NDX"},  // links are followed
       {"Data\\GRD_Surface\\Adult_Soil_00.DAT", "DATA/GRD_Surface/ADULT_SOIL_00.dat"},
       {"Data\\Immersion\\Adult_Imm.DAT", ""},  // a folder is not a file
@@ -50,13 +54,14 @@ TEST(FindFileTest, NamesMatchWithoutRegardToCaseAndOnlyRegularFilesCount) {
 
 TEST(FindFolderTest, EveryNameMustBeAFolder) {
   TempFolder base;
-  base.Write("Data", "a file");
-  base.Write("data/ExtDC.NDX", "");
+  base.Write("DATA/ExtDC.NDX", "");
   std::filesystem::create_directories(base / "DATA/Immersion");
-  EXPECT_EQ(FindFolder(base.path(), "Data"), base / "DATA");  // "DATA" < "data", byte-wise
+  EXPECT_EQ(FindFolder(base.path(), "Data"), base / "DATA");
   EXPECT_EQ(FindFolder(base.path(), "Data\\immersion"), base / "DATA/Immersion");
   EXPECT_EQ(FindFolder(base.path(), "data\\ExtDC.NDX"), "");
   EXPECT_EQ(FindFolder(base.path(), ".."), "");
+  base.Write("data", "a file");
+  EXPECT_EQ(FindFolder(base.path(), "Data"), "") << "DATA and data: neither is taken";
 }
 
 TEST(FindFileTest, MissingBaseFolder) {

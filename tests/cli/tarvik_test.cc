@@ -3,9 +3,11 @@
 #include "cli/tarvik.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 
 #include "tests/cli/cli_fixture.h"
 #include "viewer/data/nuclide_index.h"
@@ -111,12 +113,71 @@ TEST_F(TarvikTest, TheDataFolderByItselfOrByTheFolderThatHoldsIt) {
 }
 
 TEST_F(TarvikTest, AFolderDataBesideAFolderDATAIsNotTakenForIt) {
-  // The data paths name DATA; a folder "data" beside it would be read as that other folder.
+  // The data paths name DATA; either of the two could be read for it.
   std::filesystem::create_directories(dir_ / "data");
   const TarvikRun run = Run({"list", "cs", "--data", (dir_ / "data").string()});
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "tarvik: can't use the data folder " + (dir_ / "data").string() +
-                         ": the folder beside it named DATA would be read instead\n");
+                         ": DATA and data differ only in case\n");
+}
+
+// An index or coefficient file that cannot be used is said as the viewer says it, and is no
+// "not found": a pipe is refused at once rather than waited on.
+TEST_F(TarvikTest, DataFilesThatCannotBeUsedAreExit3) {
+  const std::filesystem::path index = dir_ / "DATA/ExtDC.NDX";
+  const std::string file = IndexFileText({{"Cs-137"}, {"Co-60"}});
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"an empty index", [&] { WriteFile("DATA/ExtDC.NDX", ""); }, {"list", "Fe"},
+       "tarvik: Can't use the nuclide index DATA/ExtDC.NDX: too short to hold its header record\n"},
+      {"a header that names no record", [&] { WriteFile("DATA/ExtDC.NDX", HeaderRecordText("4", "3") + file); },
+       {"list", "Fe"}, "tarvik: Can't use the nuclide index DATA/ExtDC.NDX: its header names no nuclide record it holds\n"},
+      {"a folder for the index",
+       [&] {
+         std::filesystem::remove(index);
+         std::filesystem::create_directory(index);
+       },
+       {"list", "Fe"}, "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: Is a directory\n"},
+      {"a pipe for the index",
+       [&] {
+         std::filesystem::remove(index);
+         ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
+       },
+       {"show", "Cs-137"}, "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: Not a regular file\n"},
+      {"two data folders",
+       [&] {
+         std::filesystem::create_directories(dir_ / "Data");
+         WriteFile("Data/ExtDC.NDX", file);
+       },
+       {"show", "Cs-137"}, "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: DATA and Data differ only in case\n"},
+      {"two index files",
+       [&] { WriteFile("DATA/EXTDC.NDX", file); },
+       {"show", "Cs-137"},
+       "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: DATA/EXTDC.NDX and DATA/ExtDC.NDX differ only in case\n"},
+      {"a pipe for a coefficient file",
+       [&] {
+         std::filesystem::remove(dir_ / "DATA/Submersion/Adult_Sub.DAT");
+         ASSERT_EQ(::mkfifo((dir_ / "DATA/Submersion/Adult_Sub.DAT").c_str(), 0600), 0);
+       },
+       {"case", "Cs-137"}, "tarvik: can't read DATA/Submersion/Adult_Sub.DAT: Not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "DATA");
+    std::filesystem::remove_all(dir_ / "Data");
+    std::filesystem::create_directory(dir_ / "DATA");
+    InstallNuclides({{"Cs-137", "30.08", "y ", "B-"}, {"Co-60", "5.2712", "y ", "B-"}});
+    c.make();
+    const TarvikRun run = Run(c.args);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST_F(TarvikTest, AMissingIndexOrCoefficientFileIsSaid) {

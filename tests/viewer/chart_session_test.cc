@@ -1,4 +1,10 @@
 // Whole chart sessions of the viewer on the in-memory screen.
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <functional>
+
 #include "console/kits.h"
 #include "tests/viewer/index_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
@@ -147,6 +153,70 @@ TEST_F(ChartSessionTest, MissingIndexAndOutputFolderAreNamedAtStart) {
   MoveOver(kIron).Then([&] { EXPECT_EQ(Hover(), "Iron: Fe" + std::string(13, ' ')); });
   screen.Key(27);
   EXPECT_EQ(RunViewer(), 0);
+}
+
+// What cannot be used is said at start, and the chart still works and Escape still ends it: a
+// pipe in a file's place is refused at once instead of holding the viewer.
+TEST_F(ChartSessionTest, AnUnusableIndexOrCaseFileIsNamedAtStart) {
+  const std::string index = "the nuclide index " + PlatformPath("DATA\\ExtDC.NDX") + ": ";
+  const std::string case_file = std::string("Can't create ") + kCaseFilePath + ": ";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"an empty index", [&] { WriteFile("DATA/ExtDC.NDX", ""); }, "Can't use " + index + "too short to hold its header record"},
+      {"an index that names no record", [&] { WriteFile("DATA/ExtDC.NDX", HeaderRecordText("2", "1")); },
+       "Can't use " + index + "its header names no nuclide record it holds"},
+      {"a folder for the index",
+       [&] {
+         std::filesystem::remove(dir_ / "DATA/ExtDC.NDX");
+         std::filesystem::create_directory(dir_ / "DATA/ExtDC.NDX");
+       },
+       "Can't open " + index + "Is a directory"},
+#ifndef _WIN32
+      {"a pipe for the index",
+       [&] {
+         std::filesystem::remove(dir_ / "DATA/ExtDC.NDX");
+         ASSERT_EQ(::mkfifo((dir_ / "DATA/ExtDC.NDX").c_str(), 0600), 0);
+       },
+       "Can't open " + index + "Not a regular file"},
+      {"two data folders",
+       [&] {
+         std::filesystem::create_directories(dir_ / "Data");
+         WriteFile("Data/ExtDC.NDX", IndexFileText({{"H-3"}}));
+       },
+       "Can't open " + index + "DATA and Data differ only in case"},
+      {"a pipe for the case file", [&] { ASSERT_EQ(::mkfifo((dir_ / kCaseFilePath).c_str(), 0600), 0); },
+       case_file + "Not a regular file"},
+      {"a link for the case file",
+       [&] {
+         WriteFile("elsewhere.txt", "kept");
+         std::filesystem::create_symlink("../elsewhere.txt", dir_ / kCaseFilePath);
+       },
+       case_file + "Is a symbolic link, not written through"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "DATA");
+    std::filesystem::remove_all(dir_ / "Data");
+    std::filesystem::remove_all(dir_ / "OUTPUT");
+    std::filesystem::create_directories(dir_ / "DATA");
+    std::filesystem::create_directories(dir_ / "OUTPUT");
+    WriteFile("DATA/ExtDC.NDX", IndexFileText({{"H-3"}}));
+    c.make();
+    screen.Then([&] { EXPECT_NE(screen.Find(c.said).first, 0); });
+    screen.Key(console::kKeyEnter);
+    MoveOver(kIron).Then([&] { EXPECT_EQ(Hover(), "Iron: Fe" + std::string(13, ' ')); });
+    screen.Key(27);
+    EXPECT_EQ(RunViewer(), 0);
+    EXPECT_TRUE(screen.script_done());
+  }
+#ifndef _WIN32
+  EXPECT_EQ(ReadFile("elsewhere.txt"), "kept") << "the link's target is untouched";
+#endif
 }
 
 TEST_F(ChartSessionTest, ClickOnAnElementListsItsNuclides) {

@@ -1,6 +1,12 @@
 #include "viewer/data/coefficient_files.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "tests/viewer/viewer_fixture.h"
 #include "console/screen.h"
@@ -76,16 +82,45 @@ TEST_F(CoefficientFilesTest, OneRecordNumberReadFromAllFortyTwoFiles) {
   EXPECT_EQ(screen.Find("Can't find file").first, 0);
 }
 
-TEST_F(CoefficientFilesTest, MissingFileIsNamedAndWaits) {
-  InstallAll(2);
-  std::filesystem::remove(dir_ / "DATA/Immersion/Adult_Imm.DAT");
-  Locate(5, 3);
-  screen.Then([&] { EXPECT_EQ(screen.Text(5, 3, 50), "Can't find file: " + PlatformPath("DATA\\Immersion\\Adult_Imm.DAT") + "     "); })
-      .Key(13);
-  CoefficientDataRecord record = ReadCoefficientRecord(2, 6, 1);
-  EXPECT_TRUE(screen.script_done()) << "it waited for the key";
-  EXPECT_EQ(record.nuclide, "       ");
-  EXPECT_EQ(record.coefficients[29], "         ");
+TEST_F(CoefficientFilesTest, AFileThatCannotBeReadIsNamedAndWaits) {
+  const std::string named = "Can't find file: " + PlatformPath("DATA\\Immersion\\Adult_Imm.DAT");
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& file);
+    std::string said;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::filesystem::path&) {}, named},
+      {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+       named + ": Is a directory"},
+#ifndef _WIN32
+      // Refused at once rather than waited on for a writer.
+      {"a pipe", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       named + ": Not a regular file"},
+      // The checker would not confirm it: neither is read.
+      {"two folders of the name",
+       [](const std::filesystem::path& file) {
+         std::filesystem::create_directories(file.parent_path().parent_path() / "IMMERSION");
+         std::ofstream(file) << RecordText(2, 6, 1, "Nuc-1");
+       },
+       named + ": DATA/IMMERSION and DATA/Immersion differ only in case"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "DATA");
+    InstallAll(2);
+    std::filesystem::remove(dir_ / "DATA/Immersion/Adult_Imm.DAT");
+    c.make(dir_ / "DATA/Immersion/Adult_Imm.DAT");
+    ClearScreen();
+    Locate(5, 3);
+    screen.Then([&] { EXPECT_EQ(screen.Text(5, 3, static_cast<int>(c.said.size()) + 5), c.said + "     "); })
+        .Key(13);
+    CoefficientDataRecord record = ReadCoefficientRecord(2, 6, 1);
+    EXPECT_TRUE(screen.script_done()) << "it waited for the key";
+    EXPECT_EQ(record.nuclide, "       ");
+    EXPECT_EQ(record.coefficients[29], "         ");
+  }
 }
 
 TEST_F(CoefficientFilesTest, RecordsThatAreNotThereWholeReadBlank) {

@@ -1,6 +1,12 @@
 #include "viewer/data/nuclide_index.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "tests/viewer/index_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
@@ -16,10 +22,16 @@ const std::vector<FixtureNuclide> kNuclides = {
 
 class NuclideIndexTest : public ViewerFixture {
  protected:
-  void Install(const std::string& text) {
+  // Writes the index and opens it; the one open before is closed first, as on Windows an open
+  // index cannot be written.
+  bool Install(const std::string& text, std::string* error) {
+    CloseNuclideIndex();
     WriteFile("DATA/ExtDC.NDX", text);
+    return OpenNuclideIndex(error);
+  }
+  void Install(const std::string& text) {
     std::string error;
-    ASSERT_TRUE(OpenNuclideIndex(&error)) << error;
+    ASSERT_TRUE(Install(text, &error)) << error;
   }
   void TearDown() override {
     CloseNuclideIndex();
@@ -81,12 +93,9 @@ TEST_F(NuclideIndexTest, HeaderRanges) {
   const Case cases[] = {
       {"one record: found", "3", "3", "C-14   ", 3, 2},
       {"one record: another name", "3", "3", "Cs-137 ", 0, 2},
-      {"empty range: no nuclide record read", "5", "4", "Cs-134 ", 0, 1},
-      {"zero and zero", "0", "0", "Cs-134 ", 0, 2},
-      {"not numbers", "ab", "cd", "Cs-134 ", 0, 2},
-      {"negative", "-5", "-1", "Cs-134 ", 0, 1},
+      {"from the header on: the nuclide records", "0", "12", "Cs-134 ", 5, 5},
       {"past the file's end: the records the file holds", "2", "9999", "Cs-134 ", 5, 5},
-      {"huge exponent", "9e99", "9e99", "Cs-134 ", 0, 1},
+      {"partly past the file's end", "12", "20", "U-235m ", 12, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,12 +108,53 @@ TEST_F(NuclideIndexTest, HeaderRanges) {
   }
 }
 
+// An index that cannot serve a single search is refused at the open, with what is wrong with it:
+// otherwise every list would be empty and every search fail without a word.
+TEST_F(NuclideIndexTest, AnIndexThatHoldsNoNuclideIsRefused) {
+  std::string nuclides;
+  for (const auto& n : kNuclides) nuclides += IndexRecordText(n);
+  const std::string use = "Can't use the nuclide index " + PlatformPath("DATA\\ExtDC.NDX") + ": ";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"empty", "", use + "too short to hold its header record"},
+      {"a cut header", HeaderRecordText("2", "12").substr(0, 163), use + "too short to hold its header record"},
+      {"the header alone", HeaderRecordText("2", "12"), use + "its header names no nuclide record it holds"},
+      {"an empty range", HeaderRecordText("5", "4") + nuclides, use + "its header names no nuclide record it holds"},
+      {"zero and zero", HeaderRecordText("0", "0") + nuclides, use + "its header names no nuclide record it holds"},
+      {"not numbers", HeaderRecordText("ab", "cd") + nuclides, use + "its header names no nuclide record it holds"},
+      {"negative", HeaderRecordText("-5", "-1") + nuclides, use + "its header names no nuclide record it holds"},
+      {"huge exponent", HeaderRecordText("9e99", "9e99") + nuclides, use + "its header names no nuclide record it holds"},
+      {"all past the file's end", HeaderRecordText("13", "20") + nuclides,
+       use + "its header names no nuclide record it holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadIndexRecord(0);
+    CurrentIndexRecord.bytes[0] = 'x';
+    std::string error;
+    EXPECT_FALSE(Install(c.text, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(NuclideIndexIsOpen());
+    EXPECT_EQ(CurrentIndexRecord.bytes[0], 'x') << "the current record is left as it was";
+    std::int64_t reads = 0;
+    EXPECT_EQ(Search("Cs-137 ", &reads), 0);
+    EXPECT_LE(reads, 1);
+  }
+}
+
 TEST_F(NuclideIndexTest, ACutFileReadsWholeRecordsOrBlanks) {
   const std::string whole = IndexFileText(kNuclides);
   for (std::size_t length = 0; length <= whole.size(); length += 7) {
     SCOPED_TRACE(length);
-    Install(whole.substr(0, length));
     int last_whole_record = static_cast<int>(length / kIndexRecordLength);
+    std::string error;
+    // The header and one nuclide at the least, or the index is refused (above).
+    ASSERT_EQ(Install(whole.substr(0, length), &error), last_whole_record >= 2) << error;
+    if (last_whole_record < 2) continue;
     for (int r = 1; r <= 13; ++r) {
       ReadIndexRecord(r);
       bool blank = CurrentIndexRecord.Field(1, 164) == std::string(164, ' ');
@@ -117,13 +167,43 @@ TEST_F(NuclideIndexTest, ACutFileReadsWholeRecordsOrBlanks) {
   }
 }
 
-TEST_F(NuclideIndexTest, MissingIndexIsNamedAndReadsNothing) {
-  std::filesystem::remove(dir_ / "DATA/ExtDC.NDX");
-  std::string error;
-  EXPECT_FALSE(OpenNuclideIndex(&error));
-  EXPECT_EQ(error, "Can't open the nuclide index " + PlatformPath("DATA\\ExtDC.NDX") + ": No such file or directory");
-  std::int64_t reads = 0;
-  EXPECT_EQ(Search("Cs-137 ", &reads), 0);
+TEST_F(NuclideIndexTest, AnIndexThatCannotBeOpenedIsNamedAndReadsNothing) {
+  const std::string open = "Can't open the nuclide index " + PlatformPath("DATA\\ExtDC.NDX") + ": ";
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& index);
+    std::string error;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::filesystem::path&) {}, open + "No such file or directory"},
+      {"a folder", [](const std::filesystem::path& index) { std::filesystem::create_directory(index); },
+       open + "Is a directory"},
+#ifndef _WIN32
+      // Refused at once: opened as a file, a pipe would hold the viewer until a writer came.
+      {"a pipe", [](const std::filesystem::path& index) { ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0); },
+       open + "Not a regular file"},
+      {"a device", [](const std::filesystem::path& index) { std::filesystem::create_symlink("/dev/zero", index); },
+       open + "Not a regular file"},
+      {"a name that differs only in case from another",
+       [](const std::filesystem::path& index) {
+         std::ofstream(index) << IndexFileText(kNuclides);
+         std::ofstream(index.parent_path() / "EXTDC.NDX") << IndexFileText(kNuclides);
+       },
+       open + "DATA/EXTDC.NDX and DATA/ExtDC.NDX differ only in case"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseNuclideIndex();
+    std::filesystem::remove_all(dir_ / "DATA");
+    std::filesystem::create_directory(dir_ / "DATA");
+    c.make(dir_ / "DATA/ExtDC.NDX");
+    std::string error;
+    EXPECT_FALSE(OpenNuclideIndex(&error));
+    EXPECT_EQ(error, c.error);
+    std::int64_t reads = 0;
+    EXPECT_EQ(Search("Cs-137 ", &reads), 0);
+  }
 }
 
 TEST_F(NuclideIndexTest, FolderAndFileNamesMatchWithoutRegardToCase) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/headless_backend.h"
+#include "tests/viewer/index_fixture.h"
 #include "console/session.h"
 #include "viewer/shell/element_tables.h"
 #include "viewer/shell/viewer.h"
@@ -25,7 +26,8 @@ class ViewerFixture : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "DATA");
     std::filesystem::create_directories(dir_ / "OUTPUT");
-    WriteFile("DATA/ExtDC.NDX", "");
+    // One nuclide that no session picks: an index the viewer takes without a word at start.
+    WriteFile("DATA/ExtDC.NDX", IndexFileText({{"H-3"}}));
     std::filesystem::current_path(dir_);
     console::Attach(&screen);
   }

@@ -1,9 +1,5 @@
 #include "viewer/data/coefficient_files.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "console/screen.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/record_file.h"
@@ -48,14 +44,10 @@ auto Row(const Table& table, int n) -> decltype(table[0]) {
   return table[static_cast<std::size_t>(n - 1)];
 }
 
-bool ReadRecord(const std::string& path, int n, std::array<char, kCoefficientRecordLength>* bytes) {
+bool ReadRecord(int fd, int n, std::array<char, kCoefficientRecordLength>* bytes) {
   if (n < 1) return false;
-  const int fd = OpenRecordFile(path);
-  if (fd < 0) return false;
   const std::int64_t offset = static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(kCoefficientRecordLength);
-  const std::size_t got = ReadRecordAt(fd, bytes->data(), kCoefficientRecordLength, offset);
-  CloseRecordFile(fd);
-  return got == kCoefficientRecordLength;
+  return ReadRecordAt(fd, bytes->data(), kCoefficientRecordLength, offset) == kCoefficientRecordLength;
 }
 
 }  // namespace
@@ -73,16 +65,20 @@ std::string CoefficientFilePath(int pathway, int age) {
 }
 
 CoefficientDataRecord ReadCoefficientRecord(int pathway, int age, int n) {
-  std::string path = ResolveDataPath(CoefficientFilePath(pathway, age));
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) {
-    PrintLine("Can't find file: " + PlatformPath(CoefficientFilePath(pathway, age)));
+  const DataFile file = OpenDataFile(CoefficientFilePath(pathway, age), FileSharing::kShared);
+  if (file.fd < 0 && !file.error.empty()) {
+    // A file that is there but cannot be read (a folder, a pipe, an ambiguous name, no access)
+    // gets the same message with the reason after it.
+    PrintLine("Can't find file: " + PlatformPath(CoefficientFilePath(pathway, age)) +
+              (file.missing ? "" : ": " + file.error));
     FlushInput();
     WaitInput();
   }
   CoefficientDataRecord record;
   std::array<char, kCoefficientRecordLength> bytes;
-  if (!ReadRecord(path, n, &bytes)) return record;
+  const bool read = file.fd >= 0 && ReadRecord(file.fd, n, &bytes);
+  CloseRecordFile(file.fd);
+  if (!read) return record;
   record.nuclide.assign(bytes.data(), 7);
   for (int k = 1; k <= kOrganCount; ++k) {
     record.coefficients[static_cast<std::size_t>(k - 1)].assign(bytes.data() + 9 * k - 1, kCoefficientWidth);

@@ -38,6 +38,8 @@ struct CoefficientDataRecord {
 
 // Reads record n of the file of pathway p and age a; the file is open only for this read. A file
 // that is not there gives "Can't find file: " and its path at the cursor, a line break, and a
-// wait for a key or a click; a record that cannot be read whole (past the end, a short file, a
+// wait for a key or a click; one that is there but cannot be opened as a regular file (a folder,
+// a pipe, which is never waited on, a name that is ambiguous, no access) the same with ": " and
+// the reason after the path. A record that cannot be read whole (past the end, a short file, a
 // file that cannot be read) comes back blank, so its coefficients read as 0.
 CoefficientDataRecord ReadCoefficientRecord(int pathway, int age, int n);

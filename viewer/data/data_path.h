@@ -9,9 +9,10 @@
 // The path as this system writes it: on Linux each "\" becomes "/"; on Windows it stays as given.
 std::string PlatformPath(std::string_view data_set_path);
 
-// The path to open for `data_set_path`: each part is taken as it stands when it exists, and only
-// when it does not, the part of that folder whose name matches it without regard to ASCII case
-// (the first such name in byte order). A part with no match is kept as given, so opening the
-// result fails as the exact name would. On Windows, whose names match without regard to case, the
-// path as given.
-std::string ResolveDataPath(std::string_view data_set_path);
+// The path to open for `data_set_path`, by the rule the checker follows too (data_names.h): each
+// part is the one entry of its folder that matches it without regard to ASCII case, or the part
+// as given when none does, so that opening the result then fails as the exact name would. When
+// two or more entries match one part, the result is empty and `ambiguity` (when given) names
+// them ("DATA and Data differ only in case"); otherwise `ambiguity` is left empty. On Windows,
+// whose names match without regard to case, the path as given.
+std::string ResolveDataPath(std::string_view data_set_path, std::string* ambiguity = nullptr);

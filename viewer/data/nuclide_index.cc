@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "viewer/data/data_path.h"
 #include "viewer/data/record_file.h"
 #include "viewer/text/number_text.h"
 
@@ -30,14 +29,48 @@ int HeaderNumber(std::string_view field) {
   return static_cast<int>(std::clamp<long double>(value, 0, kLastPossibleRecord));
 }
 
+int RecordsInFile() {
+  struct stat info;
+  if (g_index_fd < 0 || ::fstat(g_index_fd, &info) != 0) return 0;
+  return static_cast<int>(
+      std::min<off_t>(info.st_size / static_cast<off_t>(kIndexRecordLength), kLastPossibleRecord));
+}
+
+IndexHeaderRecord HeaderOf(const NuclideIndexRecord& record) {
+  return {HeaderNumber(record.Field(1, 4)), HeaderNumber(record.Field(5, 4))};
+}
+
+// Record 1 is the header; records past the end of the file are not there to be read.
+IndexHeaderRecord WithinFile(IndexHeaderRecord range) {
+  range.FirstNuclideRecord = std::max(range.FirstNuclideRecord, 2);
+  range.LastNuclideRecord = std::min(range.LastNuclideRecord, RecordsInFile());
+  return range;
+}
+
 }  // namespace
 
 bool OpenNuclideIndex(std::string* error) {
   CloseNuclideIndex();
-  std::string path = ResolveDataPath(kNuclideIndexPath);
-  g_index_fd = OpenRecordFile(path);
-  if (g_index_fd < 0) {
-    *error = "Can't open the nuclide index " + path + ": " + std::strerror(errno);
+  DataFile file = OpenDataFile(kNuclideIndexPath, FileSharing::kUnshared);
+  if (file.fd < 0) {
+    *error = "Can't open the nuclide index " + file.path + ": " + file.error;
+    return false;
+  }
+  g_index_fd = file.fd;
+  // A file that cannot hold its header, or whose header names no record it holds, would give
+  // empty lists and failed searches without a word. The header is read aside: the current
+  // record stays what it was.
+  NuclideIndexRecord header;
+  const char* unusable = nullptr;
+  if (ReadRecordAt(g_index_fd, header.bytes.data(), kIndexRecordLength, 0) < kIndexRecordLength) {
+    unusable = "too short to hold its header record";
+  } else {
+    const IndexHeaderRecord range = WithinFile(HeaderOf(header));
+    if (range.FirstNuclideRecord > range.LastNuclideRecord) unusable = "its header names no nuclide record it holds";
+  }
+  if (unusable != nullptr) {
+    CloseNuclideIndex();
+    *error = "Can't use the nuclide index " + file.path + ": " + unusable;
     return false;
   }
   return true;
@@ -64,22 +97,10 @@ void ReadIndexRecord(int n) {
 
 IndexHeaderRecord ReadIndexHeader() {
   ReadIndexRecord(1);
-  return {HeaderNumber(CurrentIndexRecord.Field(1, 4)), HeaderNumber(CurrentIndexRecord.Field(5, 4))};
+  return HeaderOf(CurrentIndexRecord);
 }
 
-IndexHeaderRecord NuclideRecordRange() {
-  IndexHeaderRecord range = ReadIndexHeader();
-  // Record 1 is the header; records past the end of the file are not there to be read.
-  range.FirstNuclideRecord = std::max(range.FirstNuclideRecord, 2);
-  struct stat info;
-  int in_file = 0;
-  if (g_index_fd >= 0 && ::fstat(g_index_fd, &info) == 0) {
-    in_file = static_cast<int>(std::min<off_t>(info.st_size / static_cast<off_t>(kIndexRecordLength),
-                                               kLastPossibleRecord));
-  }
-  range.LastNuclideRecord = std::min(range.LastNuclideRecord, in_file);
-  return range;
-}
+IndexHeaderRecord NuclideRecordRange() { return WithinFile(ReadIndexHeader()); }
 
 int FindNuclideRecord(std::string_view name) {
   IndexHeaderRecord range = NuclideRecordRange();

@@ -48,8 +48,13 @@ struct IndexHeaderRecord {
 // The record read last from the index, by any part of the viewer.
 extern NuclideIndexRecord CurrentIndexRecord;
 
-// Opens the index for reading. On failure returns false with what is missing and where in
-// `error`; every read then gives a blank record.
+// Opens the index for reading, unshared (on Windows no other program can open it meanwhile).
+// The index is refused, and left closed, when it cannot be opened, is not a regular file (a
+// folder, a pipe: never waited on), has an ambiguous name (data_path.h), is too short to hold
+// its header record, or its header names no nuclide record the file holds. On failure returns
+// false with the file and the reason in `error` ("Can't open the nuclide index DATA/ExtDC.NDX:
+// No such file or directory", "Can't use the nuclide index DATA/ExtDC.NDX: too short to hold its
+// header record"); every read then gives a blank record. CurrentIndexRecord is left as it was.
 bool OpenNuclideIndex(std::string* error);
 // Safe to call when it is not open.
 void CloseNuclideIndex();

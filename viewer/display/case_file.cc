@@ -1,11 +1,17 @@
 #include "viewer/display/case_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#endif
 
 namespace {
 
@@ -15,6 +21,68 @@ bool g_owns_fd = true;
 std::string g_name = kCaseFilePath;
 std::string g_line;
 std::string g_error;
+
+// Opens `path` for writing and empties it, creating it when it is missing; the descriptor, or -1
+// with the reason in `why`. Only a regular file is written: a symbolic link in its place is not
+// followed (its target would be emptied), and a pipe or device is refused without waiting for a
+// reader. The folders above it are followed, links or not: a linked OUTPUT folder is the
+// administrator's choice. Nothing is emptied before the file is known to be a regular one.
+int CreateRegularFile(const char* path, std::string* why) {
+#ifdef _WIN32
+  // Held unshared: no other program opens the case file while the viewer writes it. Binary:
+  // every line already ends in CR LF.
+  int fd = -1;
+  const errno_t failed = ::_sopen_s(&fd, path, _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
+                                    _S_IREAD | _S_IWRITE);
+  if (failed != 0 || fd < 0) {
+    *why = std::strerror(failed != 0 ? failed : errno);
+    return -1;
+  }
+  struct _stat64 info{};
+  if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+    *why = "Not a regular file";
+    ::_close(fd);
+    return -1;
+  }
+  if (::_chsize_s(fd, 0) != 0) {
+    *why = std::strerror(errno);
+    ::_close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat info;
+    // ELOOP for a link in the file's place, ENXIO for a pipe that no one reads.
+    if ((error == ELOOP || error == ENXIO) && ::lstat(path, &info) == 0) {
+      *why = S_ISLNK(info.st_mode) ? "Is a symbolic link, not written through" : "Not a regular file";
+    } else {
+      *why = std::strerror(error);
+    }
+    return -1;
+  }
+  struct stat info;
+  const char* refused = nullptr;
+  if (::fstat(fd, &info) != 0) {
+    refused = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    refused = "Not a regular file";
+  } else if (::ftruncate(fd, 0) != 0) {
+    refused = std::strerror(errno);
+  } else {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) refused = std::strerror(errno);
+  }
+  if (refused != nullptr) {
+    *why = refused;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#endif
+}
 
 void WriteHeader() { CaseFileWriteLine(std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients"); }
 
@@ -50,14 +118,10 @@ bool OpenCaseFile(std::string* error) {
   g_error.clear();
   g_owns_fd = true;
   g_name = kCaseFilePath;
-  #ifdef _WIN32
-  // Binary: every line already ends in CR LF.
-  g_fd = ::open(kCaseFilePath, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY | O_NOINHERIT, 0644);
-#else
-  g_fd = ::open(kCaseFilePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-#endif
+  std::string why;
+  g_fd = CreateRegularFile(kCaseFilePath, &why);
   if (g_fd < 0) {
-    *error = std::string("Can't create ") + kCaseFilePath + ": " + std::strerror(errno);
+    *error = std::string("Can't create ") + kCaseFilePath + ": " + why;
     return false;
   }
   WriteHeader();

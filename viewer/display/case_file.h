@@ -12,8 +12,12 @@ inline constexpr const char* kCaseFilePath = "OUTPUT\\CaseFile.TXT";
 inline constexpr const char* kCaseFilePath = "OUTPUT/CaseFile.TXT";
 #endif
 
-// Creates the file, or empties it, and writes the header line. On failure returns false with the
-// reason in `error`; the writes below then do nothing.
+// Creates the file, or empties it, and writes the header line. Only a regular file is written:
+// a symbolic link in the file's place is refused rather than followed (its target would be
+// emptied), and so is a pipe or a device, without waiting on it; the OUTPUT folder itself may be
+// a link. On Windows the file is held unshared until it is closed. On failure returns false with
+// the reason in `error` ("Can't create OUTPUT/CaseFile.TXT: Is a symbolic link, not written
+// through"), nothing having been emptied; the writes below then do nothing.
 bool OpenCaseFile(std::string* error);
 // As OpenCaseFile, but the lines go to `fd`, which stays the caller's: CloseCaseFile and
 // AbandonCaseFile stop writing to it and leave it open. `name` is what write errors call it.
