@@ -1,5 +1,7 @@
 // `tarvik case`: the viewer's own coefficient screens and chain reports, run on the in-memory
 // screen with every prompt answered, their case-file lines sent to the output.
+#include <unistd.h>
+
 #include "cli/coefficient_file_set.h"
 #include "cli/commands.h"
 #include "console/screen.h"
@@ -15,7 +17,10 @@ int RunCaseCommand(const CommandContext& context) {
   // The case-file lines bypass the buffer: nothing of it may stand in front of them.
   context.out.Flush();
   std::string error;
-  if (!OpenCaseFileOn(context.out.fd(), "the output", false, &error)) {
+  // A hard copy for a file is the viewer's byte for byte; on a terminal the data's control bytes
+  // are shown, not obeyed, and the rest stays as it is.
+  const bool terminal = ::isatty(context.out.fd()) == 1;
+  if (!OpenCaseFileOn(context.out.fd(), "the output", false, &error, terminal ? WithoutControls : nullptr)) {
     context.messages.Say(error);
     return kExitDataOrOutput;
   }

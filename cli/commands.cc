@@ -23,7 +23,8 @@ void WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 void Messages::Say(std::string_view text) {
-  WriteAll(fd_, "tarvik: " + std::string(text) + "\n");
+  // What is said names files and data, which may hold control bytes of their own.
+  WriteAll(fd_, "tarvik: " + ShownText(text) + "\n");
 }
 
 void Messages::Raw(std::string_view text) { WriteAll(fd_, text); }

@@ -15,7 +15,8 @@ inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitDataOrOutput = 3;
 
-// Messages for standard error, one line each after "tarvik: ", written at once.
+// Messages for standard error, one line each after "tarvik: ", written at once; Say shows the
+// text as ShownText does (table_output.h).
 class Messages {
  public:
   explicit Messages(int fd) : fd_(fd) {}

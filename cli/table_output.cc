@@ -8,9 +8,50 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace {
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f || (byte >= 0x80 && byte <= 0x9f); }
+bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7f; }
+
+template <typename Stands>
+void AppendEscaped(std::string& out, std::string_view text, Stands stands) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::size_t run = 0;  // where the bytes that stand as they are began
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (stands(byte)) continue;
+    out.append(text.substr(run, i - run));
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xf];
+    run = i + 1;
+  }
+  out.append(text.substr(run));
+}
+
+void AppendShownText(std::string& out, std::string_view text) {
+  AppendEscaped(out, text, IsPrintableAscii);
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendShownText(out, text);
+  return out;
+}
+
+std::string WithoutControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(out, text, [](unsigned char byte) { return !IsControl(byte); });
+  return out;
+}
+
 void Output::Line(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  buffer_.append(text);
+  AppendShownText(buffer_, text);
   buffer_ += '\n';
   if (buffer_.size() >= kFlushAt) Flush();
 }
@@ -32,11 +73,16 @@ bool Output::Flush() {
 
 void AppendCsvField(std::string& out, std::string_view field) {
   bool quoted = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+  bool controls = false;
   // A plain loop: find_first_of looks each byte up in the set with a call of its own, and this
   // runs for every field of a million rows.
-  for (std::size_t i = 0; i < field.size() && !quoted; ++i) {
-    const char c = field[i];
-    quoted = c == ',' || c == '"' || c == '\r' || c == '\n';
+  for (const char c : field) {
+    quoted = quoted || c == ',' || c == '"';
+    controls = controls || IsControl(static_cast<unsigned char>(c));
+  }
+  if (controls) {
+    AppendCsvField(out, WithoutControls(field));
+    return;
   }
   if (!quoted) {
     out.append(field);

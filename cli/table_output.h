@@ -18,11 +18,13 @@ class Output {
   Output& operator=(const Output&) = delete;
   ~Output() { Flush(); }
 
+  // `text` as it stands: for what is already safe for a terminal (help, JSON, CSV rows).
   void Write(std::string_view text) {
     buffer_.append(text);
     if (buffer_.size() >= kFlushAt) Flush();
   }
-  // `text` without its trailing blanks, then a line feed.
+  // A line of a text form: `text` without its trailing blanks, shown as ShownText shows it, then
+  // a line feed.
   void Line(std::string_view text);
   // Writes out what is gathered; false once a write has failed.
   bool Flush();
@@ -36,9 +38,25 @@ class Output {
   std::string error_;
 };
 
-// Appends `field` as one CSV field: in double quotes, with each quote doubled, when it holds a
-// comma, a quote, a CR or LF, or a blank at either end (which a spreadsheet would otherwise
-// drop); as it stands otherwise.
+// The data files are single-byte text that may hold any byte, and what this program writes often
+// goes to a terminal, where a control byte copied raw would move the cursor, clear the screen or
+// set the window title. Every output and message goes through one of these, so each command is
+// covered without a rule of its own. A byte that may not stand is written as "\x" and two
+// lower-case hexadecimal digits ("\x1b"); text of printable ASCII, which is all a sound data set
+// holds, stays byte for byte as it is.
+//
+// For text meant to be read on a terminal (the text forms, messages): every byte outside
+// printable ASCII (0x20-0x7E), the control bytes and also every byte from 0x80 up, which is no
+// text a UTF-8 terminal could show.
+std::string ShownText(std::string_view text);
+// For text kept as stored (CSV fields, the case file when it goes to a terminal): only the
+// control bytes, C0 (0x00-0x1F), DEL (0x7F) and C1 (0x80-0x9F); a Latin-1 letter (0xA0-0xFF)
+// stands as it is. Without C1 bytes no UTF-8 reader sees a C1 control either.
+std::string WithoutControls(std::string_view text);
+
+// Appends `field` as one CSV field, its control bytes written as WithoutControls writes them: in
+// double quotes, with each quote doubled, when it holds a comma, a quote, or a blank at either
+// end (which a spreadsheet would otherwise drop); as it stands otherwise.
 void AppendCsvField(std::string& out, std::string_view field);
 // Appends `text` as a JSON string. The data files are single-byte text: bytes from 128 up are
 // taken as Latin-1 and written as \u escapes, so the result is plain ASCII whatever they hold.

@@ -24,8 +24,7 @@ TEST(TableOutputTest, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
       {"", ""},
       {"a,b", "\"a,b\""},                        // a comma
       {"say \"hi\"", "\"say \"\"hi\"\"\""},      // quotes doubled
-      {"two\nlines", "\"two\nlines\""},
-      {"cr\r", "\"cr\r\""},
+
       {" 1.2E-14 ", "\" 1.2E-14 \""},            // blanks at the ends would be dropped unquoted
       {"1.2E-14 ", "\"1.2E-14 \""},
   };
@@ -40,6 +39,50 @@ TEST(TableOutputTest, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
     ASSERT_TRUE(records.has_value()) << error;
     EXPECT_EQ((*records)[0][0], c.field);
   }
+}
+
+// The data's control bytes must never reach a terminal raw; what a sound data set holds,
+// printable ASCII, stays as it is.
+TEST(TableOutputTest, ControlBytesAreShownNotSent) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;             // ShownText: the text forms and messages
+    std::string without_controls;  // WithoutControls: CSV fields, the case file on a terminal
+  } cases[] = {
+      {"printable ASCII", " Cs-137 \\ ~", " Cs-137 \\ ~", " Cs-137 \\ ~"},
+      {"a screen clear", "Cs\x1b[2J", "Cs\\x1b[2J", "Cs\\x1b[2J"},
+      {"a window title", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07", "\\x1b]0;owned\\x07"},
+      {"line ends, tab, NUL", std::string("a\r\nb\t\0", 6), "a\\x0d\\x0ab\\x09\\x00", "a\\x0d\\x0ab\\x09\\x00"},
+      {"DEL", "\x7f", "\\x7f", "\\x7f"},
+      {"C1, and as UTF-8 would hold it", "\x9b" "2J\xc2\x9b", "\\x9b2J\\xc2\\x9b", "\\x9b2J\xc2\\x9b"},
+      {"Latin-1 letters", "\xb5Sv \xe9\xff", "\\xb5Sv \\xe9\\xff", "\xb5Sv \xe9\xff"},
+      {"empty", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ShownText(c.text), c.shown);
+    EXPECT_EQ(WithoutControls(c.text), c.without_controls);
+    std::string csv;
+    AppendCsvField(csv, c.text);
+    EXPECT_EQ(csv.find_first_of(std::string("\r\n\x1b\x07\x7f\x9b\0", 7)), std::string::npos) << csv;
+  }
+}
+
+TEST(TableOutputTest, TextLinesAreShownAsTextAndCsvFieldsWithoutControls) {
+  std::FILE* file = std::tmpfile();
+  {
+    Output out(fileno(file));
+    out.Line("Cs-137\x1b[2J\xe9  ");
+    RowWriter rows(out, OutputFormat::kCsv, {"nuclide"});
+    rows.Text("B-\x1b]0;x\x07,\xe9").EndRow();
+    rows.Finish();
+  }
+  std::rewind(file);
+  char text[256] = {};
+  std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  EXPECT_EQ(std::string(text), "Cs-137\\x1b[2J\\xe9\nnuclide\n\"B-\\x1b]0;x\\x07,\xe9\"\n");
 }
 
 TEST(TableOutputTest, JsonStringsStayAsciiAndReadBack) {

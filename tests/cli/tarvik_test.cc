@@ -4,11 +4,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 
+#include "cli/table_output.h"
 #include "tests/cli/cli_fixture.h"
 #include "viewer/data/nuclide_index.h"
 
@@ -195,6 +200,92 @@ TEST_F(TarvikTest, AMissingIndexOrCoefficientFileIsSaid) {
   run = Run({"show", "cs137"});
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: No such file or directory\n");
+}
+
+// Bytes of the data that must not reach a terminal raw: what each output form lets through.
+bool OnlySafeBytes(const std::string& text, bool text_form) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\n') continue;
+    if (byte < 0x20 || byte == 0x7f || (byte >= 0x80 && byte <= 0x9f)) return false;
+    if (text_form && byte >= 0x80) return false;
+  }
+  return true;
+}
+
+TEST_F(TarvikTest, TheDatasControlBytesAreShownNotSent) {
+  // A name that clears the screen, a decay mode that sets the window title, a daughter with a C1
+  // control and a Latin-1 letter.
+  InstallNuclides({{"Cs-1\x1b[m", "1.0", "d ", "B-"},
+                   {.name = "Cs-137", .half_life = "30.08", .unit = "y ", .mode = "B\x1b]0;x\x07",
+                    .daughters = {{"Ba-1\x9b\xe9", "1.0"}}},
+                   {"Ba-1\x9b\xe9", "2.55", "m ", "IT"}});
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;  // in the output, where the control byte was
+  } cases[] = {
+      {{"list", "Cs"}, "Cs-1\\x1b[m"},
+      {{"list", "Cs", "--format", "csv"}, "Cs-1\\x1b[m"},
+      {{"show", "Cs-137"}, "Decay Mode: B\\x1b]0;x\\x07"},
+      {{"show", "Cs-137", "--format", "csv"}, "B\\x1b]0;x\\x07"},
+      {{"show", "Cs-137", "--format", "json"}, "B\\u001b]0;x\\u0007"},
+      {{"chain", "Cs-137"}, "Ba-1\\x9b\\xe9"},
+      {{"chain", "Cs-137", "--format", "csv"}, "Ba-1\\x9b\xe9"},
+      {{"chain", "Cs-137", "--format", "json"}, "Ba-1\\u009b\\u00e9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    const TarvikRun run = Run(c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+    EXPECT_TRUE(OnlySafeBytes(run.out, c.args.size() == 2)) << run.out;
+    EXPECT_TRUE(OnlySafeBytes(run.err, true)) << run.err;
+  }
+  // What is said on standard error too.
+  const TarvikRun run = Run({"show", "Cs\x1b[2J"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "tarvik: 'Cs\\x1b[2J' is not a nuclide name (names look like Cs-137, cs137, Tc-99m)\n");
+}
+
+// `tarvik case` on a terminal: the hard copy's control bytes are shown, not obeyed; into a file
+// or a pipe it stays the viewer's case file byte for byte.
+TEST_F(TarvikTest, TheCaseLinesOnATerminalShowTheirControlBytes) {
+  InstallNuclides({{"Co-60", "5.2712", "y ", "B-"}}, [](int p, int a, int organ) {
+    return organ == 1 ? std::string("1\x1b[2J\x9b\xe9") : PlaceText(p, a, organ);
+  });
+  const TarvikRun to_file = Run({"case", "Co-60"});
+  ASSERT_EQ(to_file.status, 0) << to_file.err;
+  ASSERT_NE(to_file.out.find("1\x1b[2J\x9b\xe9"), std::string::npos) << "a file gets the bytes as stored";
+
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  termios raw;
+  ASSERT_EQ(::tcgetattr(terminal, &raw), 0);
+  ::cfmakeraw(&raw);  // the bytes as written, no line-end translation
+  ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &raw), 0);
+  // The terminal holds only a few KiB: read it while the command writes.
+  std::string shown;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);) {
+      if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  std::FILE* err = std::tmpfile();
+  const int status = RunTarvik(std::vector<std::string>{"case", "Co-60"}, terminal, fileno(err));
+  ::close(terminal);  // the reader then meets the end
+  reader.join();
+  ::close(master);
+  std::fclose(err);
+  EXPECT_EQ(status, 0);
+  std::string expected;
+  for (const std::string& line : SplitLines(to_file.out, "\r\n")) expected += WithoutControls(line) + "\r\n";
+  EXPECT_EQ(shown, expected);
+  EXPECT_NE(shown.find("1\\x1b[2J\\x9b\xe9"), std::string::npos);
 }
 
 TEST_F(TarvikTest, OutputThatCannotBeWrittenIsSaid) {

@@ -21,6 +21,8 @@ bool g_owns_fd = true;
 std::string g_name = kCaseFilePath;
 std::string g_line;
 std::string g_error;
+// How each line's text is shown, for a terminal; null: as it stands.
+std::string (*g_show)(std::string_view) = nullptr;
 
 // Opens `path` for writing and empties it, creating it when it is missing; the descriptor, or -1
 // with the reason in `why`. Only a regular file is written: a symbolic link in its place is not
@@ -117,6 +119,7 @@ bool OpenCaseFile(std::string* error) {
   CloseCaseFile();
   g_error.clear();
   g_owns_fd = true;
+  g_show = nullptr;
   g_name = kCaseFilePath;
   std::string why;
   g_fd = CreateRegularFile(kCaseFilePath, &why);
@@ -128,10 +131,12 @@ bool OpenCaseFile(std::string* error) {
   return true;
 }
 
-bool OpenCaseFileOn(int fd, std::string_view name, bool with_header, std::string* error) {
+bool OpenCaseFileOn(int fd, std::string_view name, bool with_header, std::string* error,
+                    std::string (*show)(std::string_view)) {
   CloseCaseFile();
   g_error.clear();
   g_name = name;
+  g_show = show;
   if (fd < 0) {
     *error = "Can't write " + g_name + ": not an open file";
     return false;
@@ -146,17 +151,19 @@ void CaseFileWrite(std::string_view text) { g_line.append(text); }
 
 void CaseFileWriteLine(std::string_view text) {
   g_line.append(text);
+  if (g_show != nullptr) g_line = g_show(g_line);
   g_line.append("\r\n");
   WriteOut(g_line);
   g_line.clear();
 }
 
 void CloseCaseFile() {
-  if (!g_line.empty()) WriteOut(g_line);
+  if (!g_line.empty()) WriteOut(g_show != nullptr ? g_show(g_line) : g_line);
   g_line.clear();
   if (g_fd >= 0 && g_owns_fd) ::close(g_fd);
   g_fd = -1;
   g_owns_fd = true;
+  g_show = nullptr;
 }
 
 void AbandonCaseFile() {

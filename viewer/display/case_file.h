@@ -22,8 +22,11 @@ bool OpenCaseFile(std::string* error);
 // As OpenCaseFile, but the lines go to `fd`, which stays the caller's: CloseCaseFile and
 // AbandonCaseFile stop writing to it and leave it open. `name` is what write errors call it.
 // With `with_header` false the header line is left out, so only the lines the screens write
-// reach `fd`. A negative fd gives false with the reason in `error`.
-bool OpenCaseFileOn(int fd, std::string_view name, bool with_header, std::string* error);
+// reach `fd`. When `show` is given, each line's text (not its CR LF) is written as `show` gives
+// it back: for a terminal, which must not be handed the data's control bytes. A negative fd gives
+// false with the reason in `error`.
+bool OpenCaseFileOn(int fd, std::string_view name, bool with_header, std::string* error,
+                    std::string (*show)(std::string_view) = nullptr);
 // Adds text to the line being built.
 void CaseFileWrite(std::string_view text);
 // Adds text and the line end, and writes the whole line out.
