@@ -36,6 +36,17 @@ grep -q "nearest of Cesium: Cs-" err || fail "no nearest names: $(cat err)"
 run 3 list Cs --data "$WORK"
 run 3 list Cs
 
+# A pipe where the index belongs is refused at once (the deadline only keeps a hang from holding
+# the run), and so is an index of no records.
+mkdir -p pipe/DATA && mkfifo pipe/DATA/ExtDC.NDX
+timeout 60 "$TARVIK" list Cs --data pipe >out 2>err
+[ $? = 3 ] && grep -qx "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: Not a regular file" err ||
+  fail "a pipe for the index: $(cat err)"
+mkdir -p empty/DATA && : > empty/DATA/ExtDC.NDX
+run 3 list Fe --data empty
+grep -qx "tarvik: Can't use the nuclide index DATA/ExtDC.NDX: too short to hold its header record" err ||
+  fail "an empty index: $(cat err)"
+
 # The text forms, with --data naming DATA itself or the folder that holds it.
 run 0 list cs --data "$DATA"
 grep -q "^Cs-137 " out || fail "Cs-137 is not in caesium's list"

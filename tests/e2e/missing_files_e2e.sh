@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Missing or unwritable files: DATA/ missing, the index missing, one coefficient file missing,
-# OUTPUT/ missing or read-only, a full disk for the case file (a file-size limit, with SIGXFSZ
-# ignored as a full disk gives no signal). Each gets a clear message naming the file and why, and
+# OUTPUT/ missing or read-only, pipes or a link where the index and the case file belong, two data
+# folders whose names differ only in case, a full disk for the case file (a file-size limit, with
+# SIGXFSZ ignored as a full disk gives no signal). Each gets a clear message naming the file and why, and
 # the rest of the viewer still works: Cs-137's screens or the chart, the checker, Escape.
 . "$(dirname "$0")/fault_lib.sh"
 DIST=$1
@@ -109,6 +110,29 @@ dismiss "Can't create OUTPUT/CaseFile.TXT: Permission denied. The screens work, 
 cs137_session
 leave "OUTPUT/ read-only"
 [ -z "$(ls -A "$RUN/OUTPUT")" ] || fail "something was written into the read-only OUTPUT/"
+
+# ---- pipes where the index and the case file belong: refused at once, not waited on, and said.
+new_run pipes
+rm "$RUN/DATA/ExtDC.NDX"
+mkfifo "$RUN/DATA/ExtDC.NDX" "$RUN/OUTPUT/CaseFile.TXT"
+start_viewer
+dismiss "Can't open the nuclide index DATA/ExtDC.NDX: Not a regular file. The chart works, but"
+dismiss "Can't create OUTPUT/CaseFile.TXT: Not a regular file. The screens work, but no hard copy"
+leave "pipes for the index and the case file"
+[ -p "$RUN/DATA/ExtDC.NDX" ] && [ -p "$RUN/OUTPUT/CaseFile.TXT" ] || fail "a pipe was replaced"
+
+# ---- a link where the case file belongs, and a second data folder beside DATA/: the link's
+# target is left alone; the viewer reads neither folder, and the checker confirms neither.
+new_run link-and-twin-folders
+echo "not the case file" > "$RUN/elsewhere.txt"
+ln -s ../elsewhere.txt "$RUN/OUTPUT/CaseFile.TXT"
+cp -r "$RUN/DATA" "$RUN/Data"
+start_viewer
+dismiss "Can't open the nuclide index DATA/ExtDC.NDX: DATA and Data differ only in case."
+dismiss "Can't create OUTPUT/CaseFile.TXT: Is a symbolic link, not written through."
+check_data_files "Integrity issue with 43  file(s)."
+leave "a linked case file and two data folders"
+[ "$(cat "$RUN/elsewhere.txt")" = "not the case file" ] || fail "the case file's link was written through"
 
 # ---- a full disk: the case file stops at the limit, the failure is said, the screens go on.
 new_run full-disk
