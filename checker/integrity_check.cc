@@ -38,9 +38,10 @@ void AppendPadded(std::string& row, std::string_view text, std::size_t width) {
 // the lines are still collected.
 class ReportWriter {
  public:
-  ReportWriter(const std::string& path, std::vector<std::string>& lines)
-      : file_(std::fopen(path.c_str(), "wb")), lines_(lines) {
-    if (file_ == nullptr) Fail("cannot create");
+  ReportWriter(const std::string& path, std::vector<std::string>& lines) : lines_(lines) {
+    std::string why;
+    file_ = CreateReportFile(path, &why);
+    if (file_ == nullptr) error_ = "cannot create " + std::string(kReportName) + ": " + why;
   }
   ReportWriter(const ReportWriter&) = delete;
   ReportWriter& operator=(const ReportWriter&) = delete;
@@ -77,7 +78,7 @@ class ReportWriter {
     if (error != 0) error_ += ": " + std::string(std::strerror(error));
   }
 
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
   std::vector<std::string>& lines_;
   std::string error_;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ std::string FindFolder(const std::string& base, std::string_view relative_path);
 // length, reads that many bytes and closes it. On failure or a short read `buffer.size` is the
 // number of bytes that arrived, 0 when nothing did.
 void ReadWholeFile(const std::string& path, FileBuffer& buffer);
+
+// Creates the report at `path`, or empties it, for writing in binary; null with the reason in
+// `why`. Only a regular file is written: on Linux a symbolic link in its place is not followed
+// (its target would be emptied) and a pipe or device is refused without waiting on it, and
+// nothing is emptied before the file is known to be a regular one; on Windows the report is held
+// unshared until it is closed.
+std::FILE* CreateReportFile(const std::string& path, std::string* why);
 
 // The last-write time of the regular file at `path` as a file time (100-nanosecond intervals since
 // 1 January 1601, UTC); 0 when `path` is empty or names no regular file, or the time is before

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -70,6 +71,34 @@ void ReadWholeFile(const std::string& path, FileBuffer& buffer) {
     }
   }
   ::close(fd);
+}
+
+std::FILE* CreateReportFile(const std::string& path, std::string* why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat info;
+    // ELOOP for a link in the report's place, ENXIO for a pipe that no one reads.
+    if ((error == ELOOP || error == ENXIO) && ::lstat(path.c_str(), &info) == 0) {
+      *why = S_ISLNK(info.st_mode) ? "Is a symbolic link, not written through" : "Not a regular file";
+    } else {
+      *why = std::strerror(error);
+    }
+    return nullptr;
+  }
+  struct stat info;
+  const int flags = ::fcntl(fd, F_GETFL);
+  std::FILE* file = nullptr;
+  if (::fstat(fd, &info) != 0 || flags < 0) {
+    *why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    *why = "Not a regular file";
+  } else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+             (file = ::fdopen(fd, "wb")) == nullptr) {
+    *why = std::strerror(errno);
+  }
+  if (file == nullptr) ::close(fd);
+  return file;
 }
 
 std::uint64_t FileWriteTime(const std::string& path) {

@@ -2,7 +2,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <share.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "checker/os_identification.h"
@@ -93,6 +98,13 @@ void ReadWholeFile(const std::string& path, FileBuffer& buffer) {
     }
   }
   ::CloseHandle(file);
+}
+
+std::FILE* CreateReportFile(const std::string& path, std::string* why) {
+  // Not shared with other programs while it is written.
+  std::FILE* file = ::_fsopen(path.c_str(), "wb", _SH_DENYRW);
+  if (file == nullptr) *why = std::strerror(errno);
+  return file;
 }
 
 std::uint64_t FileWriteTime(const std::string& path) {

@@ -252,6 +252,39 @@ TEST_F(IntegrityCheckTest, ReportThatCannotBeWrittenIsNoticedAndTheCheckRunsThro
   ExpectRowsAndTail(outcome.lines, {});
 }
 
+#ifndef _WIN32
+// The report goes only into a regular file: a link in its place would have its target emptied,
+// and a pipe would hold the check until something read it.
+TEST_F(IntegrityCheckTest, NoReportIsWrittenWhereNoRegularFileStands) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& report);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a link to a file elsewhere",
+       [](const std::string& report) { std::filesystem::create_symlink("elsewhere.txt", report); },
+       "cannot create FileCheck.TXT: Is a symbolic link, not written through"},
+      {"a link to nothing", [](const std::string& report) { std::filesystem::create_symlink("created.txt", report); },
+       "cannot create FileCheck.TXT: Is a symbolic link, not written through"},
+      {"a pipe", [](const std::string& report) { ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0); },
+       "cannot create FileCheck.TXT: Not a regular file"},
+  };
+  WriteAllDataFiles(kDigits);
+  folder_.Write("elsewhere.txt", "kept");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder_ / kReportName);
+    c.make(folder_ / kReportName);
+    const CheckOutcome outcome = Run(AllExpected(kDigitsCrc));
+    EXPECT_EQ(outcome.report_error, c.error);
+    EXPECT_EQ(outcome.issue_count, 0) << "the check still runs through";
+  }
+  EXPECT_EQ(folder_.Read("elsewhere.txt"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "created.txt"));
+}
+#endif
+
 TEST(ValidRowTest, ColumnWidthsWidenButNeverCut) {
   const std::string entry35(35, 'e');
   const std::string entry40(40, 'e');
