@@ -10,6 +10,7 @@
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/data_path.h"
+#include "viewer/display/case_file.h"
 
 // The coefficient text of (pathway, age, organ) for a nuclide, 9 characters.
 using CoefficientTexts = std::function<std::string(int pathway, int age, int organ)>;
@@ -43,7 +44,9 @@ class CoefficientFixture : public ViewerFixture {
     }
   }
 
+  // The case file's lines; closes it first, as on Windows no other reader may open it meanwhile.
   std::vector<std::string> CaseFileLines() {
+    CloseCaseFile();
     std::string text = ReadFile("OUTPUT/CaseFile.TXT");
     std::vector<std::string> lines;
     std::size_t start = 0;

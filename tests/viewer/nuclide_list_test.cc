@@ -8,7 +8,9 @@ namespace {
 
 class NuclideListTest : public ViewerFixture {
  protected:
+  // Closes the index first: on Windows an open index cannot be written.
   void Install(const std::vector<FixtureNuclide>& nuclides) {
+    CloseNuclideIndex();
     WriteFile("DATA/ExtDC.NDX", IndexFileText(nuclides));
     std::string error;
     ASSERT_TRUE(OpenNuclideIndex(&error)) << error;
