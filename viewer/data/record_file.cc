@@ -28,7 +28,10 @@ int OpenRecordFile(const std::string& path, FileSharing sharing, std::string* wh
   const int share = sharing == FileSharing::kUnshared ? _SH_DENYRW : _SH_DENYNO;
   const errno_t failed = ::_sopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, share, 0);
   if (failed != 0 || fd < 0) {
-    const int error = failed != 0 ? failed : errno;
+    int error = failed != 0 ? failed : errno;
+    // The C runtime says only "Permission denied" for a folder.
+    struct _stat64 found{};
+    if (::_stat64(path.c_str(), &found) == 0 && (found.st_mode & _S_IFMT) == _S_IFDIR) error = EISDIR;
     if (missing != nullptr) *missing = error == ENOENT;
     *why = std::strerror(error);
     return -1;
