@@ -91,6 +91,10 @@ class Backend {
   virtual std::pair<int, int> Size() = 0;
   // Puts the terminal back as it was found. Safe to call twice.
   virtual void Restore() = 0;
+  // Before the program stops (Ctrl+Z): the terminal as it was found, for the shell. Resume sets
+  // it up again after the program continues; the next frame is then drawn whole.
+  virtual void Suspend() {}
+  virtual void Resume() {}
   // Hands a document to the system's "open" action without waiting for it. False where the
   // system has no such action; the document is then shown in the console.
   virtual bool OpenDocument(const std::string& /*path*/) { return false; }

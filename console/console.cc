@@ -59,7 +59,15 @@ State& S() {
 
 std::atomic<bool> g_refresh_requested{false};
 volatile std::sig_atomic_t g_signal = 0;
+// Set while the main thread waits in the backend for input or time: a signal that comes then is
+// taken up by the wait. One that comes while the program computes ends the run from its handler.
+volatile std::sig_atomic_t g_waiting = 0;
+// TSTP (Ctrl+Z) and CONT came: the next wait puts the terminal back and stops, or sets it up
+// again and redraws.
+volatile std::sig_atomic_t g_suspend = 0;
+volatile std::sig_atomic_t g_continued = 0;
 ExitHook g_exit_hook = nullptr;
+ExitHook g_signal_cleanup = nullptr;
 
 Cell Blank() { return Cell{U' ', static_cast<std::uint8_t>(S().fg), static_cast<std::uint8_t>(S().bg)}; }
 
@@ -82,8 +90,24 @@ void NextRow() {
   }
 }
 
+void Suspend();
+void Resume();
+
+// Looked at after every wait: a signal ends the run; TSTP and CONT are served here, where the
+// terminal can be put back and set up again.
 void CheckSignal() {
   if (g_signal != 0) Leave(128 + g_signal);
+  if (g_suspend != 0) Suspend();
+  if (g_continued != 0) Resume();
+}
+
+// A backend call that waits: signals that come meanwhile are left to CheckSignal.
+template <typename Call>
+auto Waiting(Call call) {
+  g_waiting = 1;
+  auto result = call();
+  g_waiting = 0;
+  return result;
 }
 
 // While the terminal is smaller than the console, only a message shows; everything waits for the
@@ -99,7 +123,7 @@ void EnsureSize() {
         "this one has " + std::to_string(columns) + " x " + std::to_string(rows) + ".",
         "Make it larger, or press Escape to leave.",
     });
-    auto event = s.backend->ReadEvent(kTickMs);
+    auto event = Waiting([&] { return s.backend->ReadEvent(kTickMs); });
     CheckSignal();
     if (event && event->kind == InputEvent::Kind::kKey && event->key == kKeyEscape) Leave(0);
   }
@@ -272,7 +296,7 @@ bool ReadOne(int timeout_ms) {
     AcceptPress(press.column, press.row);
     return true;
   }
-  auto event = s.backend->ReadEvent(timeout_ms);
+  auto event = Waiting([&] { return s.backend->ReadEvent(timeout_ms); });
   CheckSignal();
   if (!event) return false;
   Accept(*event);
@@ -301,13 +325,44 @@ Backend* AttachedBackend() { return S().backend; }
 
 void SetExitHook(ExitHook hook) { g_exit_hook = hook; }
 
+void SetSignalCleanup(ExitHook cleanup) { g_signal_cleanup = cleanup; }
+
 int PendingSignal() { return g_signal; }
+
+bool core::Interrupted() { return g_signal != 0 || g_suspend != 0 || g_continued != 0; }
+
+void core::NoteTerminalGone() {
+  if (g_signal == 0) g_signal = SIGHUP;
+}
 
 namespace {
 
 void (*g_emergency_restore)() = nullptr;
 
+#ifdef _WIN32
+// The runtime calls it on a thread of its own; the main thread's next wait ends the run.
 extern "C" void OnStopSignal(int sig) { g_signal = sig; }
+#else
+// In a wait the wait ends the run in order (the exit hook, the terminal restored, the signal
+// raised again). In the middle of a computation there is no waiting for it to end: the terminal
+// is put back from here, with async-signal-safe calls only, and the signal's own action ends the
+// process as soon as the handler returns. The case file loses nothing: each of its lines is
+// written whole as it is finished.
+extern "C" void OnStopSignal(int sig) {
+  if (g_signal == 0) g_signal = sig;
+  if (g_waiting) return;
+  if (g_signal_cleanup) g_signal_cleanup();
+  if (g_emergency_restore) g_emergency_restore();
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(sig, &default_action, nullptr);
+  raise(sig);  // blocked until the handler returns, then the default action
+}
+
+extern "C" void OnSuspendSignal(int) { g_suspend = 1; }
+extern "C" void OnContinueSignal(int) { g_continued = 1; }
+#endif
 
 #ifdef _WIN32
 // The C runtime's signals: INT (Ctrl+C, when the console hands it on as a signal), TERM, and the
@@ -347,7 +402,11 @@ void InstallSignalHandlers() {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a wait in progress wakes at once
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  action.sa_handler = OnSuspendSignal;
+  sigaction(SIGTSTP, &action, nullptr);
+  action.sa_handler = OnContinueSignal;
+  sigaction(SIGCONT, &action, nullptr);
   // A file that reaches its size limit is a write error the program reports, not its end.
   std::signal(SIGXFSZ, SIG_IGN);
   struct sigaction crash = {};
@@ -359,6 +418,43 @@ void InstallSignalHandlers() {
   }
 }
 #endif
+
+namespace {
+
+#ifdef _WIN32
+void Suspend() { g_suspend = 0; }
+void Resume() { g_continued = 0; }
+#else
+// Ctrl+Z: the terminal as it was found while the program is stopped, then set up again.
+void Suspend() {
+  g_suspend = 0;
+  Backend* backend = S().backend;
+  if (backend) backend->Suspend();
+  struct sigaction own = {}, stop = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &own);
+  raise(SIGTSTP);  // stops here until CONT
+  sigaction(SIGTSTP, &own, nullptr);
+  g_continued = 1;
+  Resume();
+}
+
+// CONT, after Ctrl+Z or a stop from outside: whatever the terminal went through meanwhile, it is
+// set up again and the whole screen drawn anew.
+void Resume() {
+  g_continued = 0;
+  State& s = S();
+  if (!s.backend) return;
+  s.backend->Resume();
+  s.backend->Invalidate();
+  s.dirty = true;
+  auto [columns, rows] = s.backend->Size();
+  if (columns < kColumns || rows < kRows) EnsureSize();
+}
+#endif
+
+}  // namespace
 
 void Leave(int status) {
   static bool leaving = false;
@@ -385,7 +481,10 @@ void WaitForActivity(int timeout_ms) {
 void Pause(int ms) {
   CheckSignal();
   core::Present();
-  S().backend->Sleep(ms);
+  Waiting([&] {
+    S().backend->Sleep(ms);
+    return 0;
+  });
   CheckSignal();
 }
 
@@ -569,7 +668,17 @@ void FlushInput() {
 std::string PollInput() {
   auto& s = S();
   console::CheckSignal();
-  if (s.queue.empty()) console::ReadOne(0);
+  // Pointer moves are no input: the pointer already stands where they put it. They are passed
+  // over, so that a key or press that came in the same burst is found now and not lost to a flush
+  // that follows. A move read here that takes the pointer elsewhere ends the look: the caller
+  // looks at the pointer again before it takes what came after.
+  for (int i = 0; i < console::kMostEventsDrained; ++i) {
+    while (!s.queue.empty() && s.queue.front().text.empty()) s.queue.pop_front();
+    if (!s.queue.empty()) break;
+    const auto pointer = s.pointer;
+    if (!console::ReadOne(0) || s.pointer != pointer) break;
+  }
+  while (!s.queue.empty() && s.queue.front().text.empty()) s.queue.pop_front();
   if (s.queue.empty()) return "";
   std::string text = s.queue.front().text;
   s.queue.pop_front();

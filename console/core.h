@@ -42,6 +42,12 @@ void RequestRefresh();
 void PictureChanged();
 // The terminal backend's last-resort restore, for the crash handler: async-signal-safe calls only.
 void SetEmergencyRestore(void (*restore)());
+// True once a signal, a stop (TSTP) or a continue (CONT) is waiting to be served: a backend's
+// wait returns early then.
+bool Interrupted();
+// The backend found the terminal gone (its input at an end, the line hung up): the run ends as
+// for HUP.
+void NoteTerminalGone();
 
 // Boxes are drawn on layers over the console and the graphics area; a layer's unset cells let
 // what is under them show. While any layer is up, the arrow keys are not the chart's pointer.

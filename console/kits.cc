@@ -1,10 +1,16 @@
 #include "console/kits.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "console/core.h"
@@ -121,18 +127,78 @@ bool SystemOpensDocuments() {
   return backend != nullptr && backend->OpensDocuments();
 }
 
-bool ShowDocument(const std::string& path, std::string_view title) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    int error = errno;
-    ShowMessage("Can't open " + path + ": " + std::strerror(error));
+namespace {
+
+// Far more than any report or help text; a bound on what a document can make the viewer hold.
+constexpr long long kLargestDocument = 16LL << 20;
+
+// The whole of a document, or false with the reason. Only a regular file of a sane size is read;
+// opening never waits (a FIFO put in a document's place is refused, not waited on).
+bool ReadDocument(const std::string& path, std::string* text, std::string* error) {
+#ifdef _WIN32
+  int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+#endif
+  if (fd < 0) {
+    *error = std::strerror(errno);
     return false;
   }
-  std::stringstream buffer;
-  buffer << file.rdbuf();
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0;
+  if (!ok) {
+    *error = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    *error = "it is not a regular file";
+    ok = false;
+  } else if (info.st_size > kLargestDocument) {
+    *error = "it is larger than " + std::to_string(kLargestDocument >> 20) + " MiB";
+    ok = false;
+  }
+  if (ok) {
+    text->clear();
+    char buffer[65536];
+    for (;;) {
+#ifdef _WIN32
+      int n = ::_read(fd, buffer, sizeof buffer);
+#else
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+#endif
+      if (n < 0) {
+        *error = std::strerror(errno);
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      // A file that grows while it is read is cut at the bound.
+      if (static_cast<long long>(text->size()) + n > kLargestDocument) {
+        *error = "it is larger than " + std::to_string(kLargestDocument >> 20) + " MiB";
+        ok = false;
+        break;
+      }
+      text->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+#ifdef _WIN32
+  ::_close(fd);
+#else
+  ::close(fd);
+#endif
+  return ok;
+}
+
+}  // namespace
+
+bool ShowDocument(const std::string& path, std::string_view title) {
+  std::string content, error;
+  if (!ReadDocument(path, &content, &error)) {
+    ShowMessage("Can't open " + path + ": " + error);
+    return false;
+  }
   std::vector<std::string> lines;
   std::string line;
-  for (char c : buffer.str()) {
+  for (char c : content) {
     if (c == '\n') {
       lines.push_back(ExpandTabs(line));
       line.clear();

@@ -18,10 +18,18 @@ Backend* AttachedBackend();
 using ExitHook = void (*)();
 void SetExitHook(ExitHook hook);
 
-// INT, TERM and HUP only set a flag that the input waits look at; the run then ends through the
-// exit hook, the terminal is restored and the signal is raised again with its default action.
-// SEGV, BUS, FPE, ILL and ABRT restore the terminal, then go on to the handler that was there.
-// XFSZ is ignored: a file past its size limit fails its write instead.
+// Called from a signal handler when a signal ends the run in the middle of a computation, before
+// the terminal is restored: async-signal-safe calls only (it ends the programs the run started).
+void SetSignalCleanup(ExitHook cleanup);
+
+// INT, TERM, HUP and QUIT that come while the program waits for input or time end the run
+// through the exit hook; the terminal is restored and the signal raised again with its default
+// action. Coming in the middle of a computation they do not wait for it: the signal cleanup, the
+// terminal restored from the handler, then the signal's default action. TSTP (Ctrl+Z) puts the
+// terminal back as it was found and stops; CONT sets it up again and redraws the screen. Both are
+// served at the next wait. SEGV, BUS, FPE, ILL and ABRT restore the terminal, then go on to the
+// handler that was there. XFSZ is ignored: a file past its size limit fails its write instead.
+// On Windows INT and TERM only set the flag the waits look at.
 void InstallSignalHandlers();
 // Set by the signal handlers; 0 while no signal came.
 int PendingSignal();

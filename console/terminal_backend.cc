@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ constexpr std::string_view kResizeRequest = "\x1b[8;41;114t";
 constexpr std::string_view kLeaveTerminal = "\x1b[?1006l\x1b[?1003l\x1b[?1000l\x1b[?25h\x1b[0m";
 // After an Escape byte, how long to wait for the rest of a sequence.
 constexpr int kEscapeWaitMs = 25;
+// The longest one look at the input blocks, so that signals are seen.
+constexpr int kLongestBlockMs = 250;
 
 struct termios g_saved_termios;
 bool g_have_saved_termios = false;
@@ -68,6 +71,9 @@ class TerminalBackend : public Backend {
   TerminalBackend(SCREEN* screen, bool utf8) : screen_(screen), utf8_(utf8) {
     colours_ = has_colors() && start_color() == OK;
     many_colours_ = colours_ && COLORS >= 16;
+    // Without colours, what stands out by its background (boxes, buttons, the list's highlight
+    // inside its box) stands out in reverse video, if the terminal has that.
+    reverse_ = !colours_ && (termattrs() & A_REVERSE) != 0;
     cbreak();
     noecho();
     nonl();
@@ -146,6 +152,7 @@ class TerminalBackend : public Backend {
         if (result.status == DecodeStatus::kIncomplete) {
           int more = ReadByte(kEscapeWaitMs);
           if (more == KEY_RESIZE) return ResizeEvent();
+          if (more == kGone) return std::nullopt;
           if (more >= 0) {
             pending_.push_back(static_cast<char>(more));
             continue;
@@ -161,8 +168,10 @@ class TerminalBackend : public Backend {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         wait = static_cast<int>(std::max<long long>(left.count(), 0));
       }
+      if (core::Interrupted()) return std::nullopt;
       int byte = ReadByte(wait);
       if (byte == KEY_RESIZE) return ResizeEvent();
+      if (byte == kGone) return std::nullopt;
       if (byte < 0) {
         if (timeout_ms < 0) continue;
         if (Clock::now() >= deadline) return std::nullopt;
@@ -180,6 +189,21 @@ class TerminalBackend : public Backend {
 
   std::pair<int, int> Size() override { return {COLS, LINES}; }
 
+  void Suspend() override {
+    if (ended_) return;
+    WriteAll(kLeaveTerminal);
+    endwin();
+  }
+
+  void Resume() override {
+    if (ended_) return;
+    reset_prog_mode();
+    refresh();
+    WriteAll(kMouseOn);
+    curs_set(cursor_visible_ ? 1 : 0);
+    Invalidate();
+  }
+
   void Restore() override {
     if (ended_) return;
     ended_ = true;
@@ -192,12 +216,29 @@ class TerminalBackend : public Backend {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // One byte, KEY_RESIZE, or -1 when none came within wait_ms (negative: up to a tick, so that
-  // signals are seen).
+  static constexpr int kGone = -2;
+
+  // One byte, KEY_RESIZE, -1 when none came within wait_ms (negative: up to a tick, so that
+  // signals are seen), or kGone when the terminal is gone: its line hung up, or its input at an
+  // end (readable, yet nothing to read), as when the terminal closes without a HUP reaching us.
   int ReadByte(int wait_ms) {
-    timeout(wait_ms < 0 ? 250 : wait_ms);
-    int c = getch();
-    if (c == ERR) return -1;
+    timeout(0);
+    int c = getch();  // what curses holds already, and a resize it has seen
+    if (c == ERR) {
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      int ready = ::poll(&input, 1, wait_ms < 0 ? kLongestBlockMs : std::min(wait_ms, kLongestBlockMs));
+      if (ready <= 0) return -1;  // the time is up, or a signal came
+      c = getch();
+      if (c == ERR) {
+        // Readable or hung up, and still nothing: twice in a row is no accident.
+        if (++empty_reads_ >= 2 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+          core::NoteTerminalGone();
+          return kGone;
+        }
+        return -1;
+      }
+    }
+    empty_reads_ = 0;
     if (c == KEY_RESIZE) return KEY_RESIZE;
     return c & 0xFF;
   }
@@ -220,6 +261,8 @@ class TerminalBackend : public Backend {
       }
       pair = alloc_pair(fg, bg);
       if (pair < 0) pair = 0;
+    } else if (reverse_ && cell.bg != 0 && cell.bg != 1) {
+      attrs |= A_REVERSE;  // a light or coloured background on the black or blue page
     }
     wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
     cchar_t cc;
@@ -231,6 +274,8 @@ class TerminalBackend : public Backend {
   bool utf8_;
   bool colours_ = false;
   bool many_colours_ = false;
+  bool reverse_ = false;
+  int empty_reads_ = 0;
   bool ended_ = false;
   bool valid_ = false;
   bool cursor_visible_ = false;  // curses starts with it hidden (curs_set(0) above)

@@ -1,6 +1,8 @@
 // Our kits on the in-memory screen: list box, message box, splash box and the document pager.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +167,32 @@ TEST_F(KitsTest, PagerNamesAMissingFile) {
   screen.Key(kKeyEnter);
   EXPECT_FALSE(ShowDocument("no/such/file.txt", "Test"));
 }
+
+#ifndef _WIN32
+// Only regular files of a sane size are shown; anything else is named and refused at once,
+// never waited on or read without end.
+TEST_F(KitsTest, PagerRefusesWhatIsNoDocument) {
+  const auto dir = std::filesystem::temp_directory_path() / "tarvik_pager_refusals";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "a folder");
+  ASSERT_EQ(::mkfifo((dir / "a fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "endless");
+  std::filesystem::resize_file((std::ofstream(dir / "huge").close(), dir / "huge"), (16 << 20) + 1);
+  const std::pair<const char*, const char*> cases[] = {
+      {"a folder", "it is not a regular file"},
+      {"a fifo", "it is not a regular file"},
+      {"endless", "it is not a regular file"},
+      {"huge", "it is larger than 16 MiB"},
+  };
+  for (const auto& [name, why] : cases) {
+    const std::string path = (dir / name).string();
+    screen.Then([&] { EXPECT_NE(screen.Find("Can't open " + path + ": " + why).first, 0) << name; });
+    screen.Key(kKeyEnter);
+    EXPECT_FALSE(ShowDocument(path, "Test")) << name;
+  }
+  std::filesystem::remove_all(dir);
+}
+#endif
 
 }  // namespace
 }  // namespace console

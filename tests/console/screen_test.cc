@@ -172,6 +172,41 @@ TEST_F(ScreenTest, FlushInputDropsPendingInputButTheMoveStays) {
   EXPECT_EQ(WaitInput(), "d");
 }
 
+// A move and what came with it in one burst: the poll passes over the move (the pointer already
+// stands there) to the key or press, so that a flush after the poll cannot drop it. A move that
+// takes the pointer elsewhere ends the look, so that the caller sees the pointer first.
+TEST_F(ScreenTest, PollInputPassesOverMovesToWhatCameWithThem) {
+  ConsoleGfx(2, 2, 99, 32);
+  GfxWindow(5);
+  struct Case {
+    const char* what;
+    std::function<void(HeadlessBackend&)> burst;
+    std::string polled;
+  };
+  const std::vector<Case> cases = {
+      {"a move, then a press there", [](HeadlessBackend& s) { s.MoveTo(6, 29).Press(6, 29); }, "\xff\xff\x04\x01"},
+      {"a move, then a key", [](HeadlessBackend& s) { s.MoveTo(6, 29).Type("x"); }, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen.Wait(5000).MoveTo(40, 10);
+    WaitForActivity(10000);
+    FlushInput();
+    // The burst's first move is read by a wait, the rest is there already when the poll looks.
+    c.burst(screen);
+    screen.TypedAhead();
+    WaitForActivity(10000);
+    EXPECT_EQ(PollInput(), c.polled);
+  }
+  // The pointer moving elsewhere in the same look: nothing yet, and the press comes next.
+  screen.MoveTo(6, 29);
+  WaitForActivity(10000);
+  screen.MoveTo(50, 12).Press(50, 12).TypedAhead();
+  EXPECT_EQ(PollInput(), "");
+  EXPECT_EQ(MouseOverX(), (2 * 48 + 1) * 512 / 99);
+  EXPECT_EQ(WaitInput(), "\xff\xff\x04\x01");
+}
+
 TEST_F(ScreenTest, WaitInputWaitsPastMovesAndPauses) {
   screen.MoveTo(3, 3).Wait(5000).MoveTo(4, 4).Type("z");
   EXPECT_EQ(WaitInput(), "z");

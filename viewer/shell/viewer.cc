@@ -1,6 +1,7 @@
 #include "viewer/shell/viewer.h"
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <array>
 #include <chrono>
@@ -45,8 +46,10 @@ void CloseAllFiles() {
   CloseCaseFile();
 }
 
-// A run cut short: only whole lines stay in the case file.
+// A run cut short: only whole lines stay in the case file, and a checker still running ends
+// with it.
 void CloseFilesOnLeave() {
+  EndChecker();
   CloseNuclideIndex();
   AbandonCaseFile();
 }
@@ -60,9 +63,20 @@ void StartRefreshThread() {
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, 1048576);
   pthread_t thread;
+#ifndef _WIN32
+  // The signals the viewer handles go to the main thread, whose waits they wake: the refresh
+  // thread starts with them blocked.
+  sigset_t handled, previous;
+  sigemptyset(&handled);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) sigaddset(&handled, sig);
+  pthread_sigmask(SIG_BLOCK, &handled, &previous);
+#endif
   if (pthread_create(&thread, &attributes, [](void*) -> void* { RefreshLoop(); }, nullptr) == 0) {
     pthread_detach(thread);
   }
+#ifndef _WIN32
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+#endif
   pthread_attr_destroy(&attributes);
 }
 
@@ -80,19 +94,40 @@ void EnterChartScreen(Run& run) {
   FlushInput();
 }
 
+// Said on the chart while the checker runs.
+constexpr const char* kCheckerRunning = "Checking the data files... press Escape to cancel.";
+
+// Called while the checker runs, between its own looks at it: the screen stays drawn, signals
+// are served, and only Escape is taken; other keys and clicks typed meanwhile are dropped, not
+// kept for the chart.
+bool CheckerWaitCancelled() {
+  console::WaitForActivity(20);
+  for (;;) {
+    std::string k = PollInput();
+    if (k.empty()) return false;
+    if (k.size() == 1 && k[0] == kEscapeKey) return true;
+  }
+}
+
 void CheckDataFiles() {
   CloseNuclideIndex();
-  std::string error;
-  bool ran = RunChecker(&error);
+  SetColor(kYellow);
+  Locate(39, 2);
+  PrintText(kCheckerRunning);
+  std::string message;
+  const CheckerOutcome outcome = RunChecker(CheckerWaitCancelled, &message);
+  Locate(39, 2);
+  PrintText(std::string(std::string_view(kCheckerRunning).size(), ' '));
+  FlushInput();
   std::string reopen_error;
   OpenNuclideIndex(&reopen_error);
   HideCursor();
-  if (!ran) {
-    console::ShowMessage(error);
+  if (outcome != CheckerOutcome::kReportWritten) {
+    console::ShowMessage(message);
     return;
   }
   // Where the system opens documents, the checker has opened its report itself.
-  if (!console::SystemOpensDocuments()) console::ShowDocument("FileCheck.TXT", "Data file check");
+  if (!console::SystemOpensDocuments()) console::ShowDocument(kCheckerReport, "Data file check");
 }
 
 void InvokeHelp(const Run& run) { console::OpenDocument(run.help_file_path, "Tarvik help"); }
@@ -246,6 +281,7 @@ extern "C" __attribute__((visibility("default"))) std::int32_t Gfx_OleStringPara
 int RunViewer() {
   Run run;
   console::SetExitHook(CloseFilesOnLeave);
+  console::SetSignalCleanup(EndCheckerFromSignal);
   // The terminal has no quick-edit mode to switch off, and its size and place are the user's:
   // the console layer asks it for 114 x 41 and waits until it has that much.
   SetTitle("Tarvik_Viewer (Ver 4.2): Display age-specifc external dose coefficients");
