@@ -428,15 +428,20 @@ void Resume() { g_continued = 0; }
 // Ctrl+Z: the terminal as it was found while the program is stopped, then set up again.
 void Suspend() {
   g_suspend = 0;
+  g_continued = 0;
   Backend* backend = S().backend;
   if (backend) backend->Suspend();
-  struct sigaction own = {}, stop = {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, &own);
-  raise(SIGTSTP);  // stops here until CONT
-  sigaction(SIGTSTP, &own, nullptr);
-  g_continued = 1;
+  // A shell around the program may have stopped first and taken the terminal back, so that
+  // putting the terminal back stopped the program already (TTOU) and fg continued it: then it
+  // does not stop again.
+  if (g_continued == 0) {
+    struct sigaction own = {}, stop = {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &own);
+    raise(SIGTSTP);  // stops here until CONT
+    sigaction(SIGTSTP, &own, nullptr);
+  }
   Resume();
 }
 

@@ -191,7 +191,9 @@ class TerminalBackend : public Backend {
 
   void Suspend() override {
     if (ended_) return;
+    // What the shell sees first, also if the terminal modes cannot be put back yet.
     WriteAll(kLeaveTerminal);
+    WriteAll("\x1b[?1049l");
     endwin();
   }
 

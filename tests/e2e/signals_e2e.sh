@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# INT, TERM and HUP while a coefficient screen or the chain report is shown: the terminal is
+# INT, TERM, HUP and QUIT while a coefficient screen or the chain report is shown: the terminal is
 # restored, the viewer ends by the signal, and the case file holds every line written up to then,
 # each CR LF ended, as a run to the end writes them.
 . "$(dirname "$0")/fault_lib.sh"
@@ -28,12 +28,15 @@ HUP  1 coefficients
 INT  2 chain
 TERM 15 chain
 HUP  1 chain
+QUIT 3 coefficients
+QUIT 3 chain
 "
 while read -r signal number shown; do
   [ -n "$signal" ] || continue
   what="$signal on the $shown screen"
   new_run "$signal-$shown"
-  start_viewer
+  # QUIT's own action dumps core: not into the test's folder.
+  start_viewer "ulimit -c 0; exec"
   open_cs137
   wait_for "Cs-137  External Exposure Pathway: Submersion"
   [ "$shown" = coefficients ] || cs137_to_chain_report
