@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 tools/deps.sh windows
 export WINEDEBUG=${WINEDEBUG:--all}
 # wine's configuration folder is made once, here, rather than by the first of several programs
-# the build starts at the same time.
+# the build starts at the same time; on a machine where wine never ran that takes a while, and
+# wineboot returns before it is done: wait until every wine process of it has ended.
 wine wineboot --init >/dev/null 2>&1 || true
+wineserver -w || true
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=ON "$@" >/dev/null
 cmake --build build/windows -j "$(nproc)"
