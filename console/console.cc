@@ -332,7 +332,11 @@ int PendingSignal() { return g_signal; }
 bool core::Interrupted() { return g_signal != 0 || g_suspend != 0 || g_continued != 0; }
 
 void core::NoteTerminalGone() {
+#ifdef _WIN32
+  if (g_signal == 0) g_signal = SIGTERM;
+#else
   if (g_signal == 0) g_signal = SIGHUP;
+#endif
 }
 
 namespace {
