@@ -12,7 +12,7 @@ int RunFidelix() {
   const std::string os_text = OperatingSystemText();
   const CheckOutcome outcome = RunIntegrityCheck(".", ExpectedCrcList, os_text, LocalDate());
 
-  PresentReport(outcome.lines);
+  PresentReport(outcome.lines, outcome.report_error.empty());
   if (!outcome.report_error.empty()) {
     std::fprintf(stderr, "Fidelix: %s\n", outcome.report_error.c_str());
     return 1;

@@ -58,8 +58,9 @@ CalendarDate LocalDate();
 std::string OperatingSystemText();
 
 // Shows the finished report to the user: on Windows the system's "open" action on FileCheck.TXT
-// in the working directory (a failure is ignored); on Linux the lines on standard output when it
-// is a terminal.
-void PresentReport(const std::vector<std::string>& lines);
+// in the working directory (a failure is ignored), only when this run wrote it (`written`), so
+// that an earlier run's report is never shown as this one's; on Linux this run's lines on
+// standard output when it is a terminal.
+void PresentReport(const std::vector<std::string>& lines, bool written);
 
 }  // namespace checker

@@ -146,7 +146,7 @@ std::string OperatingSystemText() {
   return OperatingSystemDescription(system.sysname, KernelReleaseNumbers(system.release));
 }
 
-void PresentReport(const std::vector<std::string>& lines) {
+void PresentReport(const std::vector<std::string>& lines, bool /*written*/) {
   // There is no document viewer to hand the report to: it is shown where the user can see it,
   // and a program that started the checker without a terminal reads the file itself.
   if (::isatty(STDOUT_FILENO) != 1) return;

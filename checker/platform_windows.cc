@@ -175,9 +175,10 @@ std::string OperatingSystemText() {
   return OperatingSystemDescription(WindowsSystemName(numbers.major, numbers.minor), numbers);
 }
 
-void PresentReport(const std::vector<std::string>&) {
-  // Asked for whether or not the report could be written; a failure is ignored.
-  ::ShellExecuteA(nullptr, "open", "FileCheck.TXT", nullptr, nullptr, SW_SHOWNORMAL);
+void PresentReport(const std::vector<std::string>&, bool written) {
+  // A report this run could not write may be an earlier one, whose rows no longer hold.
+  if (!written) return;
+  ::ShellExecuteA(nullptr, "open", "FileCheck.TXT", nullptr, nullptr, SW_SHOWNORMAL);  // a failure is ignored
 }
 
 }  // namespace checker
