@@ -15,10 +15,16 @@ leave() {
   check_terminal_restored "$1"
 }
 
-# A checker beside the viewer that never ends on its own.
-hanging_checker() {
+# The viewer with a hanging checker beside it, from the chart to the check under way.
+start_hanging_check() {
   printf '#!/bin/sh\nexec sleep 7777\n' > "$RUN/Fidelix"
   chmod +x "$RUN/Fidelix"
+  start_viewer
+  wait_for "$chart"
+  mouse_move 6 29
+  wait_for "Check Data Files"
+  mouse_press 6 29
+  wait_for "Checking the data files... press Escape to cancel."
 }
 
 checker_gone() {
@@ -90,13 +96,7 @@ done
 
 # ---- A checker that hangs: said on the chart; Escape ends it and the chart goes on.
 new_run hanging-checker
-hanging_checker
-start_viewer
-wait_for "$chart"
-mouse_move 6 29
-wait_for "Check Data Files"
-mouse_press 6 29
-wait_for "Checking the data files... press Escape to cancel."
+start_hanging_check
 tm send-keys Escape
 wait_for "The data file check was cancelled"
 checker_gone "Escape"
@@ -110,13 +110,7 @@ check_terminal_restored "TERM after a cancelled check"
 
 # ---- A signal while the checker hangs ends the viewer at once, and the checker with it.
 new_run signal-while-checking
-hanging_checker
-start_viewer
-wait_for "$chart"
-mouse_move 6 29
-wait_for "Check Data Files"
-mouse_press 6 29
-wait_for "Checking the data files... press Escape to cancel."
+start_hanging_check
 kill -s TERM "$VIEWER_PID"
 wait_for "EXIT=143"
 check_terminal_restored "TERM while the checker runs"
