@@ -70,7 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::AttachAnsweringConsole();
   fuzz::WriteFile("DATA/ExtDC.NDX", std::string_view(reinterpret_cast<const char*>(data), size));
   std::string error;
-  if (!OpenNuclideIndex(&error)) std::abort();
+  // An index too short for its header, or whose header names no record it holds, is refused at
+  // the open; the viewer then says so and lists nothing.
+  if (!OpenNuclideIndex(&error)) {
+    if (error.empty()) std::abort();
+    return 0;
+  }
 
   const IndexHeaderRecord range = NuclideRecordRange();
   // The first, middle and last nuclide records name the nuclides looked up and analysed.
