@@ -15,6 +15,7 @@
 #include "checker/os_identification.h"
 #include "checker/platform.h"
 #include "viewer/data/data_names.h"
+#include "viewer/data/regular_file.h"
 
 namespace checker {
 namespace {
@@ -74,30 +75,14 @@ void ReadWholeFile(const std::string& path, FileBuffer& buffer) {
 }
 
 std::FILE* CreateReportFile(const std::string& path, std::string* why) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int error = errno;
-    struct stat info;
-    // ELOOP for a link in the report's place, ENXIO for a pipe that no one reads.
-    if ((error == ELOOP || error == ENXIO) && ::lstat(path.c_str(), &info) == 0) {
-      *why = S_ISLNK(info.st_mode) ? "Is a symbolic link, not written through" : "Not a regular file";
-    } else {
-      *why = std::strerror(error);
-    }
-    return nullptr;
-  }
-  struct stat info;
-  const int flags = ::fcntl(fd, F_GETFL);
-  std::FILE* file = nullptr;
-  if (::fstat(fd, &info) != 0 || flags < 0) {
+  // The viewer's rule for the file it writes: never through a link, never into a pipe.
+  const int fd = regular_file::Create(path.c_str(), why);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
     *why = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    *why = "Not a regular file";
-  } else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-             (file = ::fdopen(fd, "wb")) == nullptr) {
-    *why = std::strerror(errno);
+    ::close(fd);
   }
-  if (file == nullptr) ::close(fd);
   return file;
 }
 

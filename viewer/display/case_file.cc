@@ -13,6 +13,8 @@
 #include <share.h>
 #endif
 
+#include "viewer/data/regular_file.h"
+
 namespace {
 
 int g_fd = -1;
@@ -24,11 +26,8 @@ std::string g_error;
 // How each line's text is shown, for a terminal; null: as it stands.
 std::string (*g_show)(std::string_view) = nullptr;
 
-// Opens `path` for writing and empties it, creating it when it is missing; the descriptor, or -1
-// with the reason in `why`. Only a regular file is written: a symbolic link in its place is not
-// followed (its target would be emptied), and a pipe or device is refused without waiting for a
-// reader. The folders above it are followed, links or not: a linked OUTPUT folder is the
-// administrator's choice. Nothing is emptied before the file is known to be a regular one.
+// Opens `path` for writing and empties it, creating it when it is missing: only ever a regular
+// file (regular_file::Create); the descriptor, or -1 with the reason in `why`.
 int CreateRegularFile(const char* path, std::string* why) {
 #ifdef _WIN32
   // Held unshared: no other program opens the case file while the viewer writes it. Binary:
@@ -53,36 +52,7 @@ int CreateRegularFile(const char* path, std::string* why) {
   }
   return fd;
 #else
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int error = errno;
-    struct stat info;
-    // ELOOP for a link in the file's place, ENXIO for a pipe that no one reads.
-    if ((error == ELOOP || error == ENXIO) && ::lstat(path, &info) == 0) {
-      *why = S_ISLNK(info.st_mode) ? "Is a symbolic link, not written through" : "Not a regular file";
-    } else {
-      *why = std::strerror(error);
-    }
-    return -1;
-  }
-  struct stat info;
-  const char* refused = nullptr;
-  if (::fstat(fd, &info) != 0) {
-    refused = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    refused = "Not a regular file";
-  } else if (::ftruncate(fd, 0) != 0) {
-    refused = std::strerror(errno);
-  } else {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) refused = std::strerror(errno);
-  }
-  if (refused != nullptr) {
-    *why = refused;
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return regular_file::Create(path, why);
 #endif
 }
 
