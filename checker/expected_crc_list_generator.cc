@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
     errno = error;
     return Fail("cannot write", temporary);
   }
+#ifdef _WIN32
+  // The C runtime's rename does not replace a file that exists (a rebuild's earlier output).
+  std::remove(output.c_str());
+#endif
   if (std::rename(temporary.c_str(), output.c_str()) != 0) {
     const int error = errno;
     std::remove(temporary.c_str());
