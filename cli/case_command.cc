@@ -2,7 +2,6 @@
 // screen with every prompt answered, their case-file lines sent to the output.
 #include <unistd.h>
 
-#include "cli/coefficient_file_set.h"
 #include "cli/commands.h"
 #include "console/screen.h"
 #include "viewer/display/case_file.h"
@@ -12,7 +11,8 @@ int RunCaseCommand(const CommandContext& context) {
   const ResolvedNuclides nuclides = ResolveNuclides(context);
   if (nuclides.status != kExitDone) return nuclides.status;
   // A missing file would only be told on the screen nobody sees, and its values left blank.
-  if (!CoefficientFileSet().Open(context.messages)) return kExitDataOrOutput;
+  CoefficientFileSet files;
+  if (!OpenCoefficientFiles(files, context.messages)) return kExitDataOrOutput;
 
   // The case-file lines bypass the buffer: nothing of it may stand in front of them.
   context.out.Flush();

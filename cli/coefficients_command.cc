@@ -2,12 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/coefficient_file_set.h"
 #include "cli/commands.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
-#include "viewer/display/text_fields.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
 
@@ -47,7 +46,7 @@ int RunCoefficientsCommand(const CommandContext& context) {
   const ResolvedNuclides nuclides = ResolveNuclides(context);
   if (nuclides.status != kExitDone) return nuclides.status;
   CoefficientFileSet files;
-  if (!files.Open(context.messages)) return kExitDataOrOutput;
+  if (!OpenCoefficientFiles(files, context.messages)) return kExitDataOrOutput;
 
   const Request& request = context.request;
   const std::vector<int> pathways = AllOrGiven(request.pathways, kPathwayCount);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "cli/nuclide_names.h"
-#include "console/screen.h"
+#include "viewer/text/blanks.h"
 
 namespace {
 
@@ -50,17 +50,17 @@ ResolvedNuclides ResolveNuclides(const CommandContext& context) {
   return resolved;
 }
 
-int ReportScreenMessages(const CommandContext& context) {
-  // A look for input shows the screen as it stands.
-  PollInput();
-  int count = 0;
-  for (int row = 1; row <= console::kRows; ++row) {
-    std::string text = context.screen.Row(row);
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
-    context.messages.Say(text);
-    ++count;
-  }
+bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages) {
+  const std::vector<CoefficientFileSet::Unopened> unopened = files.Open();
+  for (const CoefficientFileSet::Unopened& file : unopened) messages.Say("can't read " + file.path + ": " + file.error);
+  return unopened.empty();
+}
+
+void CollectedFaults::Report(std::string_view line, TypedAhead) { lines_.emplace_back(line); }
+
+int CollectedFaults::Tell(Messages& messages) {
+  const int count = static_cast<int>(lines_.size());
+  for (const std::string& line : lines_) messages.Say(Trim(line));
+  lines_.clear();
   return count;
 }

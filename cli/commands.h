@@ -8,7 +8,8 @@
 
 #include "cli/command_line.h"
 #include "cli/table_output.h"
-#include "console/headless_backend.h"
+#include "viewer/data/coefficient_files.h"
+#include "viewer/text/faults.h"
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotFound = 1;
@@ -28,11 +29,24 @@ class Messages {
   int fd_;
 };
 
+// The faults the viewer's analysis and data reading meet while a command runs (a half-life unit
+// that cannot be translated, an ordering that did not settle), kept for the command to tell.
+class CollectedFaults final : public FaultReporter {
+ public:
+  void Report(std::string_view line, TypedAhead typed_ahead) override;
+  // Says each as one message, without its blanks around it, and forgets them; returns how many
+  // there were.
+  int Tell(Messages& messages);
+
+ private:
+  std::vector<std::string> lines_;
+};
+
 struct CommandContext {
   const Request& request;
   Output& out;
   Messages& messages;
-  console::HeadlessBackend& screen;
+  CollectedFaults& faults;
 };
 
 // The index names of the operands, in order. Names that cannot be found are all reported; the
@@ -44,10 +58,9 @@ struct ResolvedNuclides {
 };
 ResolvedNuclides ResolveNuclides(const CommandContext& context);
 
-// What the screen holds after the analysis steps ran on a cleared screen: their own messages
-// (a half-life unit that cannot be translated, an ordering that did not settle), each reported
-// as one message. Returns how many there were.
-int ReportScreenMessages(const CommandContext& context);
+// Opens the 42 coefficient files; each that cannot be opened is said with its path and the
+// reason. False when any could not.
+bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages);
 
 int RunCaseCommand(const CommandContext& context);
 int RunCoefficientsCommand(const CommandContext& context);

@@ -5,8 +5,8 @@
 #include "cli/commands.h"
 #include "cli/nuclide_names.h"
 #include "viewer/data/nuclide_index.h"
-#include "viewer/display/text_fields.h"
-#include "viewer/shell/element_tables.h"
+#include "viewer/data/element_tables.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
 
@@ -31,8 +31,6 @@ constexpr Energy kEnergies[] = {
 
 double Number(std::string_view field) { return static_cast<double>(ReadNumber(field)); }
 
-bool HasAirKermaConstant(const NuclideIndexRecord& r) { return r.AirKermaConstant() != kNoAirKermaConstant; }
-
 // The panel's items, top to bottom, without its indents and its empty lines.
 void WriteDecayText(Output& out, const NuclideIndexRecord& r) {
   out.Line(std::string(Trim(r.Nuclide())));
@@ -44,12 +42,12 @@ void WriteDecayText(Output& out, const NuclideIndexRecord& r) {
     if (value > 0) out.Line(FormatWithMask(energy.mask, value));
   }
   out.Line("Progeny   Fraction");
-  const int shown = ProgenyShown(r);
+  const int shown = r.ProgenyShown();
   for (int slot = 1; slot <= shown; ++slot) {
     out.Line(" " + std::string(r.Daughter(slot)) + std::string(r.DaughterFraction(slot)));
   }
   if (shown == 0) out.Line(" None");
-  if (HasAirKermaConstant(r)) {
+  if (r.HasAirKermaConstant()) {
     out.Line("Air Kerma-rate Constant");
     out.Line(std::string(r.AirKermaConstant()) + " Gy m^2/nt");
   }
@@ -68,7 +66,7 @@ std::vector<std::string> ShowColumns() {
 void WriteDecayCsvRow(RowWriter& rows, const NuclideIndexRecord& r) {
   rows.Text(Trim(r.Nuclide())).Text(Trim(r.HalfLife())).Text(Trim(r.HalfLifeUnit())).Text(Trim(r.DecayMode()));
   for (const Energy& energy : kEnergies) rows.Number(Number((r.*energy.field)()));
-  const int shown = ProgenyShown(r);
+  const int shown = r.ProgenyShown();
   for (int slot = 1; slot <= kDaughterSlots; ++slot) {
     if (slot <= shown) {
       rows.Text(Trim(r.Daughter(slot))).Number(Number(r.DaughterFraction(slot)));
@@ -76,7 +74,7 @@ void WriteDecayCsvRow(RowWriter& rows, const NuclideIndexRecord& r) {
       rows.Text("").Text("");
     }
   }
-  if (HasAirKermaConstant(r)) {
+  if (r.HasAirKermaConstant()) {
     rows.Number(Number(r.AirKermaConstant()));
   } else {
     rows.Text("");
@@ -98,7 +96,7 @@ std::string DecayJson(const NuclideIndexRecord& r) {
     AppendNumber(text, Number((r.*energy.field)()), "null");
   }
   text += ",\"progeny\":[";
-  const int shown = ProgenyShown(r);
+  const int shown = r.ProgenyShown();
   for (int slot = 1; slot <= shown; ++slot) {
     text += slot == 1 ? "{\"nuclide\":" : ",{\"nuclide\":";
     AppendJsonString(text, Trim(r.Daughter(slot)));
@@ -107,7 +105,7 @@ std::string DecayJson(const NuclideIndexRecord& r) {
     text += '}';
   }
   text += "],\"air_kerma_constant\":";
-  if (HasAirKermaConstant(r)) {
+  if (r.HasAirKermaConstant()) {
     AppendNumber(text, Number(r.AirKermaConstant()), "null");
   } else {
     text += "null";

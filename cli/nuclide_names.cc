@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "viewer/data/nuclide_list.h"
-#include "viewer/shell/element_tables.h"
+#include "viewer/data/element_tables.h"
 
 namespace {
 

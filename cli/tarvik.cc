@@ -107,10 +107,11 @@ class DataFolderDirectory {
 };
 
 // The in-memory screen the viewer's code draws on while a command runs; every wait it meets is
-// answered with Enter, which goes on past every prompt and closes every message box.
+// answered with Enter, which goes on past every prompt and closes every message box. The faults
+// the viewer's code meets are collected for the command to tell.
 class ScreenSession {
  public:
-  ScreenSession() : previous_(console::AttachedBackend()) {
+  ScreenSession() : previous_(console::AttachedBackend()), installed_(faults_) {
     screen_.AnswerEveryWait(console::kKeyEnter);
     console::Attach(&screen_);
   }
@@ -121,11 +122,13 @@ class ScreenSession {
     CloseNuclideIndex();
     console::Attach(previous_);
   }
-  console::HeadlessBackend& screen() { return screen_; }
+  CollectedFaults& faults() { return faults_; }
 
  private:
   console::Backend* previous_;
   console::HeadlessBackend screen_;
+  CollectedFaults faults_;
+  ScopedFaultReporter installed_;
 };
 
 int Dispatch(const CommandContext& context) {
@@ -180,7 +183,7 @@ int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
     messages.Say(error);
     return kExitDataOrOutput;
   }
-  const CommandContext context{request, out, messages, session.screen()};
+  const CommandContext context{request, out, messages, session.faults()};
   const int status = Dispatch(context);
   return Finish(out, messages, status);
 }

@@ -25,9 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_backend.h"
-#include "console/session.h"
-#include "tests/viewer/index_fixture.h"
+#include "tests/support/index_fixture.h"
+#include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_members.h"
 #include "viewer/chain/chain_solution.h"
@@ -93,18 +92,8 @@ double Milliseconds(const std::function<void()>& run) {
   return ThreadMilliseconds() - start;
 }
 
-// The report's analysis of the chain of member 1, as ShowDecayChain runs it without drawing.
-void ReportAnalysis() {
-  ClearBranchFractions();
-  AssembleChain(MemberName(1));
-  LoadMemberData();
-  if (DecayChain.Branched) order();
-  SetDecayConstants();
-  FindPredecessors();
-  SolveChain(kReportTime);
-  const int count = DecayChain.MemberCount;
-  if (count > 1) (void)TruncationMember(count);
-}
+// The report's analysis of the chain of member 1, without drawing.
+void ReportAnalysis() { (void)AnalyseChain(MemberName(1), kReportTime); }
 
 // Every member feeding every later one, set up directly; half-lives as the pattern's.
 void EveryMemberFeedsEveryLater(int members, const Pattern& pattern) {
@@ -140,9 +129,6 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("tarvik_chain_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "DATA");
   std::filesystem::current_path(dir);
-  console::HeadlessBackend screen;
-  screen.AnswerEveryWait(' ');
-  console::Attach(&screen);
 
   double worst = 0;
   struct Shape {
@@ -177,7 +163,6 @@ int main(int argc, char** argv) {
   std::printf("slowest case: %.2f ms (best run)\n", worst);
 
   CloseNuclideIndex();
-  console::Attach(nullptr);
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
   return 0;

@@ -1,5 +1,6 @@
 // A chain analysis on the in-memory screen, in a working directory of its own with a small
-// nuclide index built for the test and, when asked, the case file.
+// nuclide index built for the test and, when asked, the case file; faults are shown on the
+// screen as the viewer shows them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,24 +17,20 @@
 #include "console/headless_backend.h"
 #include "console/screen.h"
 #include "console/session.h"
-#include "tests/viewer/index_fixture.h"
+#include "tests/support/index_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_members.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
+#include "viewer/display/screen_faults.h"
 
 class ChainFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tarvik_chain_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "DATA");
     std::filesystem::create_directories(dir_ / "OUTPUT");
-    std::filesystem::current_path(dir_);
     console::Attach(&screen);
   }
 
@@ -41,8 +38,6 @@ class ChainFixture : public ::testing::Test {
     CloseNuclideIndex();
     CloseCaseFile();
     console::Attach(nullptr);
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
   }
 
   // Writes the index with the nuclides in its byte order of names and opens it. Daughter record
@@ -123,7 +118,9 @@ class ChainFixture : public ::testing::Test {
   // Shows what was drawn so far, as the next input wait would.
   static void Show() { PollInput(); }
 
+  WorkingFolder folder_;
   console::HeadlessBackend screen;
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
+  std::filesystem::path dir_ = folder_.path();
+  // The analysis tells its faults on the screen, as in the viewer.
+  const FaultsOnScreen faults_;
 };

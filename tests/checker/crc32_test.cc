@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "checker/crc32_variants.h"
-#include "tests/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace checker {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "checker/file_date.h"
 #include "checker/platform.h"
-#include "tests/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 

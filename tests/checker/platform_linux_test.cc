@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/temp_folder.h"
-#include "tests/viewer/data_name_cases.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/data_name_cases.h"
 
 namespace checker {
 namespace {
 
-// The checker's side of the table the viewer is held against too (tests/viewer).
+// The checker's side of the table the viewer is held against too (tests/data).
 TEST(FindFileTest, OneRuleForNamesWithTheViewer) {
   for (const DataNameCase& c : DataNameCases()) {
     SCOPED_TRACE(c.what);

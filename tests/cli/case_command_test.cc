@@ -5,6 +5,8 @@
 #include "tests/cli/cli_fixture.h"
 
 #include "cli/nuclide_names.h"
+#include "tests/support/viewer_fixture.h"
+#include "viewer/data/element_tables.h"
 #include "viewer/data/nuclide_list.h"
 
 namespace {
@@ -78,7 +80,8 @@ class CaseCommandTest : public CliFixture {
           screen.Key(27);
           return;
         }
-        ClickOn(choices_[next_++].atomic_number);
+        const auto [column, row] = ChartCellOf(choices_[next_++].atomic_number);
+        screen.Click(column, row);
       } else {
         screen.Key(' ');
       }

@@ -7,7 +7,7 @@
 #include "tests/cli/table_readers.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_members.h"
-#include "viewer/chain/chain_report.h"
+#include "viewer/display/chain_report.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/display/case_file.h"

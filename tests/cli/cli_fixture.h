@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/tarvik.h"
-#include "tests/viewer/coefficient_fixture.h"
+#include "tests/support/coefficient_fixture.h"
 #include "viewer/data/nuclide_index.h"
 
 struct TarvikRun {

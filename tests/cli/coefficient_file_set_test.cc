@@ -1,5 +1,6 @@
 // The coefficient files held open read the same records as the viewer's own reader.
-#include "cli/coefficient_file_set.h"
+#include "cli/commands.h"
+#include "viewer/data/coefficient_files.h"
 
 #include <unistd.h>
 
@@ -32,7 +33,7 @@ TEST_F(CoefficientFileSetTest, EveryRecordAsTheViewerReadsIt) {
   std::filesystem::resize_file(dir_ / cut, 2 * kCoefficientRecordLength + 100);
   CoefficientFileSet files;
   bool opened = false;
-  EXPECT_EQ(Messages([&](::Messages& m) { return files.Open(m); }, &opened), "");
+  EXPECT_EQ(Messages([&](::Messages& m) { return OpenCoefficientFiles(files, m); }, &opened), "");
   ASSERT_TRUE(opened);
   for (int p = 1; p <= kPathwayCount; ++p) {
     for (int a = 1; a <= kAgeGroupCount; ++a) {
@@ -55,7 +56,7 @@ TEST_F(CoefficientFileSetTest, FilesThatCannotBeOpenedAreEachNamed) {
   std::filesystem::remove(dir_ / PlatformPath(CoefficientFilePath(7, 1)));
   CoefficientFileSet files;
   bool opened = true;
-  EXPECT_EQ(Messages([&](::Messages& m) { return files.Open(m); }, &opened),
+  EXPECT_EQ(Messages([&](::Messages& m) { return OpenCoefficientFiles(files, m); }, &opened),
             "tarvik: can't read DATA/Immersion/Adult_Imm.DAT: No such file or directory\n"
             "tarvik: can't read DATA/GRD_Volume/Newborn_Soil_00.DAT: No such file or directory\n");
   EXPECT_FALSE(opened);

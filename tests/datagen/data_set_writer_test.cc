@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/datagen/decay_table.h"
 #include "tools/datagen/nuclide_selection.h"
 

@@ -18,6 +18,7 @@
 
 #include "console/backend.h"
 #include "console/session.h"
+#include "viewer/display/screen_faults.h"
 
 namespace fuzz {
 
@@ -70,9 +71,11 @@ inline void WriteFile(const std::string& path, std::string_view bytes) {
   if (!out) std::abort();
 }
 
+// The answering screen, with faults shown on it and waited on as the viewer does.
 inline void AttachAnsweringConsole() {
   static AnsweringBackend backend;
   console::Attach(&backend);
+  static const FaultsOnScreen faults;
 }
 
 }  // namespace fuzz

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_members.h"
 #include "viewer/chain/chain_solution.h"
@@ -25,14 +26,9 @@ namespace {
 
 bool Showable(double v) { return std::isfinite(v) && v >= 0; }
 
-void AnalyseChain(std::string_view name) {
-  ClearBranchFractions();
-  AssembleChain(name);
-  LoadMemberData();
-  if (DecayChain.Branched) order();
-  SetDecayConstants();
-  FindPredecessors();
-  SolveChain(kReportTime);
+// The report's analysis, and what it must never leave behind.
+void CheckChain(std::string_view name) {
+  (void)AnalyseChain(name, kReportTime);
   const DecayChainRecord& chain = DecayChain;
   const int count = chain.MemberCount;
   if (count < 0 || count > kMaxMembers) std::abort();
@@ -90,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int total = 0;
     ListElementNuclides(name.substr(0, 2), list, count, &total);
     if (count < 0 || count > kNuclideListSize) std::abort();
-    AnalyseChain(name);
+    CheckChain(name);
   }
   (void)FindNuclideRecord("");
   (void)FindNuclideRecord("\xff\xff\xff\xff\xff\xff\xff");

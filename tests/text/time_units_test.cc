@@ -13,6 +13,7 @@
 #include "console/headless_backend.h"
 #include "console/screen.h"
 #include "console/session.h"
+#include "viewer/display/screen_faults.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class TimestTest : public ::testing::Test {
   void TearDown() override { console::Attach(nullptr); }
 
   console::HeadlessBackend screen;
+  const FaultsOnScreen faults_;
 };
 
 // With nothing in the input script, a wait would end the test with an exception.
@@ -110,6 +112,7 @@ TEST(TimestMessageTest, UnknownCodesAreReportedAndWaitedOn) {
       {"answered with a click", "Y ", true},
   };
   const std::string message = "Error in Timest; can not translate time units ";
+  const FaultsOnScreen faults;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     console::HeadlessBackend screen;

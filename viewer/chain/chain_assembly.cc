@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/text/blanks.h"
+#include "viewer/text/faults.h"
 #include "viewer/text/number_text.h"
 
 DecayChainRecord DecayChain;
@@ -261,8 +261,7 @@ bool AddMember(std::string_view name) {
 
 int invect(std::string_view name) {
   if (DecayChain.MemberCount == 0) {
-    PrintLine("Error in invect, no elements in array");
-    WaitInput();
+    ReportFault("Error in invect, no elements in array", TypedAhead::kKept);
     return 0;
   }
   for (int i = 1; i <= DecayChain.MemberCount; ++i) {

@@ -28,6 +28,6 @@ void AssembleChain(std::string_view parent_name);
 bool AddMember(std::string_view name);
 
 // The member number of `name` (compared as 7 exact characters), or 0 when no member has it. On
-// an empty member list writes "Error in invect, no elements in array", ends the line, waits for
-// a key or a click and gives 0.
+// an empty member list reports the fault "Error in invect, no elements in array", typed-ahead
+// input kept (viewer/text/faults.h), and gives 0.
 int invect(std::string_view name);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "console/screen.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_index.h"
+#include "viewer/text/faults.h"
 #include "viewer/text/number_text.h"
 #include "viewer/text/time_units.h"
 
@@ -100,10 +100,9 @@ void order() {
   auto& fraction = DecayChain.BranchFraction;
   for (int pass = 1;; ++pass) {
     if (pass > 4 * count) {
-      PrintLine("Failure in order: greater than" + NumberText(pass) + " passes for " +
-                TrimmedName(DecayChain.MemberName[1]) + ".");
-      FlushInput();
-      WaitInput();
+      ReportFault("Failure in order: greater than" + NumberText(pass) + " passes for " +
+                      TrimmedName(DecayChain.MemberName[1]) + ".",
+                  TypedAhead::kDiscarded);
       return;
     }
     int j = 0, b = 0;

@@ -22,8 +22,8 @@ void ClearBranchFractions();
 void LoadMemberData();
 
 // Reorders the members so that each stands after every member that decays into it, moving one
-// member per pass. Gives up after 4 x MemberCount passes with "Failure in order: greater than"
-// and the pass count, ends the line, discards pending input and waits for a key or a click; the
+// member per pass. Gives up after 4 x MemberCount passes with the fault "Failure in order:
+// greater than" and the pass count, typed-ahead input discarded (viewer/text/faults.h); the
 // members then keep the order reached.
 void order();
 

@@ -1,8 +1,8 @@
 #include "viewer/data/coefficient_files.h"
 
-#include "console/screen.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/record_file.h"
+#include "viewer/text/faults.h"
 
 namespace {
 
@@ -44,11 +44,22 @@ auto Row(const Table& table, int n) -> decltype(table[0]) {
   return table[static_cast<std::size_t>(n - 1)];
 }
 
-bool ReadRecord(int fd, int n, std::array<char, kCoefficientRecordLength>* bytes) {
-  if (n < 1) return false;
+// Record n of the open file `fd`; blank unless it is there whole.
+CoefficientDataRecord ReadRecord(int fd, int n) {
+  CoefficientDataRecord record;
+  if (fd < 0 || n < 1) return record;
+  std::array<char, kCoefficientRecordLength> bytes;
   const std::int64_t offset = static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(kCoefficientRecordLength);
-  return ReadRecordAt(fd, bytes->data(), kCoefficientRecordLength, offset) == kCoefficientRecordLength;
+  if (ReadRecordAt(fd, bytes.data(), bytes.size(), offset) != bytes.size()) return record;
+  // Columns 1-7 the name; organ k in columns 9k to 9k + 8.
+  record.nuclide.assign(bytes.data(), 7);
+  for (int k = 1; k <= kOrganCount; ++k) {
+    record.coefficients[static_cast<std::size_t>(k - 1)].assign(bytes.data() + 9 * k - 1, kCoefficientWidth);
+  }
+  return record;
 }
+
+std::size_t Slot(int pathway, int age) { return static_cast<std::size_t>((pathway - 1) * kAgeGroupCount + (age - 1)); }
 
 }  // namespace
 
@@ -69,19 +80,34 @@ CoefficientDataRecord ReadCoefficientRecord(int pathway, int age, int n) {
   if (file.fd < 0 && !file.error.empty()) {
     // A file that is there but cannot be read (a folder, a pipe, an ambiguous name, no access)
     // gets the same message with the reason after it.
-    PrintLine("Can't find file: " + PlatformPath(CoefficientFilePath(pathway, age)) +
-              (file.missing ? "" : ": " + file.error));
-    FlushInput();
-    WaitInput();
+    ReportFault("Can't find file: " + PlatformPath(CoefficientFilePath(pathway, age)) +
+                    (file.missing ? "" : ": " + file.error),
+                TypedAhead::kDiscarded);
   }
-  CoefficientDataRecord record;
-  std::array<char, kCoefficientRecordLength> bytes;
-  const bool read = file.fd >= 0 && ReadRecord(file.fd, n, &bytes);
+  const CoefficientDataRecord record = ReadRecord(file.fd, n);
   CloseRecordFile(file.fd);
-  if (!read) return record;
-  record.nuclide.assign(bytes.data(), 7);
-  for (int k = 1; k <= kOrganCount; ++k) {
-    record.coefficients[static_cast<std::size_t>(k - 1)].assign(bytes.data() + 9 * k - 1, kCoefficientWidth);
-  }
   return record;
+}
+
+CoefficientFileSet::~CoefficientFileSet() {
+  for (int fd : fds_) CloseRecordFile(fd);
+}
+
+std::vector<CoefficientFileSet::Unopened> CoefficientFileSet::Open() {
+  std::vector<Unopened> unopened;
+  for (int p = 1; p <= kPathwayCount; ++p) {
+    for (int a = 1; a <= kAgeGroupCount; ++a) {
+      int& fd = fds_[Slot(p, a)];
+      if (fd >= 0) continue;
+      const DataFile file = OpenDataFile(CoefficientFilePath(p, a), FileSharing::kShared);
+      fd = file.fd;
+      if (fd < 0) unopened.push_back({PlatformPath(CoefficientFilePath(p, a)), file.error});
+    }
+  }
+  return unopened;
+}
+
+CoefficientDataRecord CoefficientFileSet::Read(int pathway, int age, int n) const {
+  if (pathway < 1 || pathway > kPathwayCount || age < 1 || age > kAgeGroupCount) return {};
+  return ReadRecord(fds_[Slot(pathway, age)], n);
 }

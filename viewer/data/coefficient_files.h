@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int kPathwayCount = 7;
 inline constexpr int kAgeGroupCount = 6;
@@ -37,9 +38,37 @@ struct CoefficientDataRecord {
 };
 
 // Reads record n of the file of pathway p and age a; the file is open only for this read. A file
-// that is not there gives "Can't find file: " and its path at the cursor, a line break, and a
-// wait for a key or a click; one that is there but cannot be opened as a regular file (a folder,
-// a pipe, which is never waited on, a name that is ambiguous, no access) the same with ": " and
-// the reason after the path. A record that cannot be read whole (past the end, a short file, a
+// that is not there is reported as the fault "Can't find file: " and its path, typed-ahead input
+// discarded (viewer/text/faults.h); one that is there but cannot be opened as a regular file (a
+// folder, a pipe, which is never waited on, a name that is ambiguous, no access) the same with
+// ": " and the reason after the path. A record that cannot be read whole (past the end, a short file, a
 // file that cannot be read) comes back blank, so its coefficients read as 0.
 CoefficientDataRecord ReadCoefficientRecord(int pathway, int age, int n);
+
+// The 42 files held open for a run over many nuclides. The viewer opens a file for every record
+// it reads; for every nuclide of a data set that is tens of thousands of opens, most of the time
+// of such a run.
+class CoefficientFileSet {
+ public:
+  CoefficientFileSet() { fds_.fill(-1); }
+  CoefficientFileSet(const CoefficientFileSet&) = delete;
+  CoefficientFileSet& operator=(const CoefficientFileSet&) = delete;
+  ~CoefficientFileSet();
+
+  // A file that could not be opened: its path in this system's form, and why not.
+  struct Unopened {
+    std::string path;
+    std::string error;
+  };
+  // Opens all 42, names resolved and files opened as ReadCoefficientRecord does (regular files
+  // only, a pipe refused without waiting). Returns the files that could not be opened, in the
+  // order of pathways and then ages; none when all are open.
+  std::vector<Unopened> Open();
+  // Record n of the file of pathway p and age a, as ReadCoefficientRecord gives it but without
+  // a fault for a file that is not open: a record that is not there whole (n below 1, past the
+  // end, a short file) comes back blank.
+  CoefficientDataRecord Read(int pathway, int age, int n) const;
+
+ private:
+  std::array<int, kPathwayCount * kAgeGroupCount> fds_;
+};

@@ -14,6 +14,8 @@ inline constexpr std::size_t kIndexRecordLength = 164;
 // The header's two 4-character fields cannot name a record past this.
 inline constexpr int kLastPossibleRecord = 9999;
 inline constexpr int kDaughterSlots = 4;
+// The air kerma-rate constant field's text for "none given".
+inline constexpr std::string_view kNoAirKermaConstant = "      0.0";
 
 // One record as stored. Fields are views into it; a record that could not be read whole is all
 // blanks.
@@ -38,6 +40,14 @@ struct NuclideIndexRecord {
   std::string_view ElectronEnergy() const { return Field(138, 8); }
   std::string_view PhotonEnergy() const { return Field(146, 8); }
   std::string_view AirKermaConstant() const { return Field(154, 9); }
+
+  // How many progeny slots are shown: those from the first up to the first empty one.
+  int ProgenyShown() const {
+    int shown = 0;
+    while (shown < kDaughterSlots && Daughter(shown + 1) != std::string_view("        ")) ++shown;
+    return shown;
+  }
+  bool HasAirKermaConstant() const { return AirKermaConstant() != kNoAirKermaConstant; }
 };
 
 struct IndexHeaderRecord {

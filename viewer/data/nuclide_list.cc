@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "viewer/data/nuclide_index.h"
-#include "viewer/shell/element_tables.h"
+#include "viewer/data/element_tables.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 

@@ -5,13 +5,13 @@
 
 #include "console/kits.h"
 #include "console/screen.h"
-#include "viewer/chain/chain_report.h"
+#include "viewer/display/chain_report.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
 #include "viewer/display/decay_data.h"
-#include "viewer/display/text_fields.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
 

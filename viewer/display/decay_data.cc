@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "console/screen.h"
-#include "viewer/chain/chain_report.h"
+#include "viewer/display/chain_report.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
-#include "viewer/display/text_fields.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
 
@@ -56,7 +56,7 @@ void SidePanel(double effective_sum) {
   PrintLine(Blanks(a) + "Progeny   Fraction");
   EmptyLines(1);
   SetColor(kWhite);
-  int shown = ProgenyShown(r);
+  int shown = r.ProgenyShown();
   if (shown > 0) {
     for (int slot = 1; slot <= shown; ++slot) {
       PrintLine(Blanks(a) + " " + std::string(r.Daughter(slot)) + std::string(r.DaughterFraction(slot)));
@@ -65,7 +65,7 @@ void SidePanel(double effective_sum) {
     PrintLine(Blanks(a + 6) + "None");
   }
   EmptyLines(2);
-  if (r.AirKermaConstant() != kNoAirKermaConstant) {
+  if (r.HasAirKermaConstant()) {
     SetColor(kYellow);
     PrintLine(Blanks(a - 1) + "Air Kerma-rate Constant");
     EmptyLines(1);
@@ -105,7 +105,7 @@ void ZeroCoefficientScreen() {
   }
   SetColor(kYellow);
   EmptyLines(1);
-  int shown = ProgenyShown(r);
+  int shown = r.ProgenyShown();
   if (shown > 0) {
     PrintLine(Blanks(5) + "Progeny   Fraction");
     SetColor(kWhite);

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/shell/element_tables.h"
+#include "viewer/data/element_tables.h"
+#include "viewer/shell/chart_geometry.h"
 
 namespace {
 

@@ -16,10 +16,12 @@
 #include "viewer/data/nuclide_list.h"
 #include "viewer/display/case_file.h"
 #include "viewer/display/coefficient_tables.h"
+#include "viewer/display/screen_faults.h"
 #include "viewer/shell/build_stamp.h"
+#include "viewer/shell/chart_geometry.h"
 #include "viewer/shell/chart_picture.h"
 #include "viewer/shell/checker_launch.h"
-#include "viewer/shell/element_tables.h"
+#include "viewer/data/element_tables.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
@@ -280,6 +282,8 @@ extern "C" __attribute__((visibility("default"))) std::int32_t Gfx_OleStringPara
 
 int RunViewer() {
   Run run;
+  // What the analysis and the data files cannot get past is said on the screen and waited on.
+  const FaultsOnScreen faults;
   console::SetExitHook(CloseFilesOnLeave);
   console::SetSignalCleanup(EndCheckerFromSignal);
   // The terminal has no quick-edit mode to switch off, and its size and place are the user's:

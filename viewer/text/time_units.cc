@@ -1,7 +1,9 @@
 #include "viewer/text/time_units.h"
 
-#include "console/screen.h"
+#include <string>
+
 #include "viewer/text/blanks.h"
+#include "viewer/text/faults.h"
 #include "viewer/text/number_text.h"
 
 double Timest(std::string_view value_text, std::string_view unit_text) {
@@ -12,9 +14,6 @@ double Timest(std::string_view value_text, std::string_view unit_text) {
     if (row.code == code) return value * row.seconds;
   }
   // The unit goes out as stored, blanks included, so the user sees exactly what the record holds.
-  PrintText("Error in Timest; can not translate time units ");
-  PrintText(unit_text);
-  PrintLine("");
-  WaitInput();
+  ReportFault("Error in Timest; can not translate time units " + std::string(unit_text), TypedAhead::kKept);
   return 0;
 }

@@ -38,8 +38,8 @@ inline constexpr auto TimeUnit = std::to_array<TimeUnitRow>({
 static_assert(TimeUnit.size() == 21);
 
 // The half-life `value_text` (read with ReadNumber, held as a double) in the unit `unit_text`
-// (blanks around the code ignored), in seconds. A unit code that is not in TimeUnit writes
-// "Error in Timest; can not translate time units " and the unit text as it stands at the cursor,
-// ends the line, waits for a key or a click and gives 0. A product beyond the range of double
-// is an infinity.
+// (blanks around the code ignored), in seconds. A unit code that is not in TimeUnit is reported
+// as the fault "Error in Timest; can not translate time units " and the unit text as it stands,
+// typed-ahead input kept (faults.h), and gives 0. A product beyond the range of double is an
+// infinity.
 double Timest(std::string_view value_text, std::string_view unit_text);

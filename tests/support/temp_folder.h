@@ -83,3 +83,16 @@ class TempFolder {
   std::string path_;
 };
 
+
+// A TempFolder that is the working directory while it lives; the one before comes back after.
+class WorkingFolder : public TempFolder {
+ public:
+  WorkingFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(path()); }
+  ~WorkingFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+
+ private:
+  std::filesystem::path previous_;
+};

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "tests/viewer/viewer_fixture.h"
+#include "tests/support/data_folder_fixture.h"
 #include "console/screen.h"
 #include "viewer/data/data_path.h"
 
@@ -30,7 +30,7 @@ std::string RecordText(int p, int a, int n, const std::string& name) {
   return r;
 }
 
-class CoefficientFilesTest : public ViewerFixture {
+class CoefficientFilesTest : public DataFolderFixture {
  protected:
   // Every one of the 42 files, with `records` records each.
   void InstallAll(int records) {

@@ -3,14 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/viewer/index_fixture.h"
-#include "tests/viewer/viewer_fixture.h"
+#include "tests/support/index_fixture.h"
+#include "tests/support/data_folder_fixture.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
 
 namespace {
 
-using WindowsSharingTest = ViewerFixture;
+using WindowsSharingTest = DataFolderFixture;
 
 bool OthersCanRead(const char* path) { return std::ifstream(path, std::ios::binary).is_open(); }
 bool OthersCanWrite(const char* path) { return std::ofstream(path, std::ios::binary | std::ios::app).is_open(); }

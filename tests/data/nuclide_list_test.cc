@@ -1,12 +1,12 @@
 #include "viewer/data/nuclide_list.h"
 
-#include "tests/viewer/index_fixture.h"
-#include "tests/viewer/viewer_fixture.h"
+#include "tests/support/index_fixture.h"
+#include "tests/support/data_folder_fixture.h"
 #include "viewer/data/nuclide_index.h"
 
 namespace {
 
-class NuclideListTest : public ViewerFixture {
+class NuclideListTest : public DataFolderFixture {
  protected:
   // Closes the index first: on Windows an open index cannot be written.
   void Install(const std::vector<FixtureNuclide>& nuclides) {
@@ -17,7 +17,7 @@ class NuclideListTest : public ViewerFixture {
   }
   void TearDown() override {
     CloseNuclideIndex();
-    ViewerFixture::TearDown();
+    DataFolderFixture::TearDown();
   }
   std::vector<std::string> Names(std::string_view element, int* total = nullptr) {
     NuclideList list;

@@ -1,6 +1,6 @@
 // The "Check Data Files" button in whole chart sessions: the checker is started from beside this
 // program and waited for. These tests put a stand-in checker there or take it away, so they run
-// one at a time (tests/viewer/CMakeLists.txt).
+// one at a time (tests/shell/CMakeLists.txt).
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/viewer/viewer_fixture.h"
+#include "tests/support/viewer_fixture.h"
 #include "viewer/shell/checker_launch.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "console/kits.h"
-#include "tests/viewer/index_fixture.h"
-#include "tests/viewer/viewer_fixture.h"
+#include "tests/support/index_fixture.h"
+#include "tests/support/viewer_fixture.h"
 #include "viewer/data/data_path.h"
 #include "viewer/display/case_file.h"
 
@@ -26,7 +26,7 @@ TEST_F(ChartSessionTest, StartUpShowsTheChartAndEscapeEnds) {
     EXPECT_EQ(screen.Text(37, 2, 52), "To exit click X in upper right corner of the margin.");
     EXPECT_EQ(screen.At(41, 114).bg, 1) << "the console is blue below the chart";
     EXPECT_FALSE(screen.frame().cursor_visible);
-    auto [column, row] = CellOf(kIron);
+    auto [column, row] = ChartCellOf(kIron);
     EXPECT_GE(row, 2);
     EXPECT_LE(row, 33);
     EXPECT_NE(screen.Find("Fe").first, 0) << "the chart picture is shown";
@@ -103,7 +103,7 @@ TEST_F(ChartSessionTest, NoDataQuestionYesGoesBackNoEnds) {
 }
 
 TEST_F(ChartSessionTest, DoubleClickAsksOnce) {
-  auto [column, row] = CellOf(kHelium);
+  auto [column, row] = ChartCellOf(kHelium);
   screen.DoubleClick(column, row).Type("y");
   // Had the double-click's second half reached the chart, it would ask again and take the Escape as No.
   screen.Key(27);

@@ -1,5 +1,5 @@
 // The chain report on the in-memory screen and in the case file.
-#include "viewer/chain/chain_report.h"
+#include "viewer/display/chain_report.h"
 
 #include "tests/chain/chain_fixture.h"
 

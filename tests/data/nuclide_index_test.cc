@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "tests/viewer/index_fixture.h"
-#include "tests/viewer/viewer_fixture.h"
+#include "tests/support/index_fixture.h"
+#include "tests/support/data_folder_fixture.h"
 #include "viewer/data/data_path.h"
 
 namespace {
@@ -20,7 +20,7 @@ const std::vector<FixtureNuclide> kNuclides = {
     {"Cs-99"},   {"Fe-55"}, {"H-3"},     {"Pa-234m"}, {"U-235m"},
 };
 
-class NuclideIndexTest : public ViewerFixture {
+class NuclideIndexTest : public DataFolderFixture {
  protected:
   // Writes the index and opens it; the one open before is closed first, as on Windows an open
   // index cannot be written.
@@ -35,7 +35,7 @@ class NuclideIndexTest : public ViewerFixture {
   }
   void TearDown() override {
     CloseNuclideIndex();
-    ViewerFixture::TearDown();
+    DataFolderFixture::TearDown();
   }
   // Runs a search and says how many records it read.
   int Search(const std::string& name, std::int64_t* reads) {

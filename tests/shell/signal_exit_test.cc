@@ -16,6 +16,7 @@
 #include "console/headless_backend.h"
 #include "console/screen.h"
 #include "console/session.h"
+#include "tests/support/temp_folder.h"
 #include "viewer/display/case_file.h"
 
 namespace {
@@ -78,25 +79,15 @@ void SayCleanup() { Say("cleanup, "); }
 
 class SignalExitTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("tarvik_signal_exit_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "OUTPUT");
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { fs::create_directories(dir_ / "OUTPUT"); }
   static std::string CaseFileText() {
     std::ifstream in(kCaseFilePath, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
   }
-  fs::path previous_;
-  fs::path dir_;
+  WorkingFolder folder_;
+  fs::path dir_ = folder_.path();
 };
 
 TEST_F(SignalExitTest, TheCaseFileKeepsItsWholeLinesAndTheTerminalIsRestored) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/viewer/index_fixture.h"
-#include "tests/viewer/viewer_fixture.h"
+#include "tests/support/index_fixture.h"
+#include "tests/support/data_folder_fixture.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/data_path.h"
 #include "viewer/display/case_file.h"
@@ -23,7 +23,7 @@ inline std::string PlaceText(int pathway, int age, int organ) {
   return std::string(text);
 }
 
-class CoefficientFixture : public ViewerFixture {
+class CoefficientFixture : public DataFolderFixture {
  protected:
   // The nuclides' coefficient records are numbered from 1 in the order given.
   void InstallData(std::vector<FixtureNuclide> nuclides, const std::vector<CoefficientTexts>& texts) {

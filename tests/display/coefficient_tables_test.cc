@@ -3,7 +3,7 @@
 #include "viewer/display/coefficient_tables.h"
 
 #include "console/screen.h"
-#include "tests/viewer/coefficient_fixture.h"
+#include "tests/support/coefficient_fixture.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"

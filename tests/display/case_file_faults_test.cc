@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
 #include "viewer/display/case_file.h"
 
 namespace {
@@ -23,20 +24,9 @@ namespace fs = std::filesystem;
 
 class CaseFileFaultsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("tarvik_case_file_faults_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    CloseCaseFile();
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-  fs::path previous_;
-  fs::path dir_;
+  void TearDown() override { CloseCaseFile(); }
+  WorkingFolder folder_;
+  fs::path dir_ = folder_.path();
 };
 
 TEST_F(CaseFileFaultsTest, OutputThatCannotHoldTheFileIsNamed) {
