@@ -27,10 +27,17 @@ void SplashBoxHide();
 // border; both styles scroll when the entries do not fit.
 std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::string_view,
                            std::span<const std::string> entries, int, int, int);
+inline constexpr int kListBoxPlain = 1;
+inline constexpr int kListBoxScrolling = 3;
 
 // Style 4: Yes and No; Y or Enter gives 6, N or Escape 7, a click on a button chooses it.
 // Style 0: one OK button; Enter, Escape or a click on it gives 1.
 int ConsoleMessageBox(std::string_view text, int style, std::string_view title, int, int);
+inline constexpr int kMessageBoxOk = 0;
+inline constexpr int kMessageBoxYesNo = 4;
+inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
 
 // The graphics area: top left cell at (column, row), `width` columns by `height` rows. It starts
 // hidden; GfxWindow states 5 (the picture) and 2 (a box over the picture) show it, 0 and 3 show
@@ -43,6 +50,12 @@ int GfxConvert(int code, int value);
 // Shows the picture registered under `path` (console/picture.h), or an empty area if none is.
 int StretchImage(std::string_view path, int width, int height);
 int GfxWindow(int state);
+// GfxWindow's states.
+inline constexpr int kGfxConsoleText = 0;
+inline constexpr int kGfxAreaDown = 1;
+inline constexpr int kGfxBoxOverPicture = 2;
+inline constexpr int kGfxConsoleTextAgain = 3;
+inline constexpr int kGfxPicture = 5;
 // The pointer over the area in pointer units, for the cell (c, r) counted from the area's top left
 // from 0: x = floor((c + 0.5) * 1024 / width), y = floor((r + 0.5) * 16). Both give 2147483392
 // while the pointer is outside the area, or the area is not shown.

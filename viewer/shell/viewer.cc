@@ -84,7 +84,7 @@ void StartRefreshThread() {
 
 void EnterChartScreen(Run& run) {
   HideCursor();
-  GfxWindow(5);
+  GfxWindow(kGfxPicture);
   run.nuclide_list.fill("");
   run.count = 0;
   run.nuclide.clear();
@@ -135,7 +135,7 @@ void CheckDataFiles() {
 void InvokeHelp(const Run& run) { console::OpenDocument(run.help_file_path, "Tarvik help"); }
 
 void ClosingSequence() {
-  GfxWindow(1);
+  GfxWindow(kGfxAreaDown);
   ClearScreen();
   CustomFont("MS SANS SERIF", 500, 20, 0, 0);
   CustomIcon("Tarvik.ICO");
@@ -220,29 +220,29 @@ ClickOutcome ElementClick(Run& run, int hit) {
   if (IsNoDataElement(cell)) {
     FlushInput();
     int answer = AskToContinue("No isotopes of " + name + " in Tarvik;", "");
-    return answer == 6 ? ClickOutcome::kBackToChart : ClickOutcome::kEnd;
+    return answer == kAnswerYes ? ClickOutcome::kBackToChart : ClickOutcome::kEnd;
   }
   int total = 0;
   ListElementNuclides(cell, run.nuclide_list, run.count, &total);
-  GfxWindow(2);
+  GfxWindow(kGfxBoxOverPicture);
   FlushInput();
   std::string prompt = "Select Radioisotope of " + name + "...";
   if (total > run.count) {
     prompt += " (the first " + std::to_string(run.count) + " of " + std::to_string(total) + ")";
   }
-  std::string r = ConsoleListBox(run.count < 6 ? 1 : 3, 32766, 0, prompt, " ", run.nuclide_list, 1, 2, 0);
+  std::string r = ConsoleListBox(run.count < 6 ? kListBoxPlain : kListBoxScrolling, 32766, 0, prompt, " ", run.nuclide_list, 1, 2, 0);
   FlushInput();
   long long choice = r.empty() ? 0 : static_cast<long long>(ReadRecordNumber(r));
   // Anything but the number of an entry is no choice.
   if (choice < 1 || choice > run.count) choice = 0;
   if (choice == 0) return ClickOutcome::kBackToChart;
   run.nuclide = run.nuclide_list[static_cast<std::size_t>(choice - 1)].substr(0, 7);
-  GfxWindow(0);
+  GfxWindow(kGfxConsoleText);
   ClearScreen();
   ShowCoefficientTables(run.nuclide);
   SetColor(kYellow);
   ClearScreen();
-  GfxWindow(3);
+  GfxWindow(kGfxConsoleTextAgain);
   Locate(40, 2);
   SetColor(kLightGreen);
   PrintLine("See CaseFile.TXT in OUTPUT folder for hard copy of coefficients.");
@@ -264,7 +264,7 @@ void WarnAboutMissingFiles(const std::string& index_error, const std::string& ca
 
 std::int32_t AskToContinue(std::string_view message, std::string_view title) {
   std::string text = std::string(message) + " continue?";
-  return ConsoleMessageBox(text, 4, title.empty() ? "Dose Rate Coefficient Data Set" : title, 0, 0);
+  return ConsoleMessageBox(text, kMessageBoxYesNo, title.empty() ? "Dose Rate Coefficient Data Set" : title, 0, 0);
 }
 
 void RefreshLoop() {
@@ -313,7 +313,7 @@ int RunViewer() {
   console::RegisterPicture(kChartPicturePath, BuildChartPicture(GfxMetrics(2), GfxMetrics(7)));
   StretchImage(kChartPicturePath, width, height);
   console::Pause(1);
-  GfxWindow(5);
+  GfxWindow(kGfxPicture);
   std::string case_file_error;
   OpenCaseFile(&case_file_error);
   WarnAboutMissingFiles(index_error, case_file_error);

@@ -10,7 +10,8 @@
 int RunViewer();
 
 // The no-data question: a Yes/No box reading message + " continue?" under the title, or under
-// "Dose Rate Coefficient Data Set" when the title is empty. Returns the box's answer, 6 for Yes.
+// "Dose Rate Coefficient Data Set" when the title is empty. Returns the box's answer, kAnswerYes
+// (6) or kAnswerNo (7).
 std::int32_t AskToContinue(std::string_view message, std::string_view title);
 
 // The refresh thread's body: every 250 ms asks the graphics area to redraw, for ever.
