@@ -12,7 +12,8 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # wineboot returns before it is done: wait until every wine process of it has ended.
 wine wineboot --init >/dev/null 2>&1 || true
 wineserver -w || true
-cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DTARVIK_WERROR=ON "$@" >/dev/null
-cmake --build build/windows -j "$(nproc)"
+# The windows preset of CMakePresets.json: build/windows, the toolchain file
+# cmake/mingw-w64-x86_64.cmake, Release, warnings as errors.
+cmake --preset windows "$@" >/dev/null
+cmake --build --preset windows -j "$(nproc)"
 echo "Windows distribution folder: build/windows/dist"

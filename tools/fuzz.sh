@@ -14,8 +14,9 @@ jobs=${TARVIK_JOBS:-2}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(index_chain_fuzz coefficient_record_fuzz number_text_fuzz checker_report_fuzz)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF >/dev/null
+# The fuzz preset of CMakePresets.json (clang++, RelWithDebInfo, the fuzz targets without the
+# tests), in the folder named above rather than the preset's own; so it is built by folder.
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # The largest input of each target: a few records more than its seeds.

@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF >/dev/null
-cmake --build build/release --target dist
+# The release preset of CMakePresets.json: build/release, Release, without the tests.
+cmake --preset release >/dev/null
+cmake --build --preset release --target dist
 cd build/release/dist
 exec ./Tarvik_Viewer
