@@ -12,14 +12,17 @@ set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
 [ -d "$root" ] || { echo "check_duplicates: no folder $root" >&2; exit 2; }
 cd "$root"
-[ -d viewer ] && [ -d cli ] || { echo "check_duplicates: no viewer/ and cli/ in $PWD" >&2; exit 2; }
+if [ ! -d viewer ] || [ ! -d cli ]; then
+  echo "check_duplicates: no viewer/ and cli/ in $PWD" >&2
+  exit 2
+fi
 
 files_of() {
   find "$1" -type f \( -name '*.cc' -o -name '*.h' \) -print0 | sort -z | tr '\0' '\n'
 }
 mapfile -t viewer_files < <(files_of viewer)
 mapfile -t cli_files < <(files_of cli)
-[ ${#viewer_files[@]} -gt 0 ] && [ ${#cli_files[@]} -gt 0 ] || exit 0
+if [ ${#viewer_files[@]} -eq 0 ] || [ ${#cli_files[@]} -eq 0 ]; then exit 0; fi
 
 awk -v run=6 '
   # The lines of one file that count, with where they stand: text[1..count], at[1..count].
