@@ -1,27 +1,18 @@
+// The kits' boxes: the splash box, the list box and the message box, drawn on a layer of their own
+// over the screen; and the console tools' set-up calls, which have nothing to set up.
 #include "console/kits.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/core.h"
+#include "console/kit_helpers.h"
 #include "console/screen.h"
-#include "console/session.h"
 
 namespace console {
 namespace {
 
-constexpr int kBoxFg = 0;
-constexpr int kBoxBg = 7;
 constexpr int kHighlightFg = 15;
 constexpr int kHighlightBg = 1;
 
@@ -41,12 +32,6 @@ Box CentredBox(int inner_width, int inner_height) {
   return box;
 }
 
-std::string Fit(std::string_view text, int width) {
-  std::string out(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
-  out.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
-  return out;
-}
-
 // Draws the frame and fills the inside; `title` goes into the top border.
 void DrawBox(const Box& box, std::string_view title) {
   core::LayerFill(box.row, box.column, box.width, box.height, kBoxFg, kBoxBg);
@@ -64,10 +49,6 @@ void DrawBox(const Box& box, std::string_view title) {
   }
 }
 
-bool IsKey(const core::Input& input, int key) {
-  return input.event.kind == InputEvent::Kind::kKey && input.event.key == key;
-}
-
 bool IsPress(const core::Input& input) {
   return input.event.kind == InputEvent::Kind::kPress;  // a press or a double-click
 }
@@ -75,19 +56,6 @@ bool IsPress(const core::Input& input) {
 bool Inside(const core::Input& input, int row, int column, int width) {
   return input.event.row == row && input.event.column >= column &&
          input.event.column < column + width;
-}
-
-std::string ExpandTabs(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\t') {
-      do out.push_back(' ');
-      while (out.size() % 8 != 0);
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
 }
 
 // Breaks text into lines of at most `width` characters, at blanks where it can.
@@ -109,137 +77,9 @@ bool g_splash_up = false;
 
 }  // namespace
 
-int PointerShape() { return core::Area().pointer_shape; }
-
 void ShowMessage(std::string_view text) { ConsoleMessageBox(text, 0, "Tarvik_Viewer", 0, 0); }
 
-void OpenDocument(const std::string& path, std::string_view title) {
-  Backend* backend = AttachedBackend();
-  if (backend != nullptr && backend->OpensDocuments()) {
-    backend->OpenDocument(path);
-    return;
-  }
-  ShowDocument(path, title);
-}
-
-bool SystemOpensDocuments() {
-  Backend* backend = AttachedBackend();
-  return backend != nullptr && backend->OpensDocuments();
-}
-
-namespace {
-
-// Far more than any report or help text; a bound on what a document can make the viewer hold.
-constexpr long long kLargestDocument = 16LL << 20;
-
-// The whole of a document, or false with the reason. Only a regular file of a sane size is read;
-// opening never waits (a FIFO put in a document's place is refused, not waited on).
-bool ReadDocument(const std::string& path, std::string* text, std::string* error) {
-#ifdef _WIN32
-  int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
-#else
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-#endif
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  struct stat info;
-  bool ok = ::fstat(fd, &info) == 0;
-  if (!ok) {
-    *error = std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    *error = "it is not a regular file";
-    ok = false;
-  } else if (info.st_size > kLargestDocument) {
-    *error = "it is larger than " + std::to_string(kLargestDocument >> 20) + " MiB";
-    ok = false;
-  }
-  if (ok) {
-    text->clear();
-    char buffer[65536];
-    for (;;) {
-#ifdef _WIN32
-      int n = ::_read(fd, buffer, sizeof buffer);
-#else
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-#endif
-      if (n < 0) {
-        *error = std::strerror(errno);
-        ok = false;
-        break;
-      }
-      if (n == 0) break;
-      // A file that grows while it is read is cut at the bound.
-      if (static_cast<long long>(text->size()) + n > kLargestDocument) {
-        *error = "it is larger than " + std::to_string(kLargestDocument >> 20) + " MiB";
-        ok = false;
-        break;
-      }
-      text->append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-#ifdef _WIN32
-  ::_close(fd);
-#else
-  ::close(fd);
-#endif
-  return ok;
-}
-
-}  // namespace
-
-bool ShowDocument(const std::string& path, std::string_view title) {
-  std::string content, error;
-  if (!ReadDocument(path, &content, &error)) {
-    ShowMessage("Can't open " + path + ": " + error);
-    return false;
-  }
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : content) {
-    if (c == '\n') {
-      lines.push_back(ExpandTabs(line));
-      line.clear();
-    } else if (c != '\r') {
-      line.push_back(c);
-    }
-  }
-  if (!line.empty()) lines.push_back(ExpandTabs(line));
-
-  constexpr int kTextRows = kRows - 2;
-  const int count = static_cast<int>(lines.size());
-  const int last_top = std::max(0, count - kTextRows);
-  int top = 0;
-  core::PushLayer();
-  for (;;) {
-    core::LayerPut(1, 1, Fit(" " + std::string(title) + "  (" + path + ")", kColumns), kBoxFg, kBoxBg);
-    for (int i = 0; i < kTextRows; ++i) {
-      int n = top + i;
-      core::LayerPut(2 + i, 1, Fit(n < count ? lines[static_cast<std::size_t>(n)] : "", kColumns), 15, 1);
-    }
-    std::string status = " Up, Down, PgUp, PgDn, Home, End: move    Escape or q: back    lines " +
-                         std::to_string(count == 0 ? 0 : top + 1) + "-" +
-                         std::to_string(std::min(count, top + kTextRows)) + " of " + std::to_string(count);
-    core::LayerPut(kRows, 1, Fit(status, kColumns), kBoxFg, kBoxBg);
-    auto input = core::NextInput(-1);
-    if (!input) continue;
-    if (IsKey(*input, kKeyEscape) || IsKey(*input, 'q') || IsKey(*input, 'Q')) break;
-    if (IsKey(*input, kKeyUp)) top = std::max(0, top - 1);
-    if (IsKey(*input, kKeyDown)) top = std::min(last_top, top + 1);
-    if (IsKey(*input, kKeyPgUp)) top = std::max(0, top - kTextRows);
-    if (IsKey(*input, kKeyPgDn) || IsKey(*input, ' ')) top = std::min(last_top, top + kTextRows);
-    if (IsKey(*input, kKeyHome)) top = 0;
-    if (IsKey(*input, kKeyEnd)) top = last_top;
-  }
-  core::PopLayer();
-  return true;
-}
-
 }  // namespace console
-
-using console::core::Area;
 
 int InitConsoleTools(int, int, int, int, int* reserved, int) {
   if (reserved) *reserved = 0;
@@ -397,74 +237,4 @@ int ConsoleMessageBox(std::string_view text, int style, std::string_view title, 
   console::core::PopLayer();
   return answer;
 }
-
-int ConsoleGfx(int column, int row, int width, int height) {
-  auto& area = Area();
-  area = console::core::GraphicsArea{};
-  area.exists = true;
-  area.column = column;
-  area.row = row;
-  area.width = std::max(width, 1);
-  area.height = std::max(height, 1);
-  console::core::PictureChanged();
-  return 0;
-}
-
-int GfxMetrics(int measure) {
-  if (measure == 2) return Area().width;
-  if (measure == 7) return Area().height;
-  return 0;
-}
-
-int GfxConvert(int code, int value) {
-  if (code == 1) return Area().width > 0 ? value * 1024 / Area().width : 0;
-  if (code == 2) return value * 16;
-  return value;
-}
-
-int StretchImage(std::string_view path, int, int) {
-  const console::Picture* picture = console::core::FindPicture(std::string(path));
-  Area().picture = picture ? *picture : console::Picture{};
-  console::core::PictureChanged();
-  return picture ? 0 : 1;
-}
-
-int GfxWindow(int state) {
-  auto& area = Area();
-  area.state = state;
-  if (state == 1) area.exists = false;
-  console::core::MarkDirty();
-  return 0;
-}
-
-namespace {
-
-// The pointer's cell in the area, from 0, or nullopt when it is not over the shown area.
-std::optional<std::pair<int, int>> PointerInArea() {
-  auto pointer = console::core::PointerCell();
-  if (!pointer || !console::core::AreaShown()) return std::nullopt;
-  const auto& area = Area();
-  int c = pointer->first - area.column;
-  int r = pointer->second - area.row;
-  if (c < 0 || r < 0 || c >= area.width || r >= area.height) return std::nullopt;
-  return std::make_pair(c, r);
-}
-
-}  // namespace
-
-int MouseOverX() {
-  auto cell = PointerInArea();
-  if (!cell) return console::kPointerOutside;
-  return (2 * cell->first + 1) * 512 / Area().width;
-}
-
-int MouseOverY() {
-  auto cell = PointerInArea();
-  if (!cell) return console::kPointerOutside;
-  return (2 * cell->second + 1) * 8;
-}
-
-void GfxRefresh(int) { console::core::RequestRefresh(); }
-
-void GfxCursor(int shape) { Area().pointer_shape = shape; }
 
