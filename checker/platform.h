@@ -1,5 +1,5 @@
 // What the checker asks of the operating system. Everything here has one implementation per
-// platform (platform_linux.cc, platform_windows.cc); the rest of the checker is plain C++.
+// platform (platform_posix.cc, platform_windows.cc); the rest of the checker is plain C++.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,7 @@
-// The real terminal, through curses. The only code that includes curses or writes escapes.
+// The real terminal, one implementation for each platform: a terminal through curses
+// (terminal_backend_posix.cc, the only code that includes curses or writes escapes), or the
+// Windows console through the console API (terminal_backend_windows.cc, the only code that calls
+// it).
 #pragma once
 
 #include <memory>
@@ -8,9 +11,12 @@
 
 namespace console {
 
-// Opens the terminal on standard input and output: the mouse modes on (any-event tracking, SGR
-// reports), a request to resize to 114 x 41, the cursor hidden on request. Returns nullptr with a
-// one-line reason in `error` when standard input or output is not a terminal or TERM is unusable.
+// Opens the terminal on standard input and output: pointer moves and presses reported, made
+// 114 x 41 where it can be, the cursor hidden on request. Through curses: the mouse modes on
+// (any-event tracking, SGR reports) and a request to resize; in the Windows console: mouse and
+// window-size input on, quick-edit off, the buffer and the window sized. Returns nullptr with a
+// one-line reason in `error` when standard input or output is not a terminal (a console, on
+// Windows) or, for curses, TERM is unusable.
 std::unique_ptr<Backend> OpenTerminal(std::string* error);
 
 }  // namespace console

@@ -1,4 +1,4 @@
-#include "console/win32_input.h"
+#include "console/input_records_windows.h"
 
 namespace console {
 namespace {

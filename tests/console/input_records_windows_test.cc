@@ -1,5 +1,5 @@
 // The Windows console's input records as the screen services see them, from records made by hand.
-#include "console/win32_input.h"
+#include "console/input_records_windows.h"
 
 #include <string>
 #include <vector>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/core.h"
+#include "console/input_records_windows.h"
 #include "console/session.h"
 #include "console/terminal_backend.h"
-#include "console/win32_input.h"
 
 namespace console {
 namespace {
