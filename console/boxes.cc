@@ -77,7 +77,7 @@ bool g_splash_up = false;
 
 }  // namespace
 
-void ShowMessage(std::string_view text) { ConsoleMessageBox(text, 0, "Tarvik_Viewer", 0, 0); }
+void ShowMessage(std::string_view text) { ConsoleMessageBox(text, kMessageBoxOk, "Tarvik_Viewer", 0, 0); }
 
 }  // namespace console
 
@@ -150,13 +150,13 @@ std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::st
                               lit ? console::kHighlightFg : console::kBoxFg,
                               lit ? console::kHighlightBg : console::kBoxBg);
     }
-    if (style == 3) {
+    if (style == kListBoxScrolling) {
       // The scrolling style says where the highlight is in the whole list.
       std::string where = " " + std::to_string(chosen + 1) + "/" + std::to_string(count) + " ";
       console::core::LayerPut(box.row + box.height - 1, box.column + box.width - 2 - static_cast<int>(where.size()),
                               where, console::kBoxFg, console::kBoxBg);
     }
-    if (style == 3 || count > visible) {
+    if (style == kListBoxScrolling || count > visible) {
       int right = box.column + box.width - 1;
       console::core::LayerPut(first_row, right, top > 0 ? U"▲" : U"│", console::kBoxFg, console::kBoxBg);
       console::core::LayerPut(first_row + visible - 1, right, top + visible < count ? U"▼" : U"│",
@@ -188,7 +188,7 @@ std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::st
 }
 
 int ConsoleMessageBox(std::string_view text, int style, std::string_view title, int, int) {
-  const bool yes_no = style == 4;
+  const bool yes_no = style == kMessageBoxYesNo;
   auto lines = console::Wrap(text, 100);
   std::size_t widest = title.size() + 4;
   for (const auto& line : lines) widest = std::max(widest, line.size());
@@ -220,18 +220,18 @@ int ConsoleMessageBox(std::string_view text, int style, std::string_view title, 
     if (yes_no) {
       if (console::IsKey(*input, 'y') || console::IsKey(*input, 'Y') ||
           console::IsKey(*input, console::kKeyEnter)) {
-        answer = 6;
+        answer = kAnswerYes;
       } else if (console::IsKey(*input, 'n') || console::IsKey(*input, 'N') ||
                  console::IsKey(*input, console::kKeyEscape)) {
-        answer = 7;
+        answer = kAnswerNo;
       } else if (console::IsPress(*input)) {
-        if (console::Inside(*input, button_row, first_column, static_cast<int>(yes.size()))) answer = 6;
-        if (console::Inside(*input, button_row, second_column, static_cast<int>(no.size()))) answer = 7;
+        if (console::Inside(*input, button_row, first_column, static_cast<int>(yes.size()))) answer = kAnswerYes;
+        if (console::Inside(*input, button_row, second_column, static_cast<int>(no.size()))) answer = kAnswerNo;
       }
     } else if (console::IsKey(*input, console::kKeyEnter) || console::IsKey(*input, console::kKeyEscape) ||
                (console::IsPress(*input) &&
                 console::Inside(*input, button_row, first_column, static_cast<int>(ok.size())))) {
-      answer = 1;
+      answer = kAnswerOk;
     }
   }
   console::core::PopLayer();

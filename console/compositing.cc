@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/core.h"
+#include "console/kits.h"
 #include "console/picture.h"
 #include "console/state.h"
 
@@ -14,7 +15,7 @@ GraphicsArea& Area() { return S().area; }
 
 bool AreaShown() {
   const GraphicsArea& area = S().area;
-  return area.exists && (area.state == 5 || area.state == 2);
+  return area.exists && (area.state == kGfxPicture || area.state == kGfxBoxOverPicture);
 }
 
 const Picture* FindPicture(const std::string& path) {

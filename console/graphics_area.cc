@@ -49,7 +49,7 @@ int StretchImage(std::string_view path, int, int) {
 int GfxWindow(int state) {
   auto& area = Area();
   area.state = state;
-  if (state == 1) area.exists = false;
+  if (state == kGfxAreaDown) area.exists = false;
   console::core::MarkDirty();
   return 0;
 }

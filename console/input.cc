@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/core.h"
+#include "console/kits.h"
 #include "console/screen.h"
 #include "console/state.h"
 
@@ -51,7 +52,7 @@ void BuildSpots() {
   }
 }
 
-bool ChartShown() { return core::AreaShown() && S().area.state == 5 && S().layers.empty(); }
+bool ChartShown() { return core::AreaShown() && S().area.state == kGfxPicture && S().layers.empty(); }
 
 // The arrow keys move the chart's pointer to the nearest spot that way; a step across rows
 // weighs more than a step along the row, so Right stays in the row while there is a spot in it.

@@ -11,6 +11,7 @@
 #include "console/kits.h"
 #include "console/screen.h"
 #include "console/session.h"
+#include "tests/support/temp_folder.h"
 
 namespace console {
 namespace {
@@ -144,7 +145,8 @@ TEST_F(KitsTest, SplashStaysBrieflyThenGoes) {
 }
 
 TEST_F(KitsTest, PagerScrollsTheDocumentAndGoesBack) {
-  auto path = std::filesystem::temp_directory_path() / "tarvik_pager_test.txt";
+  const TempFolder folder;
+  const std::filesystem::path path = folder / "tarvik_pager_test.txt";
   {
     std::ofstream out(path, std::ios::binary);
     for (int i = 1; i <= 100; ++i) out << "line " << i << "\r\n";
@@ -156,7 +158,6 @@ TEST_F(KitsTest, PagerScrollsTheDocumentAndGoesBack) {
   EXPECT_TRUE(ShowDocument(path.string(), "Test"));
   EXPECT_EQ(seen, (std::vector<std::string>{"line 1  ", "line 40 ", "line 41 ", "line 62 ", "line 23 ",
                                             "line 1  "}));
-  std::filesystem::remove(path);
 }
 
 TEST_F(KitsTest, PagerNamesAMissingFile) {
@@ -172,8 +173,8 @@ TEST_F(KitsTest, PagerNamesAMissingFile) {
 // Only regular files of a sane size are shown; anything else is named and refused at once,
 // never waited on or read without end.
 TEST_F(KitsTest, PagerRefusesWhatIsNoDocument) {
-  const auto dir = std::filesystem::temp_directory_path() / "tarvik_pager_refusals";
-  std::filesystem::remove_all(dir);
+  const TempFolder folder;
+  const std::filesystem::path dir = folder.path();
   std::filesystem::create_directories(dir / "a folder");
   ASSERT_EQ(::mkfifo((dir / "a fifo").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir / "endless");
@@ -190,7 +191,6 @@ TEST_F(KitsTest, PagerRefusesWhatIsNoDocument) {
     screen.Key(kKeyEnter);
     EXPECT_FALSE(ShowDocument(path, "Test")) << name;
   }
-  std::filesystem::remove_all(dir);
 }
 #endif
 
