@@ -25,8 +25,7 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeTables() {
   std::array<std::array<std::uint32_t, 256>, 8> tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t reg = i;
-    for (int bit = 0; bit < 8; ++bit)
-      reg = (reg >> 1) ^ ((reg & 1) != 0 ? kReflectedPolynomial : 0);
+    for (int bit = 0; bit < 8; ++bit) reg = (reg >> 1) ^ ((reg & 1) != 0 ? kReflectedPolynomial : 0);
     tables[0][i] = reg;
   }
   for (std::size_t k = 1; k < 8; ++k) {
@@ -70,9 +69,7 @@ constexpr std::uint64_t Reflect(std::uint64_t value, int bits) {
   return reflected;
 }
 
-constexpr std::uint64_t FoldConstant(int distance) {
-  return Reflect(PowerOfXModP(distance), 32) << 1;
-}
+constexpr std::uint64_t FoldConstant(int distance) { return Reflect(PowerOfXModP(distance), 32) << 1; }
 
 // The quotient of x^64 by P (33 bits), for the Barrett step that turns 64 bits into the 32-bit CRC.
 constexpr std::uint64_t QuotientOfX64ByP() {
@@ -97,8 +94,7 @@ constexpr std::uint64_t kFold64 = FoldConstant(64);
 constexpr std::uint64_t kPolynomial33 = Reflect(0x104C11DB7, 33);
 constexpr std::uint64_t kQuotient33 = Reflect(QuotientOfX64ByP(), 33);
 
-__attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i lane, __m128i constants,
-                                                           __m128i onto) {
+__attribute__((target("pclmul,sse2"))) inline __m128i Fold(__m128i lane, __m128i constants, __m128i onto) {
   const __m128i low = _mm_clmulepi64_si128(lane, constants, 0x00);
   const __m128i high = _mm_clmulepi64_si128(lane, constants, 0x11);
   return _mm_xor_si128(_mm_xor_si128(low, high), onto);
@@ -110,14 +106,11 @@ __attribute__((target("pclmul,sse2"))) inline __m128i Load(const unsigned char* 
 
 // Folds the four lanes x1 to x4 (the 64 bytes before `p`) and the 16-byte blocks of `length` into
 // one lane and reduces it to the CRC register. `length` is a multiple of 16.
-__attribute__((target("pclmul,sse2"))) std::uint32_t FoldAndReduce(__m128i x1, __m128i x2,
-                                                                   __m128i x3, __m128i x4,
-                                                                   const unsigned char* p,
+__attribute__((target("pclmul,sse2"))) std::uint32_t FoldAndReduce(__m128i x1, __m128i x2, __m128i x3,
+                                                                   __m128i x4, const unsigned char* p,
                                                                    std::size_t length) {
-  const __m128i fold4 = _mm_set_epi64x(static_cast<long long>(kFold4High),
-                                       static_cast<long long>(kFold4Low));
-  const __m128i fold1 = _mm_set_epi64x(static_cast<long long>(kFold1High),
-                                       static_cast<long long>(kFold1Low));
+  const __m128i fold4 = _mm_set_epi64x(static_cast<long long>(kFold4High), static_cast<long long>(kFold4Low));
+  const __m128i fold1 = _mm_set_epi64x(static_cast<long long>(kFold1High), static_cast<long long>(kFold1Low));
   const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
   while (length >= 64) {
     x1 = Fold(x1, fold4, Load(p));
@@ -141,8 +134,7 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t FoldAndReduce(__m128i x1, _
   x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, fold1, 0x10));
   // 64 bits to 32 bits plus the 32 appended zeros.
   const __m128i k64 = _mm_set_epi64x(0, static_cast<long long>(kFold64));
-  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4),
-                     _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k64, 0x00));
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k64, 0x00));
   // Barrett reduction: the remainder by P is the value minus (quotient estimate times P).
   const __m128i barrett = _mm_set_epi64x(static_cast<long long>(kQuotient33),
                                          static_cast<long long>(kPolynomial33));
@@ -153,8 +145,7 @@ __attribute__((target("pclmul,sse2"))) std::uint32_t FoldAndReduce(__m128i x1, _
 }
 
 // Four 128-bit lanes. `length` is at least 64 and a multiple of 16.
-__attribute__((target("pclmul,sse2"))) std::uint32_t FoldBlocks(std::uint32_t reg,
-                                                                const unsigned char* p,
+__attribute__((target("pclmul,sse2"))) std::uint32_t FoldBlocks(std::uint32_t reg, const unsigned char* p,
                                                                 std::size_t length) {
   const __m128i x1 = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(static_cast<int>(reg)));
   return FoldAndReduce(x1, Load(p + 16), Load(p + 32), Load(p + 48), p + 64, length - 64);
@@ -171,9 +162,7 @@ CHECKER_WIDE_TARGET inline __m512i FoldWide(__m512i lanes, __m512i constants, __
   return _mm512_ternarylogic_epi64(low, high, onto, 0x96);  // three-way XOR
 }
 
-CHECKER_WIDE_TARGET inline __m512i LoadWide(const unsigned char* p) {
-  return _mm512_loadu_si512(p);
-}
+CHECKER_WIDE_TARGET inline __m512i LoadWide(const unsigned char* p) { return _mm512_loadu_si512(p); }
 
 // Sixteen 128-bit lanes in four 512-bit registers, then down to the four lanes of FoldAndReduce.
 // `length` is at least 256 and a multiple of 16.
@@ -189,8 +178,8 @@ CHECKER_WIDE_TARGET std::uint32_t FoldBlocksWide(std::uint32_t reg, const unsign
       static_cast<long long>(kFold4High), static_cast<long long>(kFold4Low),
       static_cast<long long>(kFold4High), static_cast<long long>(kFold4Low),
       static_cast<long long>(kFold4High), static_cast<long long>(kFold4Low));
-  __m512i z0 = _mm512_xor_si512(LoadWide(p), _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                              0, 0, 0, static_cast<int>(reg)));
+  __m512i z0 = _mm512_xor_si512(
+      LoadWide(p), _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<int>(reg)));
   __m512i z1 = LoadWide(p + 64);
   __m512i z2 = LoadWide(p + 128);
   __m512i z3 = LoadWide(p + 192);
@@ -208,10 +197,9 @@ CHECKER_WIDE_TARGET std::uint32_t FoldBlocksWide(std::uint32_t reg, const unsign
   z0 = FoldWide(z0, fold4, z2);
   z0 = FoldWide(z0, fold4, z3);
   // The zero-masking form of the lane extraction: GCC 12 warns wrongly about the plain one.
-  return FoldAndReduce(_mm512_maskz_extracti32x4_epi32(0xF, z0, 0),
-                       _mm512_maskz_extracti32x4_epi32(0xF, z0, 1),
-                       _mm512_maskz_extracti32x4_epi32(0xF, z0, 2),
-                       _mm512_maskz_extracti32x4_epi32(0xF, z0, 3), p, length);
+  return FoldAndReduce(
+      _mm512_maskz_extracti32x4_epi32(0xF, z0, 0), _mm512_maskz_extracti32x4_epi32(0xF, z0, 1),
+      _mm512_maskz_extracti32x4_epi32(0xF, z0, 2), _mm512_maskz_extracti32x4_epi32(0xF, z0, 3), p, length);
 }
 
 #endif  // CHECKER_CARRYLESS_X86

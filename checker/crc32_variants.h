@@ -11,8 +11,7 @@ namespace checker::crc32_detail {
 
 // Advances the raw CRC register over `length` bytes: no preset and no final inversion, so
 // Crc32(d, n) == update(0xFFFFFFFF, d, n) ^ 0xFFFFFFFF.
-using UpdateFunction = std::uint32_t (*)(std::uint32_t reg, const unsigned char* data,
-                                         std::size_t length);
+using UpdateFunction = std::uint32_t (*)(std::uint32_t reg, const unsigned char* data, std::size_t length);
 
 struct Variant {
   const char* name;

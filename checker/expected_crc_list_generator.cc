@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
     }
     text += "    \"" + checker::FileCrcText(path, buffer) + "\",  // " + shown + "\n";
     if (buffer.size == 0) {
-      std::fprintf(stderr, "expected_crc_list_generator: warning: %s is empty or unreadable; "
-                   "the check will always report it\n", path.c_str());
+      std::fprintf(stderr,
+                   "expected_crc_list_generator: warning: %s is empty or unreadable; "
+                   "the check will always report it\n",
+                   path.c_str());
     }
   }
   text += "};\n\n}  // namespace checker\n";

@@ -16,19 +16,17 @@ constexpr std::int64_t kDaysFrom1601To20000301 = 145'791;
 CalendarDate FileTimeToDate(std::uint64_t file_time) {
   // Count days from 1 March 2000 so that the leap day falls at the end of each counted year and
   // every 400-year cycle (146097 days) starts alike.
-  const std::int64_t days =
-      static_cast<std::int64_t>(file_time / kFileTimeTicksPerDay) - kDaysFrom1601To20000301;
+  const std::int64_t days = static_cast<std::int64_t>(file_time / kFileTimeTicksPerDay) -
+                            kDaysFrom1601To20000301;
   const std::int64_t era = (days >= 0 ? days : days - 146'096) / 146'097;
   const std::int64_t day_of_era = days - era * 146'097;  // 0 to 146096
   const std::int64_t year_of_era =
       (day_of_era - day_of_era / 1460 + day_of_era / 36'524 - day_of_era / 146'096) / 365;
-  const std::int64_t day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const std::int64_t month_from_march = (5 * day_of_year + 2) / 153;  // 0 is March, 11 February
   CalendarDate date;
   date.day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
-  date.month =
-      static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
+  date.month = static_cast<int>(month_from_march < 10 ? month_from_march + 3 : month_from_march - 9);
   date.year = 2000 + era * 400 + year_of_era + (date.month <= 2 ? 1 : 0);
   return date;
 }

@@ -10,8 +10,7 @@
 namespace checker {
 namespace {
 
-constexpr std::string_view kColumnHeads =
-    " Data\\Folder\\File                     Date         Staus";
+constexpr std::string_view kColumnHeads = " Data\\Folder\\File                     Date         Staus";
 static_assert(kColumnHeads.size() == 56);
 static_assert(kColumnHeads.find("Date ") == 38 && kColumnHeads.find("Staus") == 51);
 

@@ -63,8 +63,7 @@ VersionNumbers KernelReleaseNumbers(std::string_view release) {
   for (std::uint32_t& part : parts) {
     const std::size_t dot = release.find('.');
     const std::string_view piece = release.substr(0, dot);
-    if (std::from_chars(piece.data(), piece.data() + piece.size(), part).ec != std::errc())
-      part = 0;
+    if (std::from_chars(piece.data(), piece.data() + piece.size(), part).ec != std::errc()) part = 0;
     if (dot == std::string_view::npos) break;
     release.remove_prefix(dot + 1);
   }

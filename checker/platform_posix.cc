@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -94,8 +94,7 @@ std::uint64_t FileWriteTime(const std::string& path) {
   if (seconds < -kSecondsFrom1601To1970) return 0;
   const auto since_1601 = static_cast<std::uint64_t>(seconds + kSecondsFrom1601To1970);
   constexpr std::uint64_t kTicksPerSecond = 10'000'000;
-  if (since_1601 >
-      (std::numeric_limits<std::uint64_t>::max() - kTicksPerSecond) / kTicksPerSecond) {
+  if (since_1601 > (std::numeric_limits<std::uint64_t>::max() - kTicksPerSecond) / kTicksPerSecond) {
     return std::numeric_limits<std::uint64_t>::max();
   }
   return since_1601 * kTicksPerSecond + static_cast<std::uint64_t>(info.st_mtim.tv_nsec / 100);

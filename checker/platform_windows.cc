@@ -48,7 +48,8 @@ std::string Find(const std::string& base, std::string_view relative_path, bool w
     const std::size_t separator = relative_path.find('\\');
     const std::string_view name = relative_path.substr(0, separator);
     const bool last = separator == std::string_view::npos;
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/:*?\"<>|") != std::string_view::npos) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/:*?\"<>|") != std::string_view::npos) {
       return "";
     }
     path += '\\';
@@ -152,8 +153,8 @@ std::string OperatingSystemText() {
   record.dwOSVersionInfoSize = 284;
   const VersionNumbers numbers = SettleWindowsVersion(
       [&](VersionNumbers& into) {
-        // Deprecated in the headers, and the reason for the second query: from Windows 8 on it
-        // reports 6.2 to programs without a manifest.
+  // Deprecated in the headers, and the reason for the second query: from Windows 8 on it
+  // reports 6.2 to programs without a manifest.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
         ::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&record));
@@ -164,8 +165,8 @@ std::string OperatingSystemText() {
         const HMODULE library = ::LoadLibraryA("NtDll.dll");
         if (library == nullptr) return;
         using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOEXW*);
-        const auto rtl_get_version =
-            reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void*>(::GetProcAddress(library, "RtlGetVersion")));
+        const auto rtl_get_version = reinterpret_cast<RtlGetVersionFunction>(
+            reinterpret_cast<void*>(::GetProcAddress(library, "RtlGetVersion")));
         if (rtl_get_version != nullptr) {
           rtl_get_version(&record);
           into = {record.dwMajorVersion, record.dwMinorVersion, record.dwBuildNumber};

@@ -32,9 +32,12 @@ class ReportLines final : public ChainReportOutput {
   std::string building_;
 };
 
-const std::vector<std::string> kCsvColumns = {
-    "parent",   "time_s",          "member",           "nuclide",            "half_life",        "unit",
-    "activity", "transformations", "cumulative_alpha", "cumulative_electron", "cumulative_photon"};
+const std::vector<std::string> kCsvColumns = {"parent",           "time_s",
+                                              "member",           "nuclide",
+                                              "half_life",        "unit",
+                                              "activity",         "transformations",
+                                              "cumulative_alpha", "cumulative_electron",
+                                              "cumulative_photon"};
 
 void WriteCsv(const CommandContext& context, const ChainAnalysis& result, double seconds) {
   const DecayChainRecord& chain = DecayChain;

@@ -25,7 +25,8 @@ void WriteTable(Output& out, const std::string& name, int pathway, const std::ve
                 const std::vector<int>& organs, const std::vector<CoefficientDataRecord>& records) {
   out.Line(" " + name + "  External Exposure Pathway: " + std::string(PathwayName(pathway)));
   out.Line("");
-  const char* unit = pathway == 3 ? " Dose Rate Coefficient (Sv m^2/Bq s) " : " Dose Rate Coefficient (Sv m^3/Bq s) ";
+  const char* unit = pathway == 3 ? " Dose Rate Coefficient (Sv m^2/Bq s) "
+                                  : " Dose Rate Coefficient (Sv m^3/Bq s) ";
   out.Line(Blanks(13) + std::string(11, '-') + unit + std::string(10, '-'));
   std::string header = "  Organ      ";
   for (int a : ages) header += FormatWithMask("\\       \\ ", AgeGroupName(a));
@@ -34,7 +35,8 @@ void WriteTable(Output& out, const std::string& name, int pathway, const std::ve
   out.Line(rule);
   for (int k : organs) {
     std::string row = FormatWithMask("  \\        \\", OrganLabel(k));
-    for (const CoefficientDataRecord& record : records) row += record.coefficients[static_cast<std::size_t>(k - 1)] + " ";
+    for (const CoefficientDataRecord& record : records)
+      row += record.coefficients[static_cast<std::size_t>(k - 1)] + " ";
     out.Line(row);
   }
   out.Line(rule);
@@ -53,7 +55,8 @@ int RunCoefficientsCommand(const CommandContext& context) {
   const std::vector<int> ages = AllOrGiven(request.ages, kAgeGroupCount);
   const std::vector<int> organs = AllOrGiven(request.organs, kOrganCount);
   const bool text = request.format == OutputFormat::kText;
-  RowWriter rows(context.out, request.format, {"nuclide", "pathway", "unit", "age", "organ", "text", "value"});
+  RowWriter rows(context.out, request.format,
+                 {"nuclide", "pathway", "unit", "age", "organ", "text", "value"});
   std::vector<RowWriter::Prepared> organ_fields;
   for (int k = 1; k <= kOrganCount; ++k) organ_fields.push_back(rows.Prepare(4, {Trim(OrganLabel(k))}));
   bool problems = false;
@@ -70,10 +73,10 @@ int RunCoefficientsCommand(const CommandContext& context) {
         if (stored == key) continue;
         problems = true;
         const std::string file = PlatformPath(CoefficientFilePath(p, ages[i]));
-        context.messages.Say(Trim(stored).empty()
-                                 ? "no record " + std::to_string(n) + " in " + file + " for " + name + "; its texts are blank"
-                                 : "record " + std::to_string(n) + " of " + file + " is " + std::string(Trim(stored)) +
-                                       "'s, not " + name + "'s");
+        context.messages.Say(Trim(stored).empty() ? "no record " + std::to_string(n) + " in " + file +
+                                                        " for " + name + "; its texts are blank"
+                                                  : "record " + std::to_string(n) + " of " + file + " is " +
+                                                        std::string(Trim(stored)) + "'s, not " + name + "'s");
       }
       if (text) {
         if (!first_table) context.out.Line("");
@@ -82,8 +85,8 @@ int RunCoefficientsCommand(const CommandContext& context) {
         continue;
       }
       for (std::size_t i = 0; i < ages.size(); ++i) {
-        const RowWriter::Prepared where =
-            rows.Prepare(0, {name, PathwayName(p), PathwayUnit(p), AgeGroupName(ages[i])});
+        const RowWriter::Prepared where = rows.Prepare(
+            0, {name, PathwayName(p), PathwayUnit(p), AgeGroupName(ages[i])});
         for (int k : organs) {
           const std::string& value = records[i].coefficients[static_cast<std::size_t>(k - 1)];
           rows.Append(where).Append(organ_fields[static_cast<std::size_t>(k - 1)]).Text(value);

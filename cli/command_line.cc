@@ -15,8 +15,9 @@ struct CommandRow {
   std::string_view name;
 };
 constexpr CommandRow kCommands[] = {
-    {Command::kCase, "case"},   {Command::kCoefficients, "coefficients"}, {Command::kChain, "chain"},
-    {Command::kList, "list"},   {Command::kShow, "show"},
+    {Command::kCase, "case"},   {Command::kCoefficients, "coefficients"},
+    {Command::kChain, "chain"}, {Command::kList, "list"},
+    {Command::kShow, "show"},
 };
 
 // What each command takes: how many operands, and which of the options.
@@ -122,10 +123,11 @@ class Parser {
     const CommandRules rules = Rules(request.command);
     const int count = static_cast<int>(request.operands.size());
     const std::string what = request.command == Command::kList ? "an element" : "a nuclide";
-    if (count < rules.least_operands) return Fail(std::string(CommandName(request.command)) + ": " + what + " is needed");
+    if (count < rules.least_operands)
+      return Fail(std::string(CommandName(request.command)) + ": " + what + " is needed");
     if (rules.most_operands >= 0 && count > rules.most_operands) {
-      return Fail(std::string(CommandName(request.command)) + " takes one " + what.substr(what.find(' ') + 1) +
-                  ", not " + std::to_string(count));
+      return Fail(std::string(CommandName(request.command)) + " takes one " +
+                  what.substr(what.find(' ') + 1) + ", not " + std::to_string(count));
     }
     const auto refuse = [&](bool allowed, std::string_view option) {
       if (!allowed && used_.find(std::string(option) + " ") != std::string::npos) {
@@ -202,10 +204,11 @@ class Parser {
     if (name == "--pathway" || name == "--age" || name == "--organ") {
       auto value = Value(i, name);
       if (!value) return false;
-      if (name == "--pathway") return Select(request.pathways, PathwayNumber(*value), name, *value,
-                                             Choices(kPathwayCount, PathwayName) + ", or 1 to 7");
-      if (name == "--age") return Select(request.ages, AgeNumber(*value), name, *value,
-                                         Choices(kAgeGroupCount, AgeGroupName));
+      if (name == "--pathway")
+        return Select(request.pathways, PathwayNumber(*value), name, *value,
+                      Choices(kPathwayCount, PathwayName) + ", or 1 to 7");
+      if (name == "--age")
+        return Select(request.ages, AgeNumber(*value), name, *value, Choices(kAgeGroupCount, AgeGroupName));
       return Select(request.organs, OrganNumber(*value), name, *value, Choices(kOrganCount, OrganLabel));
     }
     if (name == "--time") {

@@ -34,15 +34,11 @@ ResolvedNuclides ResolveNuclides(const CommandContext& context) {
   for (const std::string& typed : context.request.operands) {
     const NuclideLookup lookup = LookUpNuclide(typed);
     switch (lookup.outcome) {
-      case NuclideLookup::Outcome::kFound:
-        resolved.keys.push_back(lookup.key);
-        continue;
+      case NuclideLookup::Outcome::kFound: resolved.keys.push_back(lookup.key); continue;
       case NuclideLookup::Outcome::kNotFound:
         if (resolved.status == kExitDone) resolved.status = kExitNotFound;
         break;
-      case NuclideLookup::Outcome::kNotAName:
-        resolved.status = kExitUsage;
-        break;
+      case NuclideLookup::Outcome::kNotAName: resolved.status = kExitUsage; break;
     }
     context.messages.Say(lookup.message);
   }
@@ -52,7 +48,8 @@ ResolvedNuclides ResolveNuclides(const CommandContext& context) {
 
 bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages) {
   const std::vector<CoefficientFileSet::Unopened> unopened = files.Open();
-  for (const CoefficientFileSet::Unopened& file : unopened) messages.Say("can't read " + file.path + ": " + file.error);
+  for (const CoefficientFileSet::Unopened& file : unopened)
+    messages.Say("can't read " + file.path + ": " + file.error);
   return unopened.empty();
 }
 

@@ -4,8 +4,8 @@
 
 #include "cli/commands.h"
 #include "cli/nuclide_names.h"
-#include "viewer/data/nuclide_index.h"
 #include "viewer/data/element_tables.h"
+#include "viewer/data/nuclide_index.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
@@ -54,7 +54,8 @@ void WriteDecayText(Output& out, const NuclideIndexRecord& r) {
 }
 
 std::vector<std::string> ShowColumns() {
-  std::vector<std::string> columns = {"nuclide", "half_life", "unit", "decay_mode", "alpha", "electron", "photon"};
+  std::vector<std::string> columns = {"nuclide", "half_life", "unit",  "decay_mode",
+                                      "alpha",   "electron",  "photon"};
   for (int slot = 1; slot <= kDaughterSlots; ++slot) {
     columns.push_back("progeny" + std::to_string(slot));
     columns.push_back("fraction" + std::to_string(slot));
@@ -64,7 +65,10 @@ std::vector<std::string> ShowColumns() {
 }
 
 void WriteDecayCsvRow(RowWriter& rows, const NuclideIndexRecord& r) {
-  rows.Text(Trim(r.Nuclide())).Text(Trim(r.HalfLife())).Text(Trim(r.HalfLifeUnit())).Text(Trim(r.DecayMode()));
+  rows.Text(Trim(r.Nuclide()))
+      .Text(Trim(r.HalfLife()))
+      .Text(Trim(r.HalfLifeUnit()))
+      .Text(Trim(r.DecayMode()));
   for (const Energy& energy : kEnergies) rows.Number(Number((r.*energy.field)()));
   const int shown = r.ProgenyShown();
   for (int slot = 1; slot <= kDaughterSlots; ++slot) {
@@ -131,16 +135,20 @@ int RunListCommand(const CommandContext& context) {
   if (format == OutputFormat::kText) {
     for (const ElementNuclide& n : nuclides) {
       const NuclideIndexRecord& r = n.fields;
-      context.out.Line(Padded(std::string(Trim(r.Nuclide())), 9) +
-                       Padded(std::string(Trim(r.HalfLife())) + " " + std::string(Trim(r.HalfLifeUnit())), 14) +
-                       std::string(Trim(r.DecayMode())));
+      context.out.Line(
+          Padded(std::string(Trim(r.Nuclide())), 9) +
+          Padded(std::string(Trim(r.HalfLife())) + " " + std::string(Trim(r.HalfLifeUnit())), 14) +
+          std::string(Trim(r.DecayMode())));
     }
     return kExitDone;
   }
   RowWriter rows(context.out, format, {"nuclide", "half_life", "unit", "decay_mode"});
   for (const ElementNuclide& n : nuclides) {
     const NuclideIndexRecord& r = n.fields;
-    rows.Text(Trim(r.Nuclide())).Text(Trim(r.HalfLife())).Text(Trim(r.HalfLifeUnit())).Text(Trim(r.DecayMode()));
+    rows.Text(Trim(r.Nuclide()))
+        .Text(Trim(r.HalfLife()))
+        .Text(Trim(r.HalfLifeUnit()))
+        .Text(Trim(r.DecayMode()));
     rows.EndRow();
   }
   rows.Finish();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "viewer/data/nuclide_list.h"
 #include "viewer/data/element_tables.h"
+#include "viewer/data/nuclide_list.h"
 
 namespace {
 
@@ -113,8 +113,9 @@ NuclideLookup LookUpNuclide(std::string_view typed) {
   }
   lookup.outcome = NuclideLookup::Outcome::kNotFound;
   if (nuclide->atomic_number == 0) {
-    lookup.message = shown + (nuclide->element.size() <= 2 ? ": no element has the symbol " : ": no element is called ") +
-                     nuclide->element;
+    lookup.message =
+        shown + (nuclide->element.size() <= 2 ? ": no element has the symbol " : ": no element is called ") +
+        nuclide->element;
     return lookup;
   }
   const int record = FindNuclideRecord(nuclide->key);
@@ -127,15 +128,17 @@ NuclideLookup LookUpNuclide(std::string_view typed) {
   const std::string element_name(ElementName(nuclide->atomic_number));
   std::vector<ElementNuclide> others = ListElement(ElementCell(nuclide->atomic_number));
   if (others.empty()) {
-    lookup.message = Trimmed(nuclide->key) + " is not in the data set, which has no nuclides of " + element_name;
+    lookup.message = Trimmed(nuclide->key) + " is not in the data set, which has no nuclides of " +
+                     element_name;
     return lookup;
   }
   const auto distance = [&](const ElementNuclide& n) {
     return std::abs(NuclideSortKey(n.fields.Nuclide()) / 10 % 1000 - nuclide->mass);
   };
   // Nearest mass first; the viewer's order among equals.
-  std::stable_sort(others.begin(), others.end(),
-                   [&](const ElementNuclide& a, const ElementNuclide& b) { return distance(a) < distance(b); });
+  std::stable_sort(others.begin(), others.end(), [&](const ElementNuclide& a, const ElementNuclide& b) {
+    return distance(a) < distance(b);
+  });
   if (others.size() > kMostNearNames) others.resize(kMostNearNames);
   lookup.message = Trimmed(nuclide->key) + " is not in the data set; the nearest of " + element_name + ":";
   for (std::size_t k = 0; k < others.size(); ++k) {

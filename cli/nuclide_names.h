@@ -17,7 +17,7 @@ struct TypedNuclide {
   int atomic_number = 0;  // 0: the letters name no element
   std::string element;    // the letters as typed
   int mass = 0;
-  char isomer = ' ';      // ' ' for the ground state, else 'm', 'n' or 'o'
+  char isomer = ' ';  // ' ' for the ground state, else 'm', 'n' or 'o'
   // The 7-character name of the index ("Cs-137 ", "Tc-99m ", "U-235m "); empty when the letters
   // name no element.
   std::string key;

@@ -29,9 +29,7 @@ void AppendEscaped(std::string& out, std::string_view text, Stands stands) {
   out.append(text.substr(run));
 }
 
-void AppendShownText(std::string& out, std::string_view text) {
-  AppendEscaped(out, text, IsPrintableAscii);
-}
+void AppendShownText(std::string& out, std::string_view text) { AppendEscaped(out, text, IsPrintableAscii); }
 
 }  // namespace
 
@@ -166,7 +164,8 @@ void RowWriter::Key() {
   ++field_;
 }
 
-RowWriter::Prepared RowWriter::Prepare(std::size_t first_column, std::initializer_list<std::string_view> texts) const {
+RowWriter::Prepared RowWriter::Prepare(std::size_t first_column,
+                                       std::initializer_list<std::string_view> texts) const {
   Prepared prepared{first_column, texts.size(), {}};
   std::size_t field = first_column;
   for (std::string_view text : texts) {

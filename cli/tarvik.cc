@@ -92,7 +92,8 @@ class DataFolderDirectory {
         return false;
       }
     }
-    *error = given + " is no folder DATA and holds none; name the data folder itself or the one that holds it";
+    *error = given +
+             " is no folder DATA and holds none; name the data folder itself or the one that holds it";
     return false;
   }
 
@@ -157,8 +158,9 @@ int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
   const Request& request = parsed.request;
   if (!parsed.error.empty()) {
     messages.Say(parsed.error);
-    const std::string command =
-        request.command == Command::kNone ? std::string() : " " + std::string(CommandName(request.command));
+    const std::string command = request.command == Command::kNone
+                                    ? std::string()
+                                    : " " + std::string(CommandName(request.command));
     messages.Raw("Try 'tarvik" + command + " --help'.\n");
     return kExitUsage;
   }

@@ -19,7 +19,7 @@ constexpr int kHighlightBg = 1;
 struct Box {
   int row = 0;
   int column = 0;
-  int width = 0;   // outside size, borders included
+  int width = 0;  // outside size, borders included
   int height = 0;
 };
 
@@ -54,8 +54,7 @@ bool IsPress(const core::Input& input) {
 }
 
 bool Inside(const core::Input& input, int row, int column, int width) {
-  return input.event.row == row && input.event.column >= column &&
-         input.event.column < column + width;
+  return input.event.row == row && input.event.column >= column && input.event.column < column + width;
 }
 
 // Breaks text into lines of at most `width` characters, at blanks where it can.
@@ -145,16 +144,16 @@ std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::st
     for (int i = 0; i < visible; ++i) {
       int n = top + i;
       bool lit = n == chosen;
-      console::core::LayerPut(first_row + i, entry_column,
-                              console::Fit(" " + shown[static_cast<std::size_t>(n)], inner_width),
-                              lit ? console::kHighlightFg : console::kBoxFg,
-                              lit ? console::kHighlightBg : console::kBoxBg);
+      console::core::LayerPut(
+          first_row + i, entry_column, console::Fit(" " + shown[static_cast<std::size_t>(n)], inner_width),
+          lit ? console::kHighlightFg : console::kBoxFg, lit ? console::kHighlightBg : console::kBoxBg);
     }
     if (style == kListBoxScrolling) {
       // The scrolling style says where the highlight is in the whole list.
       std::string where = " " + std::to_string(chosen + 1) + "/" + std::to_string(count) + " ";
-      console::core::LayerPut(box.row + box.height - 1, box.column + box.width - 2 - static_cast<int>(where.size()),
-                              where, console::kBoxFg, console::kBoxBg);
+      console::core::LayerPut(box.row + box.height - 1,
+                              box.column + box.width - 2 - static_cast<int>(where.size()), where,
+                              console::kBoxFg, console::kBoxBg);
     }
     if (style == kListBoxScrolling || count > visible) {
       int right = box.column + box.width - 1;
@@ -225,8 +224,10 @@ int ConsoleMessageBox(std::string_view text, int style, std::string_view title, 
                  console::IsKey(*input, console::kKeyEscape)) {
         answer = kAnswerNo;
       } else if (console::IsPress(*input)) {
-        if (console::Inside(*input, button_row, first_column, static_cast<int>(yes.size()))) answer = kAnswerYes;
-        if (console::Inside(*input, button_row, second_column, static_cast<int>(no.size()))) answer = kAnswerNo;
+        if (console::Inside(*input, button_row, first_column, static_cast<int>(yes.size())))
+          answer = kAnswerYes;
+        if (console::Inside(*input, button_row, second_column, static_cast<int>(no.size())))
+          answer = kAnswerNo;
       }
     } else if (console::IsKey(*input, console::kKeyEnter) || console::IsKey(*input, console::kKeyEscape) ||
                (console::IsPress(*input) &&
@@ -237,4 +238,3 @@ int ConsoleMessageBox(std::string_view text, int style, std::string_view title, 
   console::core::PopLayer();
   return answer;
 }
-

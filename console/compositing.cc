@@ -40,8 +40,7 @@ void LayerPut(int row, int column, std::u32string_view text, int fg, int bg) {
   auto& layer = S().layers.back();
   for (char32_t ch : text) {
     if (column >= 1 && column <= kColumns) {
-      layer[CellIndex(row, column)] =
-          Cell{ch, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)};
+      layer[CellIndex(row, column)] = Cell{ch, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)};
     }
     ++column;
   }
@@ -94,8 +93,6 @@ void Present() {
 
 }  // namespace core
 
-void RegisterPicture(const std::string& path, Picture picture) {
-  S().pictures[path] = std::move(picture);
-}
+void RegisterPicture(const std::string& path, Picture picture) { S().pictures[path] = std::move(picture); }
 
 }  // namespace console

@@ -84,4 +84,3 @@ int MouseOverY() {
 void GfxRefresh(int) { console::core::RequestRefresh(); }
 
 void GfxCursor(int shape) { Area().pointer_shape = shape; }
-

@@ -89,10 +89,22 @@ void MovePointerByKey(int key) {
       int dy = spot.y - fy;
       int along = 0, across = 0;
       switch (key) {
-        case kKeyRight: along = dx; across = 40 * std::abs(dy); break;
-        case kKeyLeft: along = -dx; across = 40 * std::abs(dy); break;
-        case kKeyDown: along = dy; across = 2 * std::abs(dx); break;
-        case kKeyUp: along = -dy; across = 2 * std::abs(dx); break;
+        case kKeyRight:
+          along = dx;
+          across = 40 * std::abs(dy);
+          break;
+        case kKeyLeft:
+          along = -dx;
+          across = 40 * std::abs(dy);
+          break;
+        case kKeyDown:
+          along = dy;
+          across = 2 * std::abs(dx);
+          break;
+        case kKeyUp:
+          along = -dy;
+          across = 2 * std::abs(dx);
+          break;
         default: return;
       }
       if (along <= 0) continue;
@@ -143,20 +155,15 @@ std::string KeyText(int key) {
 void Accept(const InputEvent& event) {
   State& s = S();
   switch (event.kind) {
-    case InputEvent::Kind::kResize:
-      EnsureSize();
-      return;
+    case InputEvent::Kind::kResize: EnsureSize(); return;
     case InputEvent::Kind::kMove:
       s.pointer = std::make_pair(event.column, event.row);
       s.queue.push_back({event, ""});
       return;
-    case InputEvent::Kind::kPress:
-      AcceptPress(event.column, event.row);
-      return;
+    case InputEvent::Kind::kPress: AcceptPress(event.column, event.row); return;
     case InputEvent::Kind::kKey:
       if (ChartShown()) {
-        if (event.key == kKeyUp || event.key == kKeyDown || event.key == kKeyLeft ||
-            event.key == kKeyRight) {
+        if (event.key == kKeyUp || event.key == kKeyDown || event.key == kKeyLeft || event.key == kKeyRight) {
           MovePointerByKey(event.key);
           return;
         }

@@ -52,14 +52,24 @@ std::optional<InputEvent> SgrMouse(std::string_view params, char final) {
 
 std::optional<InputEvent> TildeKey(int code) {
   switch (code) {
-    case 1: case 7: return KeyEvent(kKeyHome);
+    case 1:
+    case 7: return KeyEvent(kKeyHome);
     case 2: return KeyEvent(kKeyInsert);
     case 3: return KeyEvent(kKeyDelete);
-    case 4: case 8: return KeyEvent(kKeyEnd);
+    case 4:
+    case 8: return KeyEvent(kKeyEnd);
     case 5: return KeyEvent(kKeyPgUp);
     case 6: return KeyEvent(kKeyPgDn);
-    case 11: case 12: case 13: case 14: case 15: return KeyEvent(kKeyF1 + code - 11);
-    case 17: case 18: case 19: case 20: case 21: return KeyEvent(kKeyF1 + 5 + code - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return KeyEvent(kKeyF1 + code - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return KeyEvent(kKeyF1 + 5 + code - 17);
     case 23: return KeyEvent(kKeyF11);
     case 24: return KeyEvent(kKeyF12);
     default: return std::nullopt;
@@ -74,7 +84,10 @@ std::optional<InputEvent> LetterKey(char final) {
     case 'D': return KeyEvent(kKeyLeft);
     case 'H': return KeyEvent(kKeyHome);
     case 'F': return KeyEvent(kKeyEnd);
-    case 'P': case 'Q': case 'R': case 'S': return KeyEvent(kKeyF1 + (final - 'P'));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return KeyEvent(kKeyF1 + (final - 'P'));
     default: return std::nullopt;
   }
 }

@@ -5,12 +5,21 @@ namespace {
 
 bool IsModifierOrLock(WORD key) {
   switch (key) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT:
-    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_CAPITAL:
-    case VK_NUMLOCK: case VK_SCROLL: case VK_LWIN: case VK_RWIN:
-      return true;
-    default:
-      return false;
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN: return true;
+    default: return false;
   }
 }
 
@@ -52,8 +61,7 @@ std::optional<InputEvent> TranslateInputRecord(const INPUT_RECORD& record, Win32
     case WINDOW_BUFFER_SIZE_EVENT:
       return InputEvent::Resize(record.Event.WindowBufferSizeEvent.dwSize.X,
                                 record.Event.WindowBufferSizeEvent.dwSize.Y);
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

@@ -15,8 +15,8 @@ int CustomIcon(std::string_view icon_path);
 // A centred box with the title and two lines. It stays up `milliseconds` (kept between 0.6 s and
 // 0.9 s, so it is seen and never holds the user up), then Show returns with the box still shown;
 // SplashBoxHide takes it away.
-int SplashBoxShow(int style, int milliseconds, int, int, std::string_view title,
-                  std::string_view line2, std::string_view line3, int, int);
+int SplashBoxShow(int style, int milliseconds, int, int, std::string_view title, std::string_view line2,
+                  std::string_view line3, int, int);
 void SplashBoxHide();
 
 // The entries up to the first empty one, in a box under the prompt, the first highlighted. Up,

@@ -18,7 +18,9 @@ struct Picture {
 
   Picture() = default;
   Picture(int w, int h, Cell fill)
-      : width(w), height(h), cells(static_cast<std::size_t>(w * h), fill),
+      : width(w),
+        height(h),
+        cells(static_cast<std::size_t>(w * h), fill),
         spots(static_cast<std::size_t>(w * h), 0) {}
   Cell& At(int x, int y) { return cells[static_cast<std::size_t>(y * width + x)]; }
   int& SpotAt(int x, int y) { return spots[static_cast<std::size_t>(y * width + x)]; }

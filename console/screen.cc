@@ -49,9 +49,8 @@ void PrintText(std::string_view text) {
   auto& s = S();
   for (char c : text) {
     if (s.pending_wrap) console::NextRow();
-    s.text[console::CellIndex(s.row, s.column)] =
-        console::Cell{static_cast<unsigned char>(c), static_cast<std::uint8_t>(s.fg),
-                      static_cast<std::uint8_t>(s.bg)};
+    s.text[console::CellIndex(s.row, s.column)] = console::Cell{
+        static_cast<unsigned char>(c), static_cast<std::uint8_t>(s.fg), static_cast<std::uint8_t>(s.bg)};
     if (s.column == console::kColumns) {
       s.pending_wrap = true;
     } else {

@@ -66,7 +66,9 @@ inline volatile std::sig_atomic_t g_continued = 0;
 inline ExitHook g_signal_cleanup = nullptr;
 inline void (*g_emergency_restore)() = nullptr;
 
-inline Cell Blank() { return Cell{U' ', static_cast<std::uint8_t>(S().fg), static_cast<std::uint8_t>(S().bg)}; }
+inline Cell Blank() {
+  return Cell{U' ', static_cast<std::uint8_t>(S().fg), static_cast<std::uint8_t>(S().bg)};
+}
 
 // Served by the platform's signal handling (signals_posix.cc, signals_windows.cc): TSTP and CONT,
 // at the next wait.

@@ -57,7 +57,10 @@ short CursesColour(int console_colour) {
 
 char32_t AsciiFallback(char32_t ch) {
   switch (ch) {
-    case U'┌': case U'┐': case U'└': case U'┘': return U'+';
+    case U'┌':
+    case U'┐':
+    case U'└':
+    case U'┘': return U'+';
     case U'─': return U'-';
     case U'│': return U'|';
     case U'▲': return U'^';

@@ -100,7 +100,8 @@ class Win32Backend : public Backend {
       cells[i].Attributes = static_cast<WORD>((cell.fg & 15) | ((cell.bg & 15) << 4));
     }
     Write(cells, kColumns, kRows);
-    const COORD cursor = {static_cast<SHORT>(frame.cursor_column - 1), static_cast<SHORT>(frame.cursor_row - 1)};
+    const COORD cursor = {static_cast<SHORT>(frame.cursor_column - 1),
+                          static_cast<SHORT>(frame.cursor_row - 1)};
     ::SetConsoleCursorPosition(output_, cursor);
     SetCursorShown(frame.cursor_visible);
   }
@@ -115,9 +116,10 @@ class Win32Backend : public Backend {
     }
     for (std::size_t row = 0; row < lines.size() && row < static_cast<std::size_t>(rows); ++row) {
       const std::string& line = lines[row];
-      for (std::size_t column = 0; column < line.size() && column < static_cast<std::size_t>(columns); ++column) {
-        cells[row * static_cast<std::size_t>(columns) + column].Char.UnicodeChar =
-            ShownCharacter(static_cast<unsigned char>(line[column]));
+      for (std::size_t column = 0; column < line.size() && column < static_cast<std::size_t>(columns);
+           ++column) {
+        cells[row * static_cast<std::size_t>(columns) + column].Char.UnicodeChar = ShownCharacter(
+            static_cast<unsigned char>(line[column]));
       }
     }
     Write(cells, columns, rows);
@@ -221,8 +223,8 @@ std::unique_ptr<Backend> OpenTerminal(std::string* error) {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD input_mode = 0;
   DWORD output_mode = 0;
-  if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE || !::GetConsoleMode(input, &input_mode) ||
-      !::GetConsoleMode(output, &output_mode)) {
+  if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE ||
+      !::GetConsoleMode(input, &input_mode) || !::GetConsoleMode(output, &output_mode)) {
     *error = "Tarvik_Viewer needs a console: standard input and output must both be one.";
     return nullptr;
   }

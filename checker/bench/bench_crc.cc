@@ -81,12 +81,10 @@ void BenchmarkCrc() {
   const std::vector<unsigned char> buffer = PseudoRandomBytes(kSize, 0x9E3779B97F4A7C15);
   const double gigabytes = static_cast<double>(kSize) / 1e9;
   std::uint32_t theirs = 0;
-  const double zlib_s = BestSeconds(7, [&] {
-    theirs = static_cast<std::uint32_t>(crc32_z(0, buffer.data(), buffer.size()));
-  });
+  const double zlib_s = BestSeconds(
+      7, [&] { theirs = static_cast<std::uint32_t>(crc32_z(0, buffer.data(), buffer.size())); });
   std::uint32_t ours = 0;
-  const double ours_s =
-      BestSeconds(7, [&] { ours = checker::Crc32(buffer.data(), buffer.size()); });
+  const double ours_s = BestSeconds(7, [&] { ours = checker::Crc32(buffer.data(), buffer.size()); });
   std::printf("CRC-32 over %zu MiB\n", kSize >> 20);
   std::printf("  zlib crc32_z                  %7.2f GB/s  %08X\n", gigabytes / zlib_s, theirs);
   for (const checker::crc32_detail::Variant& variant : checker::crc32_detail::Variants()) {
@@ -97,12 +95,11 @@ void BenchmarkCrc() {
     std::uint32_t crc = 0;
     const double s = BestSeconds(
         7, [&] { crc = variant.update(0xFFFFFFFF, buffer.data(), buffer.size()) ^ 0xFFFFFFFF; });
-    std::printf("  %-29s %7.2f GB/s  %08X  %.2fx zlib%s\n", variant.name, gigabytes / s, crc,
-                zlib_s / s, crc == theirs ? "" : "  (DIFFERENT RESULT)");
+    std::printf("  %-29s %7.2f GB/s  %08X  %.2fx zlib%s\n", variant.name, gigabytes / s, crc, zlib_s / s,
+                crc == theirs ? "" : "  (DIFFERENT RESULT)");
   }
-  std::printf("  Crc32 as the checker runs it  %7.2f GB/s  %08X  %.2fx zlib%s\n",
-              gigabytes / ours_s, ours, zlib_s / ours_s,
-              ours == theirs ? "" : "  (DIFFERENT RESULT)");
+  std::printf("  Crc32 as the checker runs it  %7.2f GB/s  %08X  %.2fx zlib%s\n", gigabytes / ours_s, ours,
+              zlib_s / ours_s, ours == theirs ? "" : "  (DIFFERENT RESULT)");
 }
 
 // Makes Data/ below `folder` with the 43 files at the sizes that ship: 1009 index records of 164
@@ -128,8 +125,8 @@ void MakeDataFolder(const std::filesystem::path& folder) {
 void BenchmarkCheck(const std::string& folder) {
   std::vector<std::string> paths;
   for (const std::string_view entry : checker::DataFileList) {
-    const std::string path =
-        checker::FindFile(folder, std::string(checker::kDataFolder) + "\\" + std::string(entry));
+    const std::string path = checker::FindFile(folder,
+                                               std::string(checker::kDataFolder) + "\\" + std::string(entry));
     if (!path.empty()) paths.push_back(path);
   }
   std::uintmax_t total = 0;
@@ -145,8 +142,7 @@ void BenchmarkCheck(const std::string& folder) {
   checker::FileBuffer buffer;
   for (const std::string_view entry : checker::DataFileList) {
     texts.push_back(checker::FileCrcText(
-        checker::FindFile(folder, std::string(checker::kDataFolder) + "\\" + std::string(entry)),
-        buffer));
+        checker::FindFile(folder, std::string(checker::kDataFolder) + "\\" + std::string(entry)), buffer));
   }
   for (std::size_t i = 0; i < texts.size(); ++i) expected[i] = texts[i];
 
@@ -168,15 +164,14 @@ void BenchmarkCheck(const std::string& folder) {
     issues = checker::RunIntegrityCheck(folder, expected, "bench", {2024, 1, 1}).issue_count;
   });
   std::printf("  read loop       %8.2f ms\n", read_s * 1e3);
-  std::printf("  check           %8.2f ms  (%d issues)  %.2fx the read loop\n", check_s * 1e3,
-              issues, check_s / read_s);
+  std::printf("  check           %8.2f ms  (%d issues)  %.2fx the read loop\n", check_s * 1e3, issues,
+              check_s / read_s);
 
   std::vector<std::string> cat = {"cat"};
   cat.insert(cat.end(), paths.begin(), paths.end());
   const double cat_s = BestSeconds(kRuns, [&] { RunProgram(cat, ""); });
   bool fidelix_ok = true;
-  const double fidelix_s =
-      BestSeconds(kRuns, [&] { fidelix_ok &= RunProgram({FIDELIX_PROGRAM}, folder); });
+  const double fidelix_s = BestSeconds(kRuns, [&] { fidelix_ok &= RunProgram({FIDELIX_PROGRAM}, folder); });
   std::printf("  cat > /dev/null %8.2f ms\n", cat_s * 1e3);
   std::printf("  Fidelix         %8.2f ms  %.2fx cat%s\n", fidelix_s * 1e3, fidelix_s / cat_s,
               fidelix_ok ? "" : "  (Fidelix FAILED)");
@@ -190,8 +185,7 @@ int main(int argc, char** argv) {
     BenchmarkCheck(argv[1]);
     return 0;
   }
-  std::string folder_template =
-      (std::filesystem::temp_directory_path() / "bench_crc.XXXXXX").string();
+  std::string folder_template = (std::filesystem::temp_directory_path() / "bench_crc.XXXXXX").string();
   if (mkdtemp(folder_template.data()) == nullptr) {
     std::perror("bench_crc: mkdtemp");
     return 1;

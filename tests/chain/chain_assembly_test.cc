@@ -305,10 +305,16 @@ TEST_F(ChainAssemblyTest, RecordNumbersTheIndexDoesNotHave) {
   const Daughters one = {{"Bb-1", "1.0"}};
   // Records 2 and 3 hold Aa-1 and Bb-1.
   const Case cases[] = {
-      {"the header record", one, {1}, {"Aa-1", "Bb-1"},
+      {"the header record",
+       one,
+       {1},
+       {"Aa-1", "Bb-1"},
        " Bb-1, a daughter of Aa-1, has the record number 1, which is no nuclide record of the index; it is not "
        "followed."},
-      {"a number past the end of the index", one, {40}, {"Aa-1", "Bb-1"},
+      {"a number past the end of the index",
+       one,
+       {40},
+       {"Aa-1", "Bb-1"},
        " Bb-1, a daughter of Aa-1, has the record number 40, which is no nuclide record of the index; it is not "
        "followed."},
       {"9999 and above are never read, and are no fault", one, {12000}, {"Aa-1", "Bb-1"}, ""},
@@ -321,11 +327,12 @@ TEST_F(ChainAssemblyTest, RecordNumbersTheIndexDoesNotHave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    InstallIndex({{.name = "Aa-1", .daughters = c.daughters, .daughter_records = c.records},
-                  {.name = "Bb-1"}});
+    InstallIndex(
+        {{.name = "Aa-1", .daughters = c.daughters, .daughter_records = c.records}, {.name = "Bb-1"}});
     AssembleChain("Aa-1");
     EXPECT_EQ(Members(), c.members);
-    EXPECT_EQ(DecayChain.Notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+    EXPECT_EQ(DecayChain.Notes,
+              c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
   }
   InstallIndex({{.name = "Aa-1", .daughters = Daughters{{"Bb-1", "1.0"}}, .daughter_records = {4}},
                 {.name = "Bb-1"},

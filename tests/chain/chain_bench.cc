@@ -52,12 +52,27 @@ std::string Text(const char* format, double v) {
 
 const std::vector<Pattern> kPatterns = {
     // From seconds to a thousand million years, members of every speed side by side.
-    {"spread", [](int k) { return HalfLife{Text("%.4g", 1.0 + (k * 37 % 97)), k % 3 == 0 ? "s " : k % 3 == 1 ? "d " : "my"}; }},
+    {"spread",
+     [](int k) {
+       return HalfLife{Text("%.4g", 1.0 + (k * 37 % 97)), k % 3 == 0 ? "s " : k % 3 == 1 ? "d " : "my"};
+     }},
     // 1 y and one part in a million more per member: the Bateman terms cancel all along.
-    {"near-equal", [](int k) { return HalfLife{Text("%.6f", 1.0 + k * 1e-6), "y "}; }},
-    {"very short", [](int k) { return HalfLife{Text("%.3g", 1.0 + k % 7), k % 2 ? "ys" : "ns"}; }},
-    {"very long", [](int k) { return HalfLife{Text("%.3g", 1.0 + k % 7), k % 2 ? "yy" : "ey"}; }},
-    {"short, long", [](int k) { return HalfLife{Text("%.3g", 1.0 + k % 5), k % 2 ? "ys" : "ey"}; }},
+    {"near-equal",
+     [](int k) {
+       return HalfLife{Text("%.6f", 1.0 + k * 1e-6), "y "};
+     }},
+    {"very short",
+     [](int k) {
+       return HalfLife{Text("%.3g", 1.0 + k % 7), k % 2 ? "ys" : "ns"};
+     }},
+    {"very long",
+     [](int k) {
+       return HalfLife{Text("%.3g", 1.0 + k % 7), k % 2 ? "yy" : "ey"};
+     }},
+    {"short, long",
+     [](int k) {
+       return HalfLife{Text("%.3g", 1.0 + k % 5), k % 2 ? "ys" : "ey"};
+     }},
 };
 
 std::string MemberName(int k) { return "Bm-" + std::to_string(100 + k); }
@@ -125,8 +140,8 @@ int main(int argc, char** argv) {
   const std::string only = argc > 3 ? argv[3] : "";
 
   const std::filesystem::path previous = std::filesystem::current_path();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tarvik_chain_bench_" + std::to_string(::getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("tarvik_chain_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "DATA");
   std::filesystem::current_path(dir);
 
@@ -143,7 +158,8 @@ int main(int argc, char** argv) {
       std::vector<double> times;
       if (shape.daughters > 0) {
         CloseNuclideIndex();
-        std::ofstream(dir / "DATA" / "ExtDC.NDX", std::ios::binary) << ChainIndex(members, shape.daughters, pattern);
+        std::ofstream(dir / "DATA" / "ExtDC.NDX", std::ios::binary)
+            << ChainIndex(members, shape.daughters, pattern);
         std::string error;
         if (!OpenNuclideIndex(&error)) {
           std::fprintf(stderr, "chain_bench: %s\n", error.c_str());

@@ -240,7 +240,8 @@ TEST_F(ChainMembersTest, FractionsAndEnergiesOutOfRange) {
     double stored;  // Bb-1's fraction from Aa-1
     std::vector<std::string> notes;
   };
-  const std::string left_out = " Bb-1, a daughter of Aa-1, has a branching fraction outside 0 to 1; it is left out.";
+  const std::string left_out =
+      " Bb-1, a daughter of Aa-1, has a branching fraction outside 0 to 1; it is left out.";
   const Case cases[] = {
       {"fractions of 0 and 1 are fractions", "1.0", "0.0", "0.0", "0.0", 1.0, {}},
       {"beyond the range of double", "1e400", "0.0", "0.1", "0.2", 0.0, {left_out}},
@@ -275,7 +276,8 @@ TEST_F(ChainMembersTest, FractionsAndEnergiesOutOfRange) {
     LoadMemberData();
     EXPECT_EQ(Fraction("Bb-1", "Aa-1"), c.stored);
     EXPECT_EQ(DecayChain.Notes, c.notes);
-    for (const double energy : {DecayChain.MemberAlpha[1], DecayChain.MemberElectron[1], DecayChain.MemberPhoton[1]}) {
+    for (const double energy :
+         {DecayChain.MemberAlpha[1], DecayChain.MemberElectron[1], DecayChain.MemberPhoton[1]}) {
       EXPECT_TRUE(std::isfinite(energy) && energy >= 0) << energy;
     }
   }

@@ -227,7 +227,9 @@ TEST(BatemanPathTest, DecayConstantsAcrossTheExponentialFloor) {
   };
   const Case cases[] = {
       // f x2 / (x1 - x2) (e^-x2 - e^-x1), worked out to 21 digits: 8.061E-98, not 1.682E-94.
-      {"the parent just past the floor, the daughter just before it", {229.0001L, 228.9999L}, {1.0},
+      {"the parent just past the floor, the daughter just before it",
+       {229.0001L, 228.9999L},
+       {1.0},
        8.06118591826371120262e-98L},
       {"the other way round", {228.9999L, 229.0001L}, {1.0}, -1},
       {"three members straddling it", {229.0002L, 228.9999L, 229.0001L}, {1.0, 0.5}, -1},
@@ -428,11 +430,20 @@ TEST_F(SolveMemberTest, TheTableStopsBeforeAMemberThatCanNotBeSolved) {
   };
   const Case cases[] = {
       {"every member solved", 0, 0.5, 4, {}},
-      {"the half-life of member 3", 3, 0.5, 2,
+      {"the half-life of member 3",
+       3,
+       0.5,
+       2,
        {" The half-life of Mm-3 can not be used; the chain is shown only up to the member before it."}},
-      {"the half-life of the parent", 1, 0.5, 0,
+      {"the half-life of the parent",
+       1,
+       0.5,
+       0,
        {" The half-life of Mm-1 can not be used; the chain can not be solved."}},
-      {"numbers beyond the range of double", 0, 1e308, 2,
+      {"numbers beyond the range of double",
+       0,
+       1e308,
+       2,
        {" The numbers of Mm-3 are out of range; the chain is shown only up to the member before it."}},
   };
   for (const Case& c : cases) {

@@ -24,8 +24,7 @@ std::uint32_t BitwiseCrc32(const unsigned char* data, std::size_t length) {
   std::uint32_t reg = 0xFFFFFFFF;
   for (std::size_t i = 0; i < length; ++i) {
     std::uint32_t entry = (reg ^ data[i]) & 0xFF;
-    for (int bit = 0; bit < 8; ++bit)
-      entry = (entry & 1) != 0 ? (entry >> 1) ^ 0xEDB88320 : entry >> 1;
+    for (int bit = 0; bit < 8; ++bit) entry = (entry & 1) != 0 ? (entry >> 1) ^ 0xEDB88320 : entry >> 1;
     reg = (reg >> 8) ^ entry;
   }
   return reg ^ 0xFFFFFFFF;
@@ -133,10 +132,7 @@ TEST(FileCrcTextTest, ContentOfFilesAndNonFiles) {
   ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
 #endif
   const Case cases[] = {
-      {"digits", "CBF43926"},
-      {"empty", "00000000"},
-      {"absent", "00000000"},
-      {"folder", "00000000"},
+      {"digits", "CBF43926"}, {"empty", "00000000"}, {"absent", "00000000"}, {"folder", "00000000"},
 #ifndef _WIN32
       {"pipe", "00000000"},  // must come back at once rather than wait for a writer
 #endif

@@ -60,8 +60,7 @@ Finished RunFidelixIn(const std::string& folder, bool terminal) {
     while ((got = ::read(reader, chunk, sizeof chunk)) > 0)
       finished.output.append(chunk, static_cast<std::size_t>(got));
     int status = 0;
-    if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
-      finished.exit_code = WEXITSTATUS(status);
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) finished.exit_code = WEXITSTATUS(status);
   }
   ::close(reader);
   return finished;
@@ -79,10 +78,8 @@ TEST(FidelixProgramTest, WritesTheReportInItsWorkingFolder) {
   EXPECT_TRUE(report.rfind(" CRC Check of Tarvik_Viewer Data Files    " + today + "\r\n", 0) == 0 ||
               std::time(nullptr) / 86400 != now / 86400)
       << report.substr(0, 60);
-  EXPECT_NE(report.find("\r\n Operating System: " + OperatingSystemText() + "\r\n"),
-            std::string::npos);
-  EXPECT_NE(report.find("\r\n ExtDC.NDX may be corrupted; CRC was 00000000\r\n"),
-            std::string::npos);
+  EXPECT_NE(report.find("\r\n Operating System: " + OperatingSystemText() + "\r\n"), std::string::npos);
+  EXPECT_NE(report.find("\r\n ExtDC.NDX may be corrupted; CRC was 00000000\r\n"), std::string::npos);
   EXPECT_TRUE(
       report.ends_with("\r\n Integrity issue with 43  file(s).\r\n Reinstall the software to "
                        "resolve this issue.\r\n"));
@@ -93,8 +90,7 @@ TEST(FidelixProgramTest, PrintsTheReportOnATerminal) {
   const Finished finished = RunFidelixIn(folder.path(), true);
   EXPECT_EQ(finished.exit_code, 0);
   EXPECT_NE(finished.output.find(" CRC Check of Tarvik_Viewer Data Files    "), std::string::npos);
-  EXPECT_NE(finished.output.find(" Reinstall the software to resolve this issue."),
-            std::string::npos);
+  EXPECT_NE(finished.output.find(" Reinstall the software to resolve this issue."), std::string::npos);
 }
 
 TEST(FidelixProgramTest, SaysSoWhenTheReportCannotBeWritten) {

@@ -40,15 +40,15 @@ TEST(FileTimeToDateTest, UtcCalendarDate) {
 
 TEST(DateColumnTextTest, FirstBlankRule) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"5/14/2019", "5/14/2019 "},        // no blank: one is added
-      {"   5/14/2019", "5/14/2019 "},     // leading blanks are dropped
-      {"14 May 2019", "14 "},             // up to and including the first blank
-      {"  14 May 2019", "14 "},           //
-      {"2019. 05. 14.", "2019. "},        // a short form with blanks in it
+      {"5/14/2019", "5/14/2019 "},     // no blank: one is added
+      {"   5/14/2019", "5/14/2019 "},  // leading blanks are dropped
+      {"14 May 2019", "14 "},          // up to and including the first blank
+      {"  14 May 2019", "14 "},        //
+      {"2019. 05. 14.", "2019. "},     // a short form with blanks in it
       {"Tuesday, 14 May 2019", "Tuesday, "},
-      {"14.05.2019 ", "14.05.2019 "},     // a trailing blank is the first blank
-      {"14\t05", "14\t05 "},              // only the blank counts, not a tab
-      {"   ", ""},                        // nothing but blanks
+      {"14.05.2019 ", "14.05.2019 "},  // a trailing blank is the first blank
+      {"14\t05", "14\t05 "},           // only the blank counts, not a tab
+      {"   ", ""},                     // nothing but blanks
       {"", ""},
   };
   for (const auto& [formatted, column] : cases) {

@@ -43,8 +43,10 @@ class IntegrityCheckTest : public ::testing::Test {
     std::string path = "DATA/" + std::string(DataFileList[index]);
     std::replace(path.begin(), path.end(), '\\', '/');
     const std::pair<std::string_view, std::string_view> renames[] = {
-        {"GRD_Surface", "grd_surface"}, {"Immersion", "IMMERSION"},
-        {"ExtDC.NDX", "extdc.ndx"},     {"_Sub.DAT", "_sub.dat"},
+        {"GRD_Surface", "grd_surface"},
+        {"Immersion", "IMMERSION"},
+        {"ExtDC.NDX", "extdc.ndx"},
+        {"_Sub.DAT", "_sub.dat"},
     };
     for (const auto& [from, to] : renames) {
       const std::size_t at = path.find(from);
@@ -99,9 +101,8 @@ class IntegrityCheckTest : public ::testing::Test {
 
   // Rows and tail of a report in which the files `mismatched` (from 0, with their CRC texts)
   // did not match and all others did.
-  static void ExpectRowsAndTail(
-      const std::vector<std::string>& lines,
-      const std::vector<std::pair<std::size_t, std::string_view>>& mismatched) {
+  static void ExpectRowsAndTail(const std::vector<std::string>& lines,
+                                const std::vector<std::pair<std::size_t, std::string_view>>& mismatched) {
     const bool intact = mismatched.empty();
     ASSERT_EQ(lines.size(), intact ? 52u : 53u);
     for (std::size_t i = 0; i < kDataFileCount; ++i) {
@@ -123,8 +124,7 @@ class IntegrityCheckTest : public ::testing::Test {
     if (intact) {
       EXPECT_EQ(lines[51], " The integrity of 43 data files confirmed.");
     } else {
-      EXPECT_EQ(lines[51],
-                " Integrity issue with " + std::to_string(mismatched.size()) + "  file(s).");
+      EXPECT_EQ(lines[51], " Integrity issue with " + std::to_string(mismatched.size()) + "  file(s).");
       EXPECT_EQ(lines[52], " Reinstall the software to resolve this issue.");
     }
   }
@@ -265,7 +265,8 @@ TEST_F(IntegrityCheckTest, NoReportIsWrittenWhereNoRegularFileStands) {
       {"a link to a file elsewhere",
        [](const std::string& report) { std::filesystem::create_symlink("elsewhere.txt", report); },
        "cannot create FileCheck.TXT: Is a symbolic link, not written through"},
-      {"a link to nothing", [](const std::string& report) { std::filesystem::create_symlink("created.txt", report); },
+      {"a link to nothing",
+       [](const std::string& report) { std::filesystem::create_symlink("created.txt", report); },
        "cannot create FileCheck.TXT: Is a symbolic link, not written through"},
       {"a pipe", [](const std::string& report) { ASSERT_EQ(::mkfifo(report.c_str(), 0600), 0); },
        "cannot create FileCheck.TXT: Not a regular file"},
@@ -299,8 +300,7 @@ TEST(ValidRowTest, ColumnWidthsWidenButNeverCut) {
       {"ExtDC.NDX", "14 ", " ExtDC.NDX                          14             Valid"},
       {"ExtDC.NDX", "", " ExtDC.NDX                                         Valid"},
       // A date text of 16 characters, then one of exactly 15: "Valid" follows at once.
-      {"ExtDC.NDX", "Wednesday,12345 ",
-       " ExtDC.NDX                          Wednesday,12345 Valid"},
+      {"ExtDC.NDX", "Wednesday,12345 ", " ExtDC.NDX                          Wednesday,12345 Valid"},
       {"ExtDC.NDX", "123456789012345", " ExtDC.NDX                          123456789012345Valid"},
       // Entries of exactly 35 characters and longer.
       {entry35, "5/14/2019 ", " " + entry35 + "5/14/2019      Valid"},
@@ -314,12 +314,10 @@ TEST(ValidRowTest, ColumnWidthsWidenButNeverCut) {
 
 TEST(DataFileListTest, IndexThenSevenFilesPerAgeInPathwayOrder) {
   // The coefficient file names follow one rule: folder, age, pathway suffix.
-  const std::string_view ages[] = {"Newborn",  "1-y-old",  "5-y-old",
-                                   "10-y-old", "15-y-old", "Adult"};
+  const std::string_view ages[] = {"Newborn", "1-y-old", "5-y-old", "10-y-old", "15-y-old", "Adult"};
   const std::pair<std::string_view, std::string_view> pathways[] = {
-      {"GRD_Surface\\", "_GrdPl.DAT"},  {"Immersion\\", "_Imm.DAT"},
-      {"GRD_Volume\\", "_Soil_00.DAT"}, {"GRD_Volume\\", "_Soil_01.DAT"},
-      {"GRD_Volume\\", "_Soil_05.DAT"}, {"GRD_Volume\\", "_Soil_15.DAT"},
+      {"GRD_Surface\\", "_GrdPl.DAT"},  {"Immersion\\", "_Imm.DAT"},      {"GRD_Volume\\", "_Soil_00.DAT"},
+      {"GRD_Volume\\", "_Soil_01.DAT"}, {"GRD_Volume\\", "_Soil_05.DAT"}, {"GRD_Volume\\", "_Soil_15.DAT"},
       {"Submersion\\", "_Sub.DAT"},
   };
   std::vector<std::string> names = {"ExtDC.NDX"};
@@ -328,8 +326,7 @@ TEST(DataFileListTest, IndexThenSevenFilesPerAgeInPathwayOrder) {
       names.push_back(std::string(folder) + std::string(age) + std::string(suffix));
   }
   ASSERT_EQ(names.size(), kDataFileCount);
-  for (std::size_t i = 0; i < kDataFileCount; ++i)
-    EXPECT_EQ(DataFileList[i], names[i]) << "entry " << i + 1;
+  for (std::size_t i = 0; i < kDataFileCount; ++i) EXPECT_EQ(DataFileList[i], names[i]) << "entry " << i + 1;
 }
 
 }  // namespace

@@ -23,14 +23,29 @@ TEST(WindowsSystemNameTest, FirstFittingRowNamesTheSystem) {
   };
   const Case cases[] = {
       // One pair per row, in table order.
-      {4, 0, "Windows 95"}, {4, 10, "Windows 98"}, {4, 90, "Windows ME"}, {3, 51, "Windows NT"},
-      {4, 1, "Windows NT"}, {5, 0, "Windows 2K"}, {5, 1, "Windows XP"}, {5, 2, "Windows 2K3"},
-      {6, 0, "Windows Vista"}, {6, 1, "Windows 7"}, {6, 2, "Windows 8.0"}, {6, 3, "Windows 8.1"},
+      {4, 0, "Windows 95"},
+      {4, 10, "Windows 98"},
+      {4, 90, "Windows ME"},
+      {3, 51, "Windows NT"},
+      {4, 1, "Windows NT"},
+      {5, 0, "Windows 2K"},
+      {5, 1, "Windows XP"},
+      {5, 2, "Windows 2K3"},
+      {6, 0, "Windows Vista"},
+      {6, 1, "Windows 7"},
+      {6, 2, "Windows 8.0"},
+      {6, 3, "Windows 8.1"},
       {10, 0, "Windows 10"},
       // The "any" rows.
-      {3, 0, "Windows NT"}, {4, 4294967295, "Windows NT"},
+      {3, 0, "Windows NT"},
+      {4, 4294967295, "Windows NT"},
       // Pairs no row covers.
-      {6, 4, ""}, {10, 1, ""}, {11, 0, ""}, {5, 3, ""}, {0, 0, ""}, {2, 0, ""},
+      {6, 4, ""},
+      {10, 1, ""},
+      {11, 0, ""},
+      {5, 3, ""},
+      {0, 0, ""},
+      {2, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
@@ -54,8 +69,7 @@ TEST(OperatingSystemDescriptionTest, NameVersionAndBuild) {
     const VersionNumbers& n = c.numbers;
     EXPECT_EQ(OperatingSystemDescription(WindowsSystemName(n.major, n.minor), n), c.description);
   }
-  EXPECT_EQ(OperatingSystemDescription("Linux", {6, 1, 0}),
-            "Linux; Version - 6.1 Build Number - 0");
+  EXPECT_EQ(OperatingSystemDescription("Linux", {6, 1, 0}), "Linux; Version - 6.1 Build Number - 0");
 }
 
 TEST(KernelReleaseNumbersTest, LeadingDigitsOfTheFirstThreeParts) {
@@ -103,12 +117,11 @@ TEST(SettleWindowsVersionTest, SecondQueryOnlyAfterSixTwo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.description));
     bool asked = false;
-    const VersionNumbers numbers = SettleWindowsVersion(
-        [&](VersionNumbers& into) { into = c.first; },
-        [&](VersionNumbers& into) {
-          asked = true;
-          if (c.second) into = *c.second;
-        });
+    const VersionNumbers numbers = SettleWindowsVersion([&](VersionNumbers& into) { into = c.first; },
+                                                        [&](VersionNumbers& into) {
+                                                          asked = true;
+                                                          if (c.second) into = *c.second;
+                                                        });
     EXPECT_EQ(asked, c.second_asked);
     EXPECT_EQ(OperatingSystemDescription(WindowsSystemName(numbers.major, numbers.minor), numbers),
               c.description);
@@ -121,8 +134,7 @@ TEST(OperatingSystemTextTest, NamesTheRunningSystemItself) {
   ASSERT_EQ(::uname(&system), 0);
   const std::string text = OperatingSystemText();
   EXPECT_EQ(text.rfind(std::string(system.sysname) + "; Version - ", 0), 0u) << text;
-  EXPECT_TRUE(
-      std::regex_search(text, std::regex("; Version - [0-9]+\\.[0-9]+ Build Number - [0-9]+$")))
+  EXPECT_TRUE(std::regex_search(text, std::regex("; Version - [0-9]+\\.[0-9]+ Build Number - [0-9]+$")))
       << text;
 }
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_folder.h"
 #include "tests/support/data_name_cases.h"
+#include "tests/support/temp_folder.h"
 
 namespace checker {
 namespace {
@@ -40,7 +40,7 @@ TEST(FindFileTest, OnlyRegularFilesCount) {
       {"Data\\Immersion", ""},
       {"Data\\Missing.DAT", ""},
       {"Data\\Submersion\\Adult_Sub.DAT\\x", ""},  // a file is not a folder
-      {"Data\\..\\DATA\\ExtDC.NDX", ""},          // no way out of the folder
+      {"Data\\..\\DATA\\ExtDC.NDX", ""},           // no way out of the folder
       {"..\\ExtDC.NDX", ""},
       {"Data\\.\\ExtDC.NDX", ""},
       {"Data\\\\ExtDC.NDX", ""},

@@ -82,8 +82,8 @@ TEST(ReadWholeFileTest, ReadsAFileAnotherProgramHoldsOpenForWriting) {
   TempFolder base;
   base.Write("data", "123456789");
   const std::string path = Native(base, "data");
-  const HANDLE writer = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE writer = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(FileCrcText(path, *std::make_unique<FileBuffer>()), "CBF43926");
   ::CloseHandle(writer);
@@ -92,7 +92,8 @@ TEST(ReadWholeFileTest, ReadsAFileAnotherProgramHoldsOpenForWriting) {
 
 TEST(FileTimeDateTest, SystemConversionAgreesWithTheCalendar) {
   // From 1601 to past 9999, a day and a few hours apart each time.
-  for (std::uint64_t t = 0; t < 2'650'467'743'999'999'999u; t += 31'622'400'000'000'000u / 7 + 3'600'000'000u) {
+  for (std::uint64_t t = 0; t < 2'650'467'743'999'999'999u;
+       t += 31'622'400'000'000'000u / 7 + 3'600'000'000u) {
     SCOPED_TRACE(t);
     EXPECT_EQ(FileTimeDate(t), FileTimeToDate(t));
   }

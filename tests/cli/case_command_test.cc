@@ -101,8 +101,16 @@ TEST_F(CaseCommandTest, TheViewersCaseFileForASmallDataSet) {
       {.name = "Sr-90", .half_life = "28.79", .unit = "y ", .daughters = Daughters{{"Y-90", "1.0"}}},
       {.name = "Y-90", .half_life = "64.05", .unit = "h ", .daughters = Daughters{{"Zr-90", "1.0"}}},
       // All coefficients zero: the decay data alone, then the chain (the viewer runs it twice).
-      {.name = "Rn-216", .half_life = "45", .unit = "us", .mode = "A", .daughters = Daughters{{"Po-212", "1"}}},
-      {.name = "Po-212", .half_life = "0.299", .unit = "us", .mode = "A", .daughters = Daughters{{"Pb-208", "1"}}},
+      {.name = "Rn-216",
+       .half_life = "45",
+       .unit = "us",
+       .mode = "A",
+       .daughters = Daughters{{"Po-212", "1"}}},
+      {.name = "Po-212",
+       .half_life = "0.299",
+       .unit = "us",
+       .mode = "A",
+       .daughters = Daughters{{"Pb-208", "1"}}},
       // All zero and no progeny.
       {.name = "Ar-37", .half_life = "35.01", .unit = "d ", .mode = "EC"},
       {.name = "Cs-137", .half_life = "30.08", .unit = "y ", .daughters = Daughters{{"Ba-137m", "0.9470"}}},

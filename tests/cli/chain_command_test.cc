@@ -7,10 +7,10 @@
 #include "tests/cli/table_readers.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_members.h"
-#include "viewer/display/chain_report.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/display/case_file.h"
+#include "viewer/display/chain_report.h"
 #include "viewer/text/format_mask.h"
 
 namespace {
@@ -20,18 +20,45 @@ using Daughters = std::vector<std::pair<std::string, std::string>>;
 // A branched chain with a member of 0.3 microseconds (Pb-212 to Pb-208 by two ways), and one
 // with spontaneous fission.
 const std::vector<FixtureNuclide> kChains = {
-    {.name = "Pb-212", .half_life = "10.64", .unit = "h ", .daughters = Daughters{{"Bi-212", "1.0"}},
-     .electron = "0.1761", .photon = "0.1432"},
-    {.name = "Bi-212", .half_life = "60.55", .unit = "m ", .mode = "B- A",
-     .daughters = Daughters{{"Po-212", "0.6406"}, {"Tl-208", "0.3594"}}, .alpha = "2.174", .electron = "0.4725",
+    {.name = "Pb-212",
+     .half_life = "10.64",
+     .unit = "h ",
+     .daughters = Daughters{{"Bi-212", "1.0"}},
+     .electron = "0.1761",
+     .photon = "0.1432"},
+    {.name = "Bi-212",
+     .half_life = "60.55",
+     .unit = "m ",
+     .mode = "B- A",
+     .daughters = Daughters{{"Po-212", "0.6406"}, {"Tl-208", "0.3594"}},
+     .alpha = "2.174",
+     .electron = "0.4725",
      .photon = "0.1047"},
-    {.name = "Po-212", .half_life = "0.299", .unit = "us", .mode = "A", .daughters = Daughters{{"Pb-208", "1.0"}},
-     .alpha = "8.785", .electron = "0.0", .photon = "0.0"},
-    {.name = "Tl-208", .half_life = "3.053", .unit = "m ", .daughters = Daughters{{"Pb-208", "1.0"}},
-     .electron = "0.5980", .photon = "3.375"},
-    {.name = "Cf-252", .half_life = "2.645", .unit = "y ", .mode = "A SF",
-     .daughters = Daughters{{"Cm-248", "0.96908"}, {"SF", "0.03092"}}, .alpha = "5.93"},
-    {.name = "Cm-248", .half_life = "348.0", .unit = "ky", .mode = "A SF", .daughters = Daughters{{"Pu-244", "0.9161"}},
+    {.name = "Po-212",
+     .half_life = "0.299",
+     .unit = "us",
+     .mode = "A",
+     .daughters = Daughters{{"Pb-208", "1.0"}},
+     .alpha = "8.785",
+     .electron = "0.0",
+     .photon = "0.0"},
+    {.name = "Tl-208",
+     .half_life = "3.053",
+     .unit = "m ",
+     .daughters = Daughters{{"Pb-208", "1.0"}},
+     .electron = "0.5980",
+     .photon = "3.375"},
+    {.name = "Cf-252",
+     .half_life = "2.645",
+     .unit = "y ",
+     .mode = "A SF",
+     .daughters = Daughters{{"Cm-248", "0.96908"}, {"SF", "0.03092"}},
+     .alpha = "5.93"},
+    {.name = "Cm-248",
+     .half_life = "348.0",
+     .unit = "ky",
+     .mode = "A SF",
+     .daughters = Daughters{{"Pu-244", "0.9161"}},
      .alpha = "5.05"},
     {.name = "Co-60", .half_life = "5.2712", .unit = "y ", .daughters = Daughters{{"Ni-60", "1.0"}}},
 };
@@ -49,7 +76,7 @@ class ChainCommandTest : public CliFixture {
     CloseCaseFile();
     CloseNuclideIndex();
     std::vector<std::string> lines = SplitLines(ReadFile("OUTPUT/CaseFile.TXT"), "\r\n");
-    lines.erase(lines.begin());                                 // the header
+    lines.erase(lines.begin());                                               // the header
     if (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());  // before a chain of two or more
     for (std::string& line : lines) line = WithoutTrailingBlanks(line);
     return lines;
@@ -84,7 +111,8 @@ class ChainCommandTest : public CliFixture {
       chain.electron.push_back(DecayChain.MemberElectron[d]);
       chain.photon.push_back(DecayChain.MemberPhoton[d]);
       for (int p = 1; p < d; ++p) {
-        chain.fraction[static_cast<std::size_t>(d - 1)][static_cast<std::size_t>(p - 1)] = DecayChain.BranchFraction[d][p];
+        chain.fraction[static_cast<std::size_t>(d - 1)][static_cast<std::size_t>(p - 1)] =
+            DecayChain.BranchFraction[d][p];
       }
     }
     return chain;
@@ -127,7 +155,8 @@ TEST_F(ChainCommandTest, AtTheViewersTimeTheNumbersAreTheReportsNumbers) {
     // The activity rows: after the table's rule, one per member but the fission member.
     const auto rule = std::find(report.rbegin(), report.rend(), " " + std::string(71, '-'));
     std::vector<std::string> rows;
-    for (auto at = std::find(report.begin(), report.end(), *rule) + 1; *at != *rule; ++at) rows.push_back(*at);
+    for (auto at = std::find(report.begin(), report.end(), *rule) + 1; *at != *rule; ++at)
+      rows.push_back(*at);
 
     for (const char* format : {"csv", "json"}) {
       SCOPED_TRACE(format);
@@ -138,10 +167,10 @@ TEST_F(ChainCommandTest, AtTheViewersTimeTheNumbersAreTheReportsNumbers) {
         std::string error;
         auto records = ReadCsv(run.out, &error);
         ASSERT_TRUE(records.has_value()) << error;
-        ASSERT_EQ(records->front(), (std::vector<std::string>{"parent", "time_s", "member", "nuclide", "half_life",
-                                                              "unit", "activity", "transformations",
-                                                              "cumulative_alpha", "cumulative_electron",
-                                                              "cumulative_photon"}));
+        ASSERT_EQ(records->front(),
+                  (std::vector<std::string>{"parent", "time_s", "member", "nuclide", "half_life", "unit",
+                                            "activity", "transformations", "cumulative_alpha",
+                                            "cumulative_electron", "cumulative_photon"}));
         for (std::size_t r = 1; r < records->size(); ++r) {
           const std::vector<std::string>& f = (*records)[r];
           EXPECT_EQ(f[0], parent);
@@ -154,8 +183,9 @@ TEST_F(ChainCommandTest, AtTheViewersTimeTheNumbersAreTheReportsNumbers) {
         const JsonValue json = Json({"chain", parent, "--format", format});
         EXPECT_EQ(json["time_s"].Number(), 3.1558e9);
         for (const JsonValue& m : json["members"].Array()) {
-          numbers.push_back({m["activity"].Number(), m["transformations"].Number(), m["cumulative_alpha"].Number(),
-                             m["cumulative_electron"].Number(), m["cumulative_photon"].Number()});
+          numbers.push_back({m["activity"].Number(), m["transformations"].Number(),
+                             m["cumulative_alpha"].Number(), m["cumulative_electron"].Number(),
+                             m["cumulative_photon"].Number()});
         }
       }
       ASSERT_EQ(numbers.size(), rows.size());
@@ -175,16 +205,15 @@ TEST_F(ChainCommandTest, AtOtherTimesTheMatrixExponential) {
     std::vector<std::string> time;
     double seconds;
   } cases[] = {
-      {"Pb-212", {"10", "d"}, 864000},
-      {"Pb-212", {"30 m"}, 1800},
+      {"Pb-212", {"10", "d"}, 864000},        {"Pb-212", {"30 m"}, 1800},
       {"Bi-212", {"1e-6", "s"}, 1e-6},  // before the short member has settled
-      {"Cf-252", {"1e3", "y"}, 3.1556952e10},
-      {"Cf-252", {"0", "s"}, 0},
+      {"Cf-252", {"1e3", "y"}, 3.1556952e10}, {"Cf-252", {"0", "s"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.parent) + " at " + c.time.front());
     const Chain chain = Analysed(Left(c.parent, 7));
-    const std::vector<ReferenceMember> reference = ReferenceChainSolution(chain.lambda, chain.fraction, c.seconds);
+    const std::vector<ReferenceMember> reference = ReferenceChainSolution(chain.lambda, chain.fraction,
+                                                                          c.seconds);
     std::vector<std::string> args = {"chain", c.parent, "--format", "json", "--time"};
     args.insert(args.end(), c.time.begin(), c.time.end());
     const JsonValue json = Json(args);
@@ -219,7 +248,8 @@ TEST_F(ChainCommandTest, TheBundledChainsAtOtherTimes) {
       SCOPED_TRACE(std::string(parent) + " at " + std::to_string(years) + " y");
       const Chain chain = Analysed(Left(parent, 7));
       const double seconds = years * 31556952;
-      const std::vector<ReferenceMember> reference = ReferenceChainSolution(chain.lambda, chain.fraction, seconds);
+      const std::vector<ReferenceMember> reference = ReferenceChainSolution(chain.lambda, chain.fraction,
+                                                                            seconds);
       char time[32];
       std::snprintf(time, sizeof time, "%.17g y", years);
       const JsonValue json = Json({"chain", parent, "--format", "json", "--time", time});
@@ -251,7 +281,8 @@ TEST_F(ChainCommandTest, TheJsonHoldsTheDaughterTableAndTheRemark) {
   EXPECT_EQ(daughters[1]["fraction"].Number(), 0.03092);
   EXPECT_TRUE(members[1]["daughters"].Array().empty()) << "Pu-244 has no record: no member";
   EXPECT_EQ(json["truncated_at_member"].Number(), 1);
-  EXPECT_EQ(json["remark"].Text(), "External dosimetric calculations for Cf-252 might be truncated at member 1.");
+  EXPECT_EQ(json["remark"].Text(),
+            "External dosimetric calculations for Cf-252 might be truncated at member 1.");
   EXPECT_TRUE(json["notes"].Array().empty());
 
   const JsonValue alone = Json({"chain", "Po-212", "--format", "json"});
@@ -273,15 +304,18 @@ TEST_F(ChainCommandTest, WhatTheAnalysisMeetsIsSaid) {
     std::string message;  // before the note on the error stream
   };
   const Case cases[] = {
-      {"a unit that can not be translated", "3.0", "Y ", 3, "tarvik: Error in Timest; can not translate time units Y\n"},
+      {"a unit that can not be translated", "3.0", "Y ", 3,
+       "tarvik: Error in Timest; can not translate time units Y\n"},
       {"a half-life of 0", "0.0", "d ", 0, ""},
   };
-  const std::string note = "The half-life of Am-1 can not be used; the chain is shown only up to the member before it.";
+  const std::string note =
+      "The half-life of Am-1 can not be used; the chain is shown only up to the member before it.";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    InstallNuclides({{.name = "Ac-1", .half_life = "2.0", .unit = "d ", .daughters = Daughters{{"Am-1", "1.0"}}},
-                     {.name = "Am-1", .half_life = c.half_life, .unit = c.unit, .daughters = Daughters{{"Ar-1", "1.0"}}},
-                     {.name = "Ar-1", .half_life = "4.0", .unit = "d "}});
+    InstallNuclides(
+        {{.name = "Ac-1", .half_life = "2.0", .unit = "d ", .daughters = Daughters{{"Am-1", "1.0"}}},
+         {.name = "Am-1", .half_life = c.half_life, .unit = c.unit, .daughters = Daughters{{"Ar-1", "1.0"}}},
+         {.name = "Ar-1", .half_life = "4.0", .unit = "d "}});
     TarvikRun run = Run({"chain", "Ac-1"});
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.message);
@@ -306,8 +340,8 @@ TEST_F(ChainCommandTest, WhatTheAnalysisMeetsIsSaid) {
     ASSERT_EQ(members.size(), 3u) << "every member, with its daughters";
     EXPECT_GT(members[0]["transformations"].Number(), 0);
     for (std::size_t i = 1; i < 3; ++i) {
-      for (const char* field : {"activity", "transformations", "cumulative_alpha", "cumulative_electron",
-                                "cumulative_photon"}) {
+      for (const char* field :
+           {"activity", "transformations", "cumulative_alpha", "cumulative_electron", "cumulative_photon"}) {
         EXPECT_TRUE(members[i][field].IsNull()) << i << " " << field;
       }
     }

@@ -13,11 +13,11 @@ const std::vector<std::string> kColumns = {"nuclide", "pathway", "unit", "age", 
 std::string MixedText(int pathway, int age, int organ) {
   if (pathway == 2 && age == 3) {
     switch (organ) {
-      case 1: return "         ";   // blank: reads as 0
-      case 2: return "1.5E-14x ";   // the number stops at the x; the text keeps its blank
-      case 3: return "  2.0E-15";   // leading blanks
-      case 4: return "1,5E-14  ";   // a comma: quoted in csv, and the number stops at it
-      case 5: return "-3.25D-16";   // a D exponent
+      case 1: return "         ";  // blank: reads as 0
+      case 2: return "1.5E-14x ";  // the number stops at the x; the text keeps its blank
+      case 3: return "  2.0E-15";  // leading blanks
+      case 4: return "1,5E-14  ";  // a comma: quoted in csv, and the number stops at it
+      case 5: return "-3.25D-16";  // a D exponent
     }
   }
   return PlaceText(pathway, age, organ);
@@ -40,14 +40,16 @@ class CoefficientsCommandTest : public CliFixture {
   }
 
   // The rows of the csv or json output, each as its seven fields (the value as written).
-  std::vector<std::vector<std::string>> Rows(const std::vector<std::string>& args, const std::string& format) {
+  std::vector<std::vector<std::string>> Rows(const std::vector<std::string>& args,
+                                             const std::string& format) {
     std::vector<std::string> full = args;
     full.push_back("--format=" + format);
     const TarvikRun run = Run(full);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     for (const std::string& line : SplitLines(run.out)) {
-      EXPECT_TRUE(line.empty() || (line.back() != ' ' && line.back() != '\t')) << "a trailing blank: " << line;
+      EXPECT_TRUE(line.empty() || (line.back() != ' ' && line.back() != '\t'))
+          << "a trailing blank: " << line;
     }
     std::vector<std::vector<std::string>> rows;
     std::string error;
@@ -91,12 +93,14 @@ TEST_F(CoefficientsCommandTest, CsvAndJsonHoldEveryValue) {
       for (int p = 1; p <= 7; ++p) {
         for (int a = 1; a <= 6; ++a) {
           for (int k = 1; k <= 30; ++k) {
-            SCOPED_TRACE(std::string(nuclide) + " " + std::to_string(p) + " " + std::to_string(a) + " " + std::to_string(k));
+            SCOPED_TRACE(std::string(nuclide) + " " + std::to_string(p) + " " + std::to_string(a) + " " +
+                         std::to_string(k));
             const std::vector<std::string>& row = rows[at++];
             const std::string text = MixedText(p, a, k);
             std::string organ(OrganLabel(k));
             organ.erase(organ.find_last_not_of(' ') + 1);
-            EXPECT_EQ(row, (std::vector<std::string>{nuclide, std::string(PathwayName(p)), std::string(PathwayUnit(p)),
+            EXPECT_EQ(row, (std::vector<std::string>{nuclide, std::string(PathwayName(p)),
+                                                     std::string(PathwayUnit(p)),
                                                      std::string(AgeGroupName(a)), organ, text, row[6]}));
             EXPECT_EQ(std::strtod(row[6].c_str(), nullptr), ExpectedValue(text)) << row[6];
           }
@@ -107,8 +111,8 @@ TEST_F(CoefficientsCommandTest, CsvAndJsonHoldEveryValue) {
 }
 
 TEST_F(CoefficientsCommandTest, SelectionsKeepTheViewersOrder) {
-  const auto rows = Rows({"coefficients", "Cs-137", "--organ", "effective", "--pathway", "3", "--age", "adult",
-                          "--pathway", "submersion", "--organ", "Brain", "--age", "Adult"},
+  const auto rows = Rows({"coefficients", "Cs-137", "--organ", "effective", "--pathway", "3", "--age",
+                          "adult", "--pathway", "submersion", "--organ", "Brain", "--age", "Adult"},
                          "csv");
   std::vector<std::string> where;
   for (const auto& row : rows) where.push_back(row[1] + "/" + row[3] + "/" + row[4] + "=" + row[5]);
@@ -132,8 +136,8 @@ TEST_F(CoefficientsCommandTest, TextIsTheViewersTables) {
   EXPECT_EQ(SplitLines(run.out), tables);
 
   // Fewer ages: narrower columns and rules.
-  const TarvikRun some = Run({"coefficients", "Co-60", "--pathway", "3", "--age", "newborn", "--age", "adult",
-                              "--organ", "lung"});
+  const TarvikRun some = Run(
+      {"coefficients", "Co-60", "--pathway", "3", "--age", "newborn", "--age", "adult", "--organ", "lung"});
   EXPECT_EQ(SplitLines(some.out),
             (std::vector<std::string>{" Co-60  External Exposure Pathway: Ground Surface", "",
                                       std::string(13, ' ') + std::string(11, '-') +
@@ -154,7 +158,8 @@ TEST_F(CoefficientsCommandTest, RecordsThatAreNotTheNuclidesAreSaid) {
        "tarvik: no record 2 in DATA/Immersion/5-y-old_Imm.DAT for Cs-137; its texts are blank\n"},
       {"another nuclide's name in the record",
        [&] {
-         std::fstream file(dir_ / "DATA/Immersion/5-y-old_Imm.DAT", std::ios::in | std::ios::out | std::ios::binary);
+         std::fstream file(dir_ / "DATA/Immersion/5-y-old_Imm.DAT",
+                           std::ios::in | std::ios::out | std::ios::binary);
          file.seekp(kCoefficientRecordLength);
          file.write("Cs-134 ", 7);
        },

@@ -10,8 +10,8 @@ namespace {
 ParsedCommandLine Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
 
 TEST(CommandLineTest, OptionsInEitherFormAndPlace) {
-  const ParsedCommandLine parsed = Parse({"--data", "/d", "coefficients", "cs137", "--pathway=3", "--age", "Adult",
-                                          "Co-60", "--pathway", "submersion", "--organ", "b-surface",
+  const ParsedCommandLine parsed = Parse({"--data", "/d", "coefficients", "cs137", "--pathway=3", "--age",
+                                          "Adult", "Co-60", "--pathway", "submersion", "--organ", "b-surface",
                                           "--pathway", "3", "--format=csv", "--", "--odd"});
   ASSERT_EQ(parsed.error, "");
   const Request& r = parsed.request;
@@ -30,20 +30,20 @@ TEST(CommandLineTest, ReportTimes) {
     double seconds;                 // negative: refused
     const char* text;
   } cases[] = {
-      {{"10", "d"}, 864000, "10 d"},                        // value and unit apart
-      {{"10 d"}, 864000, "10 d"},                           // in one argument
-      {{"10d"}, 864000, "10d"},                             // without a blank
-      {{"1e3", "y"}, 31556952000, "1e3 y"},                 // the 365.2425-day year
+      {{"10", "d"}, 864000, "10 d"},         // value and unit apart
+      {{"10 d"}, 864000, "10 d"},            // in one argument
+      {{"10d"}, 864000, "10d"},              // without a blank
+      {{"1e3", "y"}, 31556952000, "1e3 y"},  // the 365.2425-day year
       {{"1.5", "ms"}, 0.0015, "1.5 ms"},
-      {{"2", "m"}, 120, "2 m"},                             // m is the minute ...
-      {{"2", "my"}, 2 * 3.1556952e13, "2 my"},              // ... my a million years
+      {{"2", "m"}, 120, "2 m"},                 // m is the minute ...
+      {{"2", "my"}, 2 * 3.1556952e13, "2 my"},  // ... my a million years
       {{"0", "s"}, 0, "0 s"},
-      {{"10", "Y"}, -1, ""},                                // codes are exact in case
+      {{"10", "Y"}, -1, ""},  // codes are exact in case
       {{"10", "years"}, -1, ""},
-      {{"10"}, -1, ""},                                     // no unit
-      {{"-5", "d"}, -1, ""},                                // negative
-      {{"1e400", "s"}, -1, ""},                             // beyond double
-      {{"1e300", "yy"}, -1, ""},                            // a product beyond double
+      {{"10"}, -1, ""},           // no unit
+      {{"-5", "d"}, -1, ""},      // negative
+      {{"1e400", "s"}, -1, ""},   // beyond double
+      {{"1e300", "yy"}, -1, ""},  // a product beyond double
       {{"inf", "s"}, -1, ""},
       {{"abc", "d"}, -1, ""},
   };
@@ -89,7 +89,8 @@ TEST(CommandLineTest, UsageErrors) {
        "--pathway '8' is none of: Submersion, Immersion, Ground Surface, Soil - 1 cm, Soil - 5 cm, Soil - 15 cm, "
        "Soil - Infinite, or 1 to 7"},
       {{"coefficients", "Cs-137", "--pathway", "soil"}, "--pathway 'soil' is none of:"},
-      {{"coefficients", "Cs-137", "--age", "1"}, "--age '1' is none of: Newborn, 1-y-old, 5-y-old, 10-y-old, 15-y-old, Adult"},
+      {{"coefficients", "Cs-137", "--age", "1"},
+       "--age '1' is none of: Newborn, 1-y-old, 5-y-old, 10-y-old, 15-y-old, Adult"},
       {{"coefficients", "Cs-137", "--organ", "heart"}, "--organ 'heart' is none of: Brain, O-mucosa,"},
       {{"show", "Cs-137", "--version=2"}, "--version takes no value"},
   };
@@ -110,11 +111,11 @@ TEST(CommandLineTest, HelpAndVersionNeedNothingElse) {
   } cases[] = {
       {{"--help"}, Command::kNone, true, false},
       {{"-h"}, Command::kNone, true, false},
-      {{"chain", "--help"}, Command::kChain, true, false},                     // no nuclide needed
-      {{"--help", "case", "--format", "csv"}, Command::kCase, true, false},   // nor a good line
+      {{"chain", "--help"}, Command::kChain, true, false},                   // no nuclide needed
+      {{"--help", "case", "--format", "csv"}, Command::kCase, true, false},  // nor a good line
       {{"--version"}, Command::kNone, false, true},
       {{"list", "--version", "--bogus"}, Command::kList, false, true},
-      {{"show", "--", "--help"}, Command::kShow, false, false},               // an operand after --
+      {{"show", "--", "--help"}, Command::kShow, false, false},  // an operand after --
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -132,12 +133,24 @@ TEST(CommandLineTest, PathwaysAgesAndOrgansByName) {
     const char* text;
     int pathway, age, organ;
   } cases[] = {
-      {"Submersion", 1, 0, 0},   {"ground surface", 3, 0, 0}, {"Ground-Surface", 3, 0, 0},
-      {"soil-1cm", 4, 0, 0},     {"Soil - 15 cm", 6, 0, 0},   {"SOIL INFINITE", 7, 0, 0},
-      {"7", 7, 0, 0},            {"0", 0, 0, 0},              {"newborn", 0, 1, 0},
-      {"1-y-old", 0, 2, 0},      {"10yold", 0, 4, 0},         {"ADULT", 0, 6, 0},
-      {"B-Surface", 0, 0, 20},   {"r marrow", 0, 0, 21},      {"effective", 0, 0, 30},
-      {"ET-region", 0, 0, 5},    {"", 0, 0, 0},               {"--", 0, 0, 0},
+      {"Submersion", 1, 0, 0},
+      {"ground surface", 3, 0, 0},
+      {"Ground-Surface", 3, 0, 0},
+      {"soil-1cm", 4, 0, 0},
+      {"Soil - 15 cm", 6, 0, 0},
+      {"SOIL INFINITE", 7, 0, 0},
+      {"7", 7, 0, 0},
+      {"0", 0, 0, 0},
+      {"newborn", 0, 1, 0},
+      {"1-y-old", 0, 2, 0},
+      {"10yold", 0, 4, 0},
+      {"ADULT", 0, 6, 0},
+      {"B-Surface", 0, 0, 20},
+      {"r marrow", 0, 0, 21},
+      {"effective", 0, 0, 30},
+      {"ET-region", 0, 0, 5},
+      {"", 0, 0, 0},
+      {"--", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -11,13 +11,24 @@ class NuclideCommandsTest : public CliFixture {
   void SetUp() override {
     CliFixture::SetUp();
     InstallNuclides({
-        {.name = "Cs-137", .half_life = "30.08", .unit = "y ", .mode = "B-",
-         .daughters = Daughters{{"Ba-137m", "0.9470"}, {"Ba-137", "0.0530"}}, .alpha = "0.0", .electron = "0.1871",
-         .photon = "0.6621", .kerma = "2.1E-17"},
+        {.name = "Cs-137",
+         .half_life = "30.08",
+         .unit = "y ",
+         .mode = "B-",
+         .daughters = Daughters{{"Ba-137m", "0.9470"}, {"Ba-137", "0.0530"}},
+         .alpha = "0.0",
+         .electron = "0.1871",
+         .photon = "0.6621",
+         .kerma = "2.1E-17"},
         {.name = "Cs-134m", .half_life = "2.912", .unit = "h ", .mode = "IT", .kerma = "      0.0"},
         {.name = "Cs-134", .half_life = "2.0652", .unit = "y ", .mode = "B- EC"},
         {.name = "Cs-99", .half_life = "1.2", .unit = "s ", .mode = "B-,EC A"},
-        {.name = "H-3", .half_life = "12.32", .unit = "y ", .alpha = "-1", .electron = "0.0057", .photon = "",
+        {.name = "H-3",
+         .half_life = "12.32",
+         .unit = "y ",
+         .alpha = "-1",
+         .electron = "0.0057",
+         .photon = "",
          .kerma = "0.0E+00"},
     });
   }
@@ -90,11 +101,11 @@ TEST_F(NuclideCommandsTest, ShowInCsvAndJson) {
   const auto rows = ReadCsv(run.out, &error);
   ASSERT_TRUE(rows.has_value()) << error;
   EXPECT_EQ(*rows, (std::vector<std::vector<std::string>>{
-                       {"nuclide", "half_life", "unit", "decay_mode", "alpha", "electron", "photon", "progeny1",
-                        "fraction1", "progeny2", "fraction2", "progeny3", "fraction3", "progeny4", "fraction4",
-                        "air_kerma_constant"},
-                       {"Cs-137", "30.08", "y", "B-", "0", "0.1871", "0.6621", "Ba-137m", "0.947", "Ba-137", "0.053",
-                        "", "", "", "", "2.1e-17"},
+                       {"nuclide", "half_life", "unit", "decay_mode", "alpha", "electron", "photon",
+                        "progeny1", "fraction1", "progeny2", "fraction2", "progeny3", "fraction3", "progeny4",
+                        "fraction4", "air_kerma_constant"},
+                       {"Cs-137", "30.08", "y", "B-", "0", "0.1871", "0.6621", "Ba-137m", "0.947", "Ba-137",
+                        "0.053", "", "", "", "", "2.1e-17"},
                        {"Cs-134m", "2.912", "h", "IT", "0", "0.1", "0.2", "", "", "", "", "", "", "", "", ""},
                    }));
 

@@ -22,17 +22,17 @@ TEST(NuclideNamesTest, TypedFormsBecomeTheIndexName) {
       {"h3", "H-3    "},         // a one-letter symbol: its cell already holds the dash
       {"U-235m", "U-235m "},
       {"u235n", "U-235n "},
-      {"Pr-142o", "Pr-142o"},    // the longest name, 7 characters
-      {"cesium-137", "Cs-137 "}, // the element's name
-      {"Caesium137", "Cs-137 "}, // another spelling of it
-      {"Cs-", nullptr},          // no mass number
-      {"137", nullptr},          // no element
-      {"Cs-1370", nullptr},      // four digits
-      {"Cs-0", nullptr},         // mass 0
-      {"Cs-137mm", nullptr},     // two isomer letters
-      {"Cs-137x", nullptr},      // not an isomer letter
-      {"Cs--137", nullptr},      // two dashes
-      {"Cs-13 7", nullptr},      // a blank inside the number
+      {"Pr-142o", "Pr-142o"},     // the longest name, 7 characters
+      {"cesium-137", "Cs-137 "},  // the element's name
+      {"Caesium137", "Cs-137 "},  // another spelling of it
+      {"Cs-", nullptr},           // no mass number
+      {"137", nullptr},           // no element
+      {"Cs-1370", nullptr},       // four digits
+      {"Cs-0", nullptr},          // mass 0
+      {"Cs-137mm", nullptr},      // two isomer letters
+      {"Cs-137x", nullptr},       // not an isomer letter
+      {"Cs--137", nullptr},       // two dashes
+      {"Cs-13 7", nullptr},       // a blank inside the number
       {"", nullptr},
   };
   for (const Case& c : cases) {
@@ -59,10 +59,10 @@ TEST(NuclideNamesTest, ElementsBySymbolOrName) {
     const char* typed;
     int z;
   } cases[] = {
-      {"Cs", 55}, {"cs", 55}, {"CS", 55}, {"cesium", 55}, {"CESIUM", 55}, {"caesium", 55},
-      {"H", 1},   {"h", 1},   {"U", 92},  {"Sulphur", 16}, {"sulfur", 16}, {"aluminium", 13},
-      {"Lr", 103}, {" Fe ", 26},
-      {"Xx", 0},  {"", 0},    {"C-", 0},  {"Cs1", 0},    {"Ces", 0},
+      {"Cs", 55},      {"cs", 55},        {"CS", 55},  {"cesium", 55}, {"CESIUM", 55},
+      {"caesium", 55}, {"H", 1},          {"h", 1},    {"U", 92},      {"Sulphur", 16},
+      {"sulfur", 16},  {"aluminium", 13}, {"Lr", 103}, {" Fe ", 26},   {"Xx", 0},
+      {"", 0},         {"C-", 0},         {"Cs1", 0},  {"Ces", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -75,7 +75,8 @@ class LookUpTest : public CliFixture {
   void SetUp() override {
     CliFixture::SetUp();
     // Written out of mass order on purpose: the index holds Cs-99 after Cs-137.
-    InstallNuclides({{"Cs-134"}, {"Cs-134m"}, {"Cs-135"}, {"Cs-136"}, {"Cs-137"}, {"Cs-99"}, {"H-3"}, {"Ba-133"}});
+    InstallNuclides(
+        {{"Cs-134"}, {"Cs-134m"}, {"Cs-135"}, {"Cs-136"}, {"Cs-137"}, {"Cs-99"}, {"H-3"}, {"Ba-133"}});
     std::string error;
     ASSERT_TRUE(OpenNuclideIndex(&error)) << error;
   }
@@ -125,7 +126,8 @@ TEST_F(LookUpTest, FoundNamesAndWhatIsSaidOfTheOthers) {
 TEST_F(LookUpTest, AnElementsNuclidesInTheViewersOrder) {
   std::vector<std::string> names;
   for (const ElementNuclide& n : ListElement("Cs")) names.emplace_back(n.fields.Nuclide());
-  EXPECT_EQ(names, (std::vector<std::string>{"Cs-99  ", "Cs-134 ", "Cs-134m", "Cs-135 ", "Cs-136 ", "Cs-137 "}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Cs-99  ", "Cs-134 ", "Cs-134m", "Cs-135 ", "Cs-136 ", "Cs-137 "}));
   EXPECT_TRUE(ListElement("He").empty());
   ASSERT_EQ(ListElement("H-").size(), 1u) << "H- is not He";
 }

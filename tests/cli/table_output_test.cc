@@ -20,12 +20,12 @@ TEST(TableOutputTest, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
     std::string field, written;
   } cases[] = {
       {"Cs-137", "Cs-137"},
-      {"Sv m^3/(Bq s)", "Sv m^3/(Bq s)"},        // inner blanks are safe
+      {"Sv m^3/(Bq s)", "Sv m^3/(Bq s)"},  // inner blanks are safe
       {"", ""},
-      {"a,b", "\"a,b\""},                        // a comma
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},      // quotes doubled
+      {"a,b", "\"a,b\""},                    // a comma
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},  // quotes doubled
 
-      {" 1.2E-14 ", "\" 1.2E-14 \""},            // blanks at the ends would be dropped unquoted
+      {" 1.2E-14 ", "\" 1.2E-14 \""},  // blanks at the ends would be dropped unquoted
       {"1.2E-14 ", "\"1.2E-14 \""},
   };
   for (const Case& c : cases) {
@@ -53,9 +53,13 @@ TEST(TableOutputTest, ControlBytesAreShownNotSent) {
       {"printable ASCII", " Cs-137 \\ ~", " Cs-137 \\ ~", " Cs-137 \\ ~"},
       {"a screen clear", "Cs\x1b[2J", "Cs\\x1b[2J", "Cs\\x1b[2J"},
       {"a window title", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07", "\\x1b]0;owned\\x07"},
-      {"line ends, tab, NUL", std::string("a\r\nb\t\0", 6), "a\\x0d\\x0ab\\x09\\x00", "a\\x0d\\x0ab\\x09\\x00"},
+      {"line ends, tab, NUL", std::string("a\r\nb\t\0", 6), "a\\x0d\\x0ab\\x09\\x00",
+       "a\\x0d\\x0ab\\x09\\x00"},
       {"DEL", "\x7f", "\\x7f", "\\x7f"},
-      {"C1, and as UTF-8 would hold it", "\x9b" "2J\xc2\x9b", "\\x9b2J\\xc2\\x9b", "\\x9b2J\xc2\\x9b"},
+      {"C1, and as UTF-8 would hold it",
+       "\x9b"
+       "2J\xc2\x9b",
+       "\\x9b2J\\xc2\\x9b", "\\x9b2J\xc2\\x9b"},
       {"Latin-1 letters", "\xb5Sv \xe9\xff", "\\xb5Sv \\xe9\\xff", "\xb5Sv \xe9\xff"},
       {"empty", "", "", ""},
   };
@@ -93,7 +97,7 @@ TEST(TableOutputTest, JsonStringsStayAsciiAndReadBack) {
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {"tab\there", "\"tab\\u0009here\""},
       {std::string("\x01\x7f", 2), "\"\\u0001\\u007f\""},
-      {"\xb5Sv", "\"\\u00b5Sv\""},               // a Latin-1 byte of a data file
+      {"\xb5Sv", "\"\\u00b5Sv\""},  // a Latin-1 byte of a data file
       {"", "\"\""},
   };
   for (const Case& c : cases) {
@@ -113,10 +117,16 @@ TEST(TableOutputTest, NumbersAreTheShortestTextOfTheSameValue) {
     double value;
     const char* written;
   } cases[] = {
-      {1.234e-14, "1.234e-14"}, {0.5, "0.5"},   {0, "0"},       {-0.0, "-0"},
-      {3.1558e9, "3155800000"}, {1e300, "1e+300"}, {0.1 + 0.2, "0.30000000000000004"},
+      {1.234e-14, "1.234e-14"},
+      {0.5, "0.5"},
+      {0, "0"},
+      {-0.0, "-0"},
+      {3.1558e9, "3155800000"},
+      {1e300, "1e+300"},
+      {0.1 + 0.2, "0.30000000000000004"},
       {std::numeric_limits<double>::denorm_min(), "5e-324"},
-      {std::numeric_limits<double>::infinity(), "null"}, {std::nan(""), "null"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {std::nan(""), "null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
@@ -158,7 +168,9 @@ TEST_F(RowWriterTest, CsvHasAHeaderRowAndNoTrailingBlanks) {
   EXPECT_EQ(Table(OutputFormat::kCsv, true), "name,text,value\nCs-137,\" odd, text \",1.5\nH-3,,\n");
 }
 
-TEST_F(RowWriterTest, CsvWithoutRowsIsTheHeader) { EXPECT_EQ(Table(OutputFormat::kCsv, false), "name,text,value\n"); }
+TEST_F(RowWriterTest, CsvWithoutRowsIsTheHeader) {
+  EXPECT_EQ(Table(OutputFormat::kCsv, false), "name,text,value\n");
+}
 
 TEST_F(RowWriterTest, JsonIsAnArrayOfObjectsOnePerLine) {
   const std::string text = Table(OutputFormat::kJson, true);

@@ -30,7 +30,8 @@ using JsonArray = std::vector<JsonValue>;
 using JsonObject = std::vector<std::pair<std::string, JsonValue>>;
 
 struct JsonValue {
-  std::variant<std::nullptr_t, bool, double, std::string, std::shared_ptr<JsonArray>, std::shared_ptr<JsonObject>>
+  std::variant<std::nullptr_t, bool, double, std::string, std::shared_ptr<JsonArray>,
+               std::shared_ptr<JsonObject>>
       value;
 
   bool IsNull() const { return std::holds_alternative<std::nullptr_t>(value); }
@@ -54,7 +55,8 @@ class JsonReader {
     JsonReader reader(text);
     JsonValue value;
     if (!reader.Value(&value, 0) || (reader.Blanks(), reader.at_ != text.size())) {
-      *error = reader.error_.empty() ? "text after the value at " + std::to_string(reader.at_) : reader.error_;
+      *error = reader.error_.empty() ? "text after the value at " + std::to_string(reader.at_)
+                                     : reader.error_;
       return std::nullopt;
     }
     return value;
@@ -68,7 +70,9 @@ class JsonReader {
     return false;
   }
   void Blanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) ++at_;
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+      ++at_;
   }
   bool Literal(std::string_view word) {
     if (text_.substr(at_, word.size()) != word) return Fail("bad literal");
@@ -107,8 +111,14 @@ class JsonReader {
           if (!Value(&item, depth + 1)) return false;
           array->push_back(std::move(item));
           Blanks();
-          if (at_ < text_.size() && text_[at_] == ',') { ++at_; continue; }
-          if (at_ < text_.size() && text_[at_] == ']') { ++at_; break; }
+          if (at_ < text_.size() && text_[at_] == ',') {
+            ++at_;
+            continue;
+          }
+          if (at_ < text_.size() && text_[at_] == ']') {
+            ++at_;
+            break;
+          }
           return Fail("expected , or ]");
         }
       }
@@ -133,8 +143,14 @@ class JsonReader {
           if (!Value(&member, depth + 1)) return false;
           object->emplace_back(std::move(key), std::move(member));
           Blanks();
-          if (at_ < text_.size() && text_[at_] == ',') { ++at_; continue; }
-          if (at_ < text_.size() && text_[at_] == '}') { ++at_; break; }
+          if (at_ < text_.size() && text_[at_] == ',') {
+            ++at_;
+            continue;
+          }
+          if (at_ < text_.size() && text_[at_] == '}') {
+            ++at_;
+            break;
+          }
           return Fail("expected , or }");
         }
       }
@@ -186,7 +202,9 @@ class JsonReader {
       if (at_ >= text_.size()) break;
       const char e = text_[at_++];
       switch (e) {
-        case '"': case '\\': case '/': *out += e; break;
+        case '"':
+        case '\\':
+        case '/': *out += e; break;
         case 'b': *out += '\b'; break;
         case 'f': *out += '\f'; break;
         case 'n': *out += '\n'; break;
@@ -194,7 +212,8 @@ class JsonReader {
         case 't': *out += '\t'; break;
         case 'u': {
           unsigned code = 0;
-          const auto result = std::from_chars(text_.data() + at_, text_.data() + std::min(at_ + 4, text_.size()), code, 16);
+          const auto result = std::from_chars(text_.data() + at_,
+                                              text_.data() + std::min(at_ + 4, text_.size()), code, 16);
           if (result.ptr != text_.data() + at_ + 4 || code > 0xff) return Fail("bad \\u escape");
           at_ += 4;
           *out += static_cast<char>(code);
@@ -214,7 +233,8 @@ class JsonReader {
 // The records of a CSV text, each a list of fields. nullopt with `error` on a quote in an
 // unquoted field, text after a closing quote, an unterminated quote, or a last line without
 // its line feed.
-inline std::optional<std::vector<std::vector<std::string>>> ReadCsv(std::string_view text, std::string* error) {
+inline std::optional<std::vector<std::vector<std::string>>> ReadCsv(std::string_view text,
+                                                                    std::string* error) {
   std::vector<std::vector<std::string>> records;
   std::size_t at = 0;
   while (at < text.size()) {

@@ -36,12 +36,15 @@ TEST_F(TarvikTest, ExitStatusesAndWhereTheWordsGo) {
       // Usage errors: the reason and where to find help.
       {{}, 2, "tarvik: no command given\nTry 'tarvik --help'.\n"},
       {{"chain"}, 2, "tarvik: chain: a nuclide is needed\nTry 'tarvik chain --help'.\n"},
-      {{"show", "Cs-137", "--format", "xml"}, 2,
+      {{"show", "Cs-137", "--format", "xml"},
+       2,
        "tarvik: --format is text, csv or json, not 'xml'\nTry 'tarvik show --help'.\n"},
-      {{"show", "Cs-137", "Cs137x"}, 2,
+      {{"show", "Cs-137", "Cs137x"},
+       2,
        "tarvik: 'Cs137x' is not a nuclide name (names look like Cs-137, cs137, Tc-99m)\n"},
       // Not found: every name that is missing is said, and nothing is written.
-      {{"show", "Cs-137", "Cs-134", "Xx-1"}, 1,
+      {{"show", "Cs-137", "Cs-134", "Xx-1"},
+       1,
        "tarvik: Cs-134 is not in the data set; the nearest of Cesium: Cs-137\n"
        "tarvik: Xx-1: no element has the symbol Xx\n"},
       {{"coefficients", "Co-61"}, 1, "tarvik: Co-61 is not in the data set; the nearest of Cobalt: Co-60\n"},
@@ -49,8 +52,11 @@ TEST_F(TarvikTest, ExitStatusesAndWhereTheWordsGo) {
       {{"list", "Xy"}, 1, "tarvik: 'Xy' is no element's symbol or name\n"},
       {{"list", "helium"}, 1, "tarvik: the data set has no nuclides of Helium\n"},
       // The data folder.
-      {{"--data", "nowhere", "list", "Cs"}, 3, "tarvik: can't use the data folder nowhere: No such file or directory\n"},
-      {{"--data", "OUTPUT", "list", "Cs"}, 3,
+      {{"--data", "nowhere", "list", "Cs"},
+       3,
+       "tarvik: can't use the data folder nowhere: No such file or directory\n"},
+      {{"--data", "OUTPUT", "list", "Cs"},
+       3,
        "tarvik: OUTPUT is no folder DATA and holds none; name the data folder itself or the one that holds it\n"},
   };
   for (const Case& c : cases) {
@@ -96,14 +102,14 @@ TEST_F(TarvikTest, TheDataFolderByItselfOrByTheFolderThatHoldsIt) {
     std::string data;
     int status;
   } cases[] = {
-      {dir_.string(), 0},                     // the folder that holds DATA
-      {(dir_ / "DATA").string(), 0},          // DATA itself
-      {(dir_ / "DATA").string() + "/", 0},    // with a slash after it
-      {"../DATA", 0},                         // relative to the working directory
+      {dir_.string(), 0},                   // the folder that holds DATA
+      {(dir_ / "DATA").string(), 0},        // DATA itself
+      {(dir_ / "DATA").string() + "/", 0},  // with a slash after it
+      {"../DATA", 0},                       // relative to the working directory
       {"..", 0},
-      {"data", 3},                            // named data, but it is empty and holds none
+      {"data", 3},  // named data, but it is empty and holds none
       {(dir_ / "DATA" / "Submersion").string(), 3},
-      {"", 3},                                // none here
+      {"", 3},  // none here
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
@@ -138,28 +144,35 @@ TEST_F(TarvikTest, DataFilesThatCannotBeUsedAreExit3) {
     std::string err;
   };
   const Case cases[] = {
-      {"an empty index", [&] { WriteFile("DATA/ExtDC.NDX", ""); }, {"list", "Fe"},
+      {"an empty index",
+       [&] { WriteFile("DATA/ExtDC.NDX", ""); },
+       {"list", "Fe"},
        "tarvik: Can't use the nuclide index DATA/ExtDC.NDX: too short to hold its header record\n"},
-      {"a header that names no record", [&] { WriteFile("DATA/ExtDC.NDX", HeaderRecordText("4", "3") + file); },
-       {"list", "Fe"}, "tarvik: Can't use the nuclide index DATA/ExtDC.NDX: its header names no nuclide record it holds\n"},
+      {"a header that names no record",
+       [&] { WriteFile("DATA/ExtDC.NDX", HeaderRecordText("4", "3") + file); },
+       {"list", "Fe"},
+       "tarvik: Can't use the nuclide index DATA/ExtDC.NDX: its header names no nuclide record it holds\n"},
       {"a folder for the index",
        [&] {
          std::filesystem::remove(index);
          std::filesystem::create_directory(index);
        },
-       {"list", "Fe"}, "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: Is a directory\n"},
+       {"list", "Fe"},
+       "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: Is a directory\n"},
       {"a pipe for the index",
        [&] {
          std::filesystem::remove(index);
          ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
        },
-       {"show", "Cs-137"}, "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: Not a regular file\n"},
+       {"show", "Cs-137"},
+       "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: Not a regular file\n"},
       {"two data folders",
        [&] {
          std::filesystem::create_directories(dir_ / "Data");
          WriteFile("Data/ExtDC.NDX", file);
        },
-       {"show", "Cs-137"}, "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: DATA and Data differ only in case\n"},
+       {"show", "Cs-137"},
+       "tarvik: Can't open the nuclide index DATA/ExtDC.NDX: DATA and Data differ only in case\n"},
       {"two index files",
        [&] { WriteFile("DATA/EXTDC.NDX", file); },
        {"show", "Cs-137"},
@@ -169,7 +182,8 @@ TEST_F(TarvikTest, DataFilesThatCannotBeUsedAreExit3) {
          std::filesystem::remove(dir_ / "DATA/Submersion/Adult_Sub.DAT");
          ASSERT_EQ(::mkfifo((dir_ / "DATA/Submersion/Adult_Sub.DAT").c_str(), 0600), 0);
        },
-       {"case", "Cs-137"}, "tarvik: can't read DATA/Submersion/Adult_Sub.DAT: Not a regular file\n"},
+       {"case", "Cs-137"},
+       "tarvik: can't read DATA/Submersion/Adult_Sub.DAT: Not a regular file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +231,10 @@ TEST_F(TarvikTest, TheDatasControlBytesAreShownNotSent) {
   // A name that clears the screen, a decay mode that sets the window title, a daughter with a C1
   // control and a Latin-1 letter.
   InstallNuclides({{"Cs-1\x1b[m", "1.0", "d ", "B-"},
-                   {.name = "Cs-137", .half_life = "30.08", .unit = "y ", .mode = "B\x1b]0;x\x07",
+                   {.name = "Cs-137",
+                    .half_life = "30.08",
+                    .unit = "y ",
+                    .mode = "B\x1b]0;x\x07",
                     .daughters = {{"Ba-1\x9b\xe9", "1.0"}}},
                    {"Ba-1\x9b\xe9", "2.55", "m ", "IT"}});
   struct Case {

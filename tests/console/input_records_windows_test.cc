@@ -71,15 +71,16 @@ TEST(Win32InputTest, LeftPressesAndMovesOnly) {
   const std::vector<Step> steps = {
       {"move", Mouse(25, 21, 0, MOUSE_MOVED), InputEvent::Move(26, 22)},
       {"left press", Mouse(25, 21, FROM_LEFT_1ST_BUTTON_PRESSED, 0), InputEvent::Press(26, 22)},
-      {"moved while held", Mouse(26, 21, FROM_LEFT_1ST_BUTTON_PRESSED, MOUSE_MOVED), InputEvent::Move(27, 22)},
+      {"moved while held", Mouse(26, 21, FROM_LEFT_1ST_BUTTON_PRESSED, MOUSE_MOVED),
+       InputEvent::Move(27, 22)},
       {"release", Mouse(26, 21, 0, 0), std::nullopt},
       {"second press", Mouse(26, 21, FROM_LEFT_1ST_BUTTON_PRESSED, 0), InputEvent::Press(27, 22)},
       {"release", Mouse(26, 21, 0, 0), std::nullopt},
       {"double-click", Mouse(26, 21, FROM_LEFT_1ST_BUTTON_PRESSED, DOUBLE_CLICK), InputEvent::Press(27, 22)},
       {"release", Mouse(26, 21, 0, 0), std::nullopt},
       {"right press", Mouse(26, 21, RIGHTMOST_BUTTON_PRESSED, 0), std::nullopt},
-      {"left pressed while right held", Mouse(26, 21, RIGHTMOST_BUTTON_PRESSED | FROM_LEFT_1ST_BUTTON_PRESSED, 0),
-       InputEvent::Press(27, 22)},
+      {"left pressed while right held",
+       Mouse(26, 21, RIGHTMOST_BUTTON_PRESSED | FROM_LEFT_1ST_BUTTON_PRESSED, 0), InputEvent::Press(27, 22)},
       {"right released, left still held", Mouse(26, 21, FROM_LEFT_1ST_BUTTON_PRESSED, 0), std::nullopt},
       {"release", Mouse(26, 21, 0, 0), std::nullopt},
       {"wheel", Mouse(26, 21, 0x00780000, MOUSE_WHEELED), std::nullopt},
@@ -110,7 +111,8 @@ TEST(Win32InputTest, CharactersBeyondAsciiAreBytesOfTheCodePage) {
   Win32InputState state;
   state.code_page = 1252;
   EXPECT_EQ(TranslateInputRecord(Key(true, 0, 0, L'\u00e9'), state), InputEvent::KeyPress(0xE9));
-  EXPECT_EQ(TranslateInputRecord(Key(true, 0, 0, L'\u20ac'), state), InputEvent::KeyPress(0x80));  // euro sign
+  EXPECT_EQ(TranslateInputRecord(Key(true, 0, 0, L'\u20ac'), state),
+            InputEvent::KeyPress(0x80));  // euro sign
   EXPECT_EQ(TranslateInputRecord(Key(true, 0, 0, L'\u4e2d'), state), InputEvent::KeyPress('?'));
 }
 

@@ -23,8 +23,8 @@ class KitsTest : public ::testing::Test {
   HeadlessBackend screen;
 };
 
-const std::vector<std::string> kEntries = {"Fe-52\t8.275  h", "Fe-55\t2.737  y", "Fe-59\t44.495 d",
-                                           "Fe-60\t2.62E6 y", "", "never shown"};
+const std::vector<std::string> kEntries = {
+    "Fe-52\t8.275  h", "Fe-55\t2.737  y", "Fe-59\t44.495 d", "Fe-60\t2.62E6 y", "", "never shown"};
 
 TEST_F(KitsTest, ListBoxShowsEntriesWithTabsExpanded) {
   screen.Then([&] {
@@ -153,8 +153,18 @@ TEST_F(KitsTest, PagerScrollsTheDocumentAndGoesBack) {
   }
   std::vector<std::string> seen;
   auto top_line = [&] { seen.push_back(screen.Text(2, 1, 8)); };
-  screen.Then(top_line).Key(kKeyPgDn).Then(top_line).Key(kKeyDown).Then(top_line).Key(kKeyEnd).Then(top_line)
-      .Key(kKeyPgUp).Then(top_line).Key(kKeyHome).Then(top_line).Type("q");
+  screen.Then(top_line)
+      .Key(kKeyPgDn)
+      .Then(top_line)
+      .Key(kKeyDown)
+      .Then(top_line)
+      .Key(kKeyEnd)
+      .Then(top_line)
+      .Key(kKeyPgUp)
+      .Then(top_line)
+      .Key(kKeyHome)
+      .Then(top_line)
+      .Type("q");
   EXPECT_TRUE(ShowDocument(path.string(), "Test"));
   EXPECT_EQ(seen, (std::vector<std::string>{"line 1  ", "line 40 ", "line 41 ", "line 62 ", "line 23 ",
                                             "line 1  "}));

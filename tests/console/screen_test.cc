@@ -46,8 +46,8 @@ TEST_F(ScreenTest, LocateOutsideKeepsThatCoordinate) {
     int expect_row, expect_column;
   };
   const Case cases[] = {
-      {"both inside", 10, 20, 10, 20},   {"row 0", 0, 30, 5, 30},         {"row 42", 42, 30, 5, 30},
-      {"column 0", 12, 0, 12, 7},        {"column 115", 12, 115, 12, 7},  {"both outside", -1, 200, 5, 7},
+      {"both inside", 10, 20, 10, 20},     {"row 0", 0, 30, 5, 30},        {"row 42", 42, 30, 5, 30},
+      {"column 0", 12, 0, 12, 7},          {"column 115", 12, 115, 12, 7}, {"both outside", -1, 200, 5, 7},
       {"the last cell", 41, 114, 41, 114},
   };
   for (const Case& c : cases) {
@@ -122,13 +122,19 @@ TEST_F(ScreenTest, InputReachesTheProgramAsText) {
   std::vector<std::string> texts;
   for (std::string text; text != ".";) {
     text = PollInput();
-    if (text.empty()) WaitForActivity(1000);
-    else if (text != ".") texts.push_back(text);
+    if (text.empty())
+      WaitForActivity(1000);
+    else if (text != ".")
+      texts.push_back(text);
   }
   const std::vector<std::string> expected = {
-      "a", "\x1b", std::string("\0\x48", 2), std::string("\0\x86", 2),
-      "\xff\xff\x04\x01",                      // the click
-      "\xff\xff\x04\x01", "\xff\xff\x02\x01",  // a double-click: its first press, then the double
+      "a",
+      "\x1b",
+      std::string("\0\x48", 2),
+      std::string("\0\x86", 2),
+      "\xff\xff\x04\x01",  // the click
+      "\xff\xff\x04\x01",
+      "\xff\xff\x02\x01",  // a double-click: its first press, then the double
   };
   EXPECT_EQ(texts, expected);
   EXPECT_EQ(PollInput(), "");
@@ -184,7 +190,8 @@ TEST_F(ScreenTest, PollInputPassesOverMovesToWhatCameWithThem) {
     std::string polled;
   };
   const std::vector<Case> cases = {
-      {"a move, then a press there", [](HeadlessBackend& s) { s.MoveTo(6, 29).Press(6, 29); }, "\xff\xff\x04\x01"},
+      {"a move, then a press there", [](HeadlessBackend& s) { s.MoveTo(6, 29).Press(6, 29); },
+       "\xff\xff\x04\x01"},
       {"a move, then a key", [](HeadlessBackend& s) { s.MoveTo(6, 29).Type("x"); }, "x"},
   };
   for (const Case& c : cases) {

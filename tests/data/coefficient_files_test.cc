@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "tests/support/data_folder_fixture.h"
 #include "console/screen.h"
+#include "tests/support/data_folder_fixture.h"
 #include "viewer/data/data_path.h"
 
 namespace {

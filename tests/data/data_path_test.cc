@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "tests/support/temp_folder.h"
 #include "tests/support/data_name_cases.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -20,7 +20,8 @@ TEST(ElementTablesTest, NamesAndNoDataCells) {
     if (IsNoDataElement(cell)) ++no_data;
   }
   EXPECT_EQ(no_data, 6);
-  for (std::string_view cell : {"He", "Li", "B-", "Md", "No", "Lr"}) EXPECT_TRUE(IsNoDataElement(cell)) << cell;
+  for (std::string_view cell : {"He", "Li", "B-", "Md", "No", "Lr"})
+    EXPECT_TRUE(IsNoDataElement(cell)) << cell;
   for (std::string_view cell : {"Be", "H-", "Fe"}) EXPECT_FALSE(IsNoDataElement(cell)) << cell;
 }
 

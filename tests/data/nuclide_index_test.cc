@@ -8,16 +8,16 @@
 #include <sys/stat.h>
 #endif
 
-#include "tests/support/index_fixture.h"
 #include "tests/support/data_folder_fixture.h"
+#include "tests/support/index_fixture.h"
 #include "viewer/data/data_path.h"
 
 namespace {
 
 // In the index's byte order: blank, then "-", digits, upper case, lower case.
 const std::vector<FixtureNuclide> kNuclides = {
-    {"Ba-137m"}, {"C-14"},  {"Ca-45"},   {"Cs-134"}, {"Cs-134m"}, {"Cs-137"},
-    {"Cs-99"},   {"Fe-55"}, {"H-3"},     {"Pa-234m"}, {"U-235m"},
+    {"Ba-137m"}, {"C-14"},  {"Ca-45"}, {"Cs-134"},  {"Cs-134m"}, {"Cs-137"},
+    {"Cs-99"},   {"Fe-55"}, {"H-3"},   {"Pa-234m"}, {"U-235m"},
 };
 
 class NuclideIndexTest : public DataFolderFixture {
@@ -121,13 +121,19 @@ TEST_F(NuclideIndexTest, AnIndexThatHoldsNoNuclideIsRefused) {
   };
   const Case cases[] = {
       {"empty", "", use + "too short to hold its header record"},
-      {"a cut header", HeaderRecordText("2", "12").substr(0, 163), use + "too short to hold its header record"},
+      {"a cut header", HeaderRecordText("2", "12").substr(0, 163),
+       use + "too short to hold its header record"},
       {"the header alone", HeaderRecordText("2", "12"), use + "its header names no nuclide record it holds"},
-      {"an empty range", HeaderRecordText("5", "4") + nuclides, use + "its header names no nuclide record it holds"},
-      {"zero and zero", HeaderRecordText("0", "0") + nuclides, use + "its header names no nuclide record it holds"},
-      {"not numbers", HeaderRecordText("ab", "cd") + nuclides, use + "its header names no nuclide record it holds"},
-      {"negative", HeaderRecordText("-5", "-1") + nuclides, use + "its header names no nuclide record it holds"},
-      {"huge exponent", HeaderRecordText("9e99", "9e99") + nuclides, use + "its header names no nuclide record it holds"},
+      {"an empty range", HeaderRecordText("5", "4") + nuclides,
+       use + "its header names no nuclide record it holds"},
+      {"zero and zero", HeaderRecordText("0", "0") + nuclides,
+       use + "its header names no nuclide record it holds"},
+      {"not numbers", HeaderRecordText("ab", "cd") + nuclides,
+       use + "its header names no nuclide record it holds"},
+      {"negative", HeaderRecordText("-5", "-1") + nuclides,
+       use + "its header names no nuclide record it holds"},
+      {"huge exponent", HeaderRecordText("9e99", "9e99") + nuclides,
+       use + "its header names no nuclide record it holds"},
       {"all past the file's end", HeaderRecordText("13", "20") + nuclides,
        use + "its header names no nuclide record it holds"},
   };
@@ -182,7 +188,8 @@ TEST_F(NuclideIndexTest, AnIndexThatCannotBeOpenedIsNamedAndReadsNothing) {
       // Refused at once: opened as a file, a pipe would hold the viewer until a writer came.
       {"a pipe", [](const std::filesystem::path& index) { ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0); },
        open + "Not a regular file"},
-      {"a device", [](const std::filesystem::path& index) { std::filesystem::create_symlink("/dev/zero", index); },
+      {"a device",
+       [](const std::filesystem::path& index) { std::filesystem::create_symlink("/dev/zero", index); },
        open + "Not a regular file"},
       {"a name that differs only in case from another",
        [](const std::filesystem::path& index) {
@@ -217,7 +224,8 @@ TEST_F(NuclideIndexTest, FolderAndFileNamesMatchWithoutRegardToCase) {
 }
 
 TEST_F(NuclideIndexTest, FieldsStandInTheirColumns) {
-  FixtureNuclide cs{"Cs-137", "30.08", "y ", "B-", 417, {{"Ba-137m", "0.9469945"}, {"Ba-137", "0.05300549"}}, {2, 0}};
+  FixtureNuclide cs{"Cs-137", "30.08", "y ", "B-", 417, {{"Ba-137m", "0.9469945"}, {"Ba-137", "0.05300549"}},
+                    {2, 0}};
   Install(IndexFileText({cs}));
   ReadIndexRecord(2);
   const NuclideIndexRecord& r = CurrentIndexRecord;

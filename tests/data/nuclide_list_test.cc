@@ -1,7 +1,7 @@
 #include "viewer/data/nuclide_list.h"
 
-#include "tests/support/index_fixture.h"
 #include "tests/support/data_folder_fixture.h"
+#include "tests/support/index_fixture.h"
 #include "viewer/data/nuclide_index.h"
 
 namespace {
@@ -46,7 +46,8 @@ TEST_F(NuclideListTest, SortKeys) {
 TEST_F(NuclideListTest, MassNumberOrderWithIsomersAfterTheirGroundState) {
   // The index's byte order puts Cs-99 last; the list puts it first.
   Install({{"Ba-133"}, {"Cs-134"}, {"Cs-134m"}, {"Cs-135"}, {"Cs-135m"}, {"Cs-137"}, {"Cs-99"}, {"Fe-55"}});
-  EXPECT_EQ(Names("Cs"), (std::vector<std::string>{"Cs-99  ", "Cs-134 ", "Cs-134m", "Cs-135 ", "Cs-135m", "Cs-137 "}));
+  EXPECT_EQ(Names("Cs"),
+            (std::vector<std::string>{"Cs-99  ", "Cs-134 ", "Cs-134m", "Cs-135 ", "Cs-135m", "Cs-137 "}));
   EXPECT_EQ(Names("Fe"), (std::vector<std::string>{"Fe-55  "})) << "the run last in the file";
   EXPECT_EQ(Names("Ba"), (std::vector<std::string>{"Ba-133 "})) << "the run first in the file";
   EXPECT_TRUE(Names("Ag").empty());

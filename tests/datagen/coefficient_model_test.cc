@@ -24,7 +24,9 @@ double Integrate(const std::function<double(double)>& f, double a, double b, int
 
 TEST(CoefficientModelTest, ExponentialIntegralsMatchTabulatedValues) {
   // Values of the standard tables of E1, to 10 digits; E2(x) = exp(-x) - x E1(x).
-  struct Case { double x, e1, e2; };
+  struct Case {
+    double x, e1, e2;
+  };
   const Case cases[] = {
       {0.01, 4.037929577, 0.9496705380},  // series, small argument
       {0.5, 0.5597735948, 0.3266438623},
@@ -61,13 +63,18 @@ TEST(CoefficientModelTest, GroundAndSoilMatchThePointKernelSummedOverTheSource) 
     const double vertical = 1.0 + z;
     const double mfp_per_metre = (mu_air * 1.0 + mu_soil * z) / vertical;
     // Over u = ln r from r = vertical: 2 pi rho drho / r^2 = 2 pi dr / r = 2 pi du.
-    return Integrate([&](double u) {
-      const double x = mfp_per_metre * vertical * std::exp(u);
-      return 2 * std::numbers::pi * g * (1 + x) * std::exp(-x);
-    }, 0, std::log(80 / (mfp_per_metre * vertical)), 4000);
+    return Integrate(
+        [&](double u) {
+          const double x = mfp_per_metre * vertical * std::exp(u);
+          return 2 * std::numbers::pi * g * (1 + x) * std::exp(-x);
+        },
+        0, std::log(80 / (mfp_per_metre * vertical)), 4000);
   };
   EXPECT_NEAR(FieldAtBody(kGroundSurface, e).photon_kerma / plane_at_depth(0), 1, 1e-4);
-  struct Slab { int pathway; double depth; };
+  struct Slab {
+    int pathway;
+    double depth;
+  };
   for (const Slab s : {Slab{kSoil1cm, 0.01}, Slab{kSoil5cm, 0.05}, Slab{kSoil15cm, 0.15},
                        Slab{kSoilInfinite, 1.0}}) {  // 1 m of soil is 12.8 mean free paths
     SCOPED_TRACE(s.depth);
@@ -125,9 +132,12 @@ TEST(CoefficientModelTest, TissueWeightsAddUpToOne) {
   EXPECT_NEAR(EffectiveDose(ones), 1.0, 1e-12);
   // One organ at a time: the lung weighs 0.12, the testes half the gonads' 0.08, the prostate
   // half of one of the 13 remainder tissues' share of 0.12.
-  struct Case { int organ; double weight; };
-  for (const Case c : {Case{5, 0.12}, Case{23, 0.04}, Case{25, 0.12 / 26}, Case{28, 0.01},
-                       Case{12, 0.12 / 13}}) {
+  struct Case {
+    int organ;
+    double weight;
+  };
+  for (const Case c :
+       {Case{5, 0.12}, Case{23, 0.04}, Case{25, 0.12 / 26}, Case{28, 0.01}, Case{12, 0.12 / 13}}) {
     std::array<double, kOrganCount - 1> one{};
     one[c.organ] = 1.0;
     EXPECT_NEAR(EffectiveDose(one), c.weight, 1e-15) << "organ row " << c.organ + 1;

@@ -23,22 +23,26 @@ std::string ReadWhole(const std::string& path) {
 }
 
 TEST(DataSetWriterTest, NumberTextsFitTheirFields) {
-  struct Case { const char* text; std::size_t width; const char* fitted; };
+  struct Case {
+    const char* text;
+    std::size_t width;
+    const char* fitted;
+  };
   const Case cases[] = {
-      {"0.9469945", 9, "0.9469945"},      // fits: kept as written
+      {"0.9469945", 9, "0.9469945"},  // fits: kept as written
       {"1", 9, "1"},
-      {"0.05300549", 9, "0.0530055"},     // one digit too many: rounded in fixed form
-      {"0.000000546", 9, "5.46E-7"},      // scientific keeps all three digits
+      {"0.05300549", 9, "0.0530055"},  // one digit too many: rounded in fixed form
+      {"0.000000546", 9, "5.46E-7"},   // scientific keeps all three digits
       {"0.00000000000025", 9, "2.5E-13"},
       {"0.000001399998", 9, "1.4000E-6"},
-      {"0.0002027525", 9, "2.0275E-4"},   // scientific keeps 5 digits, fixed 4
-      {"0.001234", 7, "0.00123"},         // both keep 3: fixed
-      {"2.72758e-05", 6, "2.7E-5"},       // an alpha energy in 6 characters
+      {"0.0002027525", 9, "2.0275E-4"},  // scientific keeps 5 digits, fixed 4
+      {"0.001234", 7, "0.00123"},        // both keep 3: fixed
+      {"2.72758e-05", 6, "2.7E-5"},      // an alpha energy in 6 characters
       {"0.1794460", 7, "0.17945"},
       {"1.6443e-06", 7, "1.64E-6"},
       {"123456789.5", 8, "1.2346E8"},
       {"0.0000000", 3, "0"},
-      {"abc", 9, ""},                     // not a number
+      {"abc", 9, ""},  // not a number
       {"", 9, ""},
       {"1.5x", 9, ""},
   };
@@ -95,8 +99,7 @@ class SmallDataSetTest : public testing::Test {
     ASSERT_TRUE(BuildDataSet(rows_, data_set_, error)) << error;
   }
   std::string Record(int r) const {
-    return data_set_.index.substr(static_cast<std::size_t>(r - 1) * kIndexRecordLength,
-                                  kIndexRecordLength);
+    return data_set_.index.substr(static_cast<std::size_t>(r - 1) * kIndexRecordLength, kIndexRecordLength);
   }
 
   std::vector<DecayRow> rows_;
@@ -106,18 +109,15 @@ class SmallDataSetTest : public testing::Test {
 TEST_F(SmallDataSetTest, IndexRecordsInByteOrderWithEveryFieldInItsColumns) {
   ASSERT_EQ(data_set_.index.size(), 8 * kIndexRecordLength);
   EXPECT_EQ(Record(1), "   2   8" + std::string(154, ' ') + "\r\n");
-  const char* const order[] = {"Ar-37  ", "Ba-137m", "Cs-137 ", "Cs-99  ", "I-131  ", "U-238  ",
-                               "Xe-131m"};
+  const char* const order[] = {"Ar-37  ", "Ba-137m", "Cs-137 ", "Cs-99  ", "I-131  ", "U-238  ", "Xe-131m"};
   for (int r = 2; r <= 8; ++r) EXPECT_EQ(Record(r).substr(0, 7), order[r - 2]);
 
   // Cs-137 (index record 4) at its coefficient record 5, fifth by atomic and mass number; its
   // progeny Ba-137m at index record 3, the stable Ba-137 with record 0.
-  const std::string cs137 =
-      std::string("Cs-137 ") + "   30.08" + "y " + "B-      " + "    5" + " " +
-      "Ba-137m " + "     3" + " 0.9469945" + " " +
-      "Ba-137  " + "     0" + " 0.0530055" + " " +
-      std::string(25, ' ') + std::string(24, ' ') +
-      "      0" + " 0.17945" + " 1.64E-6" + "5.961E-23" + "\r\n";
+  const std::string cs137 = std::string("Cs-137 ") + "   30.08" + "y " + "B-      " + "    5" + " " +
+                            "Ba-137m " + "     3" + " 0.9469945" + " " + "Ba-137  " + "     0" +
+                            " 0.0530055" + " " + std::string(25, ' ') + std::string(24, ' ') + "      0" +
+                            " 0.17945" + " 1.64E-6" + "5.961E-23" + "\r\n";
   EXPECT_EQ(Record(4), cs137);
 }
 
@@ -138,14 +138,12 @@ TEST_F(SmallDataSetTest, ProgenyWithARecordComeBeforeStableOnes) {
 }
 
 TEST_F(SmallDataSetTest, CoefficientFilesHoldOneRecordPerNuclideInTableOrder) {
-  const char* const order[] = {"Ar-37  ", "I-131  ", "Xe-131m", "Cs-99  ", "Cs-137 ", "Ba-137m",
-                               "U-238  "};
+  const char* const order[] = {"Ar-37  ", "I-131  ", "Xe-131m", "Cs-99  ", "Cs-137 ", "Ba-137m", "U-238  "};
   for (const auto& files : data_set_.coefficient_files) {
     for (const std::string& file : files) {
       ASSERT_EQ(file.size(), 7 * kCoefficientRecordLength);
       for (std::size_t n = 0; n < 7; ++n) {
-        const std::string record = file.substr(n * kCoefficientRecordLength,
-                                               kCoefficientRecordLength);
+        const std::string record = file.substr(n * kCoefficientRecordLength, kCoefficientRecordLength);
         EXPECT_EQ(record.substr(0, 8), std::string(order[n]) + " ");
         EXPECT_EQ(record.substr(278), "\r\n");
       }
@@ -209,8 +207,7 @@ TEST(DataSetWriterTest, BuildOutputIsWhatTheTableGives) {
   EXPECT_TRUE(ReadWhole(folder + "/ExtDC.NDX") == data_set.index);
   for (int p = 0; p < kPathwayCount; ++p) {
     for (int a = 0; a < kAgeCount; ++a) {
-      EXPECT_TRUE(ReadWhole(folder + "/" + CoefficientFileName(p, a)) ==
-                  data_set.coefficient_files[p][a])
+      EXPECT_TRUE(ReadWhole(folder + "/" + CoefficientFileName(p, a)) == data_set.coefficient_files[p][a])
           << CoefficientFileName(p, a);
     }
   }

@@ -52,30 +52,39 @@ TEST(DecayTableTest, ColumnsMayComeInAnyOrderAndLinesEndInCrLf) {
 }
 
 TEST(DecayTableTest, RefusesFaultyRowsNamingTheFault) {
-  struct Case { const char* what; const char* row; const char* message; };
+  struct Case {
+    const char* what;
+    const char* row;
+    const char* message;
+  };
   const Case cases[] = {
-      {"name against Z", "Pa-234m\t92\t234\t1\t69.5\t1.159\tm"
-            "\tB- IT\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
+      {"name against Z",
+       "Pa-234m\t92\t234\t1\t69.5\t1.159\tm"
+       "\tB- IT\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
        "t:2: Pa-234m: name does not agree with Z, A and isomer (U-234m)"},
-      {"isomer letter", "Pa-234m\t91\t234\t2\t69.5\t1.159\tm"
-            "\tB- IT\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
+      {"isomer letter",
+       "Pa-234m\t91\t234\t2\t69.5\t1.159\tm"
+       "\tB- IT\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
        "(Pa-234n)"},
       {"unit", "Pa-234m\t91\t234\t1\t69.5\t1.159\tmin\tB- IT\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
        "unknown half-life unit \"min\""},
       {"half-life", "Pa-234m\t91\t234\t1\t69.5\t0\tm\tB- IT\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
        "half-life is not a positive number"},
-      {"long half-life", "Pa-234m\t91\t234\t1\t69.5\t1.1590000"
-            "\tm\tIT\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
+      {"long half-life",
+       "Pa-234m\t91\t234\t1\t69.5\t1.1590000"
+       "\tm\tIT\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
        "half-life text longer than 8"},
-      {"long mode", "Pa-234m\t91\t234\t1\t69.5\t1.159\tm\tB- IT EC A"
-            "\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
+      {"long mode",
+       "Pa-234m\t91\t234\t1\t69.5\t1.159\tm\tB- IT EC A"
+       "\tU-234\t1\t\t\t\t\t\t\t0\t0\t0\t0",
        "decay mode empty or longer than 8"},
       {"fraction", "Pa-234m\t91\t234\t1\t69.5\t1.159\tm\tIT\tU-234\t1.5\t\t\t\t\t\t\t0\t0\t0\t0",
        "branching fraction of U-234 is not a number from 0 to 1"},
       {"gap", "Pa-234m\t91\t234\t1\t69.5\t1.159\tm\tIT\t\t\tU-234\t1\t\t\t\t\t0\t0\t0\t0",
        "progeny after an empty progeny slot"},
-      {"twice", "Pa-234m\t91\t234\t1\t69.5\t1.159\tm\tIT\tU-234"
-            "\t0.5\tU-234\t0.5\t\t\t\t\t0\t0\t0\t0",
+      {"twice",
+       "Pa-234m\t91\t234\t1\t69.5\t1.159\tm\tIT\tU-234"
+       "\t0.5\tU-234\t0.5\t\t\t\t\t0\t0\t0\t0",
        "progeny U-234 named twice"},
       {"energy", "Pa-234m\t91\t234\t1\t69.5\t1.159\tm\tIT\tU-234\t1\t\t\t\t\t\t\t0\t-1\t0\t0",
        "electron energy is not a number of 0 or more"},

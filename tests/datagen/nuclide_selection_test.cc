@@ -80,7 +80,7 @@ TEST(NuclideSelectionTest, LeavesOutTheNoDataElementsAndWhatDecaysIntoThem) {
   const std::vector<DecayRow> table = {
       Row("H-3", "12.32", "y", {"He-3"}),  // He-3 has no row: stable, H-3 stays
       Row("He-6", "0.8", "s", {"Li-6"}),
-      Row("H-6", "1", "ms", {"He-6"}),     // goes with He-6
+      Row("H-6", "1", "ms", {"He-6"}),  // goes with He-6
       Row("Li-8", "0.8", "s"),
       Row("B-12", "20", "ms"),
       Row("Be-7", "53.22", "d"),
@@ -98,9 +98,9 @@ TEST(NuclideSelectionTest, FailsWhenMoreThan40MustStay) {
   // Cs-137 is kept, and with it every progeny: a line of 41 xenon nuclides.
   std::vector<DecayRow> table = {Row("Cs-137", "30.08", "y", {"Xe-101"})};
   for (int a = 101; a <= 141; ++a) {
-    table.push_back(Row("Xe-" + std::to_string(a), "1", "s",
-                        a < 141 ? std::vector<std::string>{"Xe-" + std::to_string(a + 1)}
-                                : std::vector<std::string>{}));
+    table.push_back(
+        Row("Xe-" + std::to_string(a), "1", "s",
+            a < 141 ? std::vector<std::string>{"Xe-" + std::to_string(a + 1)} : std::vector<std::string>{}));
   }
   std::vector<DecayRow> selected;
   std::vector<std::string> notes;

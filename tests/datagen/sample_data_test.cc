@@ -32,31 +32,31 @@ static_assert(kElementCells.size() == 2 * 103);
 constexpr std::string_view kNoDataCells[] = {"He", "Li", "B-", "Md", "No", "Lr"};
 
 // Half-life unit codes as they stand in their 2-character field.
-constexpr std::string_view kUnitFields[] = {"ys", "zs", "as", "fs", "ps", "ns", "us",
-                                            "ms", "s ", "m ", "h ", "d ", "y ", "ky",
-                                            "my", "gy", "ty", "py", "ey", "zy", "yy"};
+constexpr std::string_view kUnitFields[] = {"ys", "zs", "as", "fs", "ps", "ns", "us", "ms", "s ", "m ", "h ",
+                                            "d ", "y ", "ky", "my", "gy", "ty", "py", "ey", "zy", "yy"};
 
 constexpr std::string_view kZeroCoefficientNuclides[] = {
     "Ar-37  ", "Ca-41  ", "V-49   ", "Mn-53  ", "Pr-142m", "Nd-144 ", "Sm-146 ", "Sm-147 ",
     "Sm-148 ", "Gd-148 ", "Gd-150 ", "Gd-152 ", "Dy-154 ", "Ho-163 ", "Hf-174 ", "Re-187 ",
     "Os-186 ", "Pt-190 ", "Po-212 ", "At-219 ", "Rn-215 ", "Rn-216 ", "Rn-217 ", "U-235m "};
 
-constexpr std::string_view kAges[] = {"Newborn", "1-y-old", "5-y-old", "10-y-old", "15-y-old",
-                                      "Adult"};
-struct PathwayFile { std::string_view folder, suffix; };
-constexpr PathwayFile kPathways[] = {
-    {"Submersion", "_Sub"},         {"Immersion", "_Imm"},          {"GRD_Surface", "_GrdPl"},
-    {"GRD_Volume", "_Soil_01"},     {"GRD_Volume", "_Soil_05"},     {"GRD_Volume", "_Soil_15"},
-    {"GRD_Volume", "_Soil_00"}};
+constexpr std::string_view kAges[] = {"Newborn", "1-y-old", "5-y-old", "10-y-old", "15-y-old", "Adult"};
+struct PathwayFile {
+  std::string_view folder, suffix;
+};
+constexpr PathwayFile kPathways[] = {{"Submersion", "_Sub"},     {"Immersion", "_Imm"},
+                                     {"GRD_Surface", "_GrdPl"},  {"GRD_Volume", "_Soil_01"},
+                                     {"GRD_Volume", "_Soil_05"}, {"GRD_Volume", "_Soil_15"},
+                                     {"GRD_Volume", "_Soil_00"}};
 
 // Tissue weights of the organ rows 1 to 29 in the effective dose, sex-averaged: gonads the mean
 // of testes and ovaries; the remainder the mean of 13 tissues per sex (prostate for men, uterus for
 // women).
 constexpr double kR = 0.12 / 13;
 constexpr std::array<double, 29> kTissueWeight = {
-    0.01,    kR,   0.01, 0.04, kR,   0.12, 0.12, kR,   0.12, kR,       // Brain .. SI-wall
-    0.12,    0.04, kR,   0.04, kR,   kR,   kR,   kR,   kR,   0.01,     // Colon .. B-Surface
-    0.12,    kR,   kR,   0.04, 0.04, kR / 2, kR / 2, 0.04, 0.01};      // R-Marrow .. Skin
+    0.01, kR,   0.01, 0.04, kR,   0.12,   0.12,   kR,   0.12, kR,    // Brain .. SI-wall
+    0.12, 0.04, kR,   0.04, kR,   kR,     kR,     kR,   kR,   0.01,  // Colon .. B-Surface
+    0.12, kR,   kR,   0.04, 0.04, kR / 2, kR / 2, 0.04, 0.01};       // R-Marrow .. Skin
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -107,11 +107,8 @@ double HalfLastDigit(std::string_view text) {
   const std::size_t e = text.find_first_of("eE");
   const std::string_view mantissa = text.substr(0, e);
   const std::size_t point = mantissa.find('.');
-  const int decimals = point == std::string_view::npos
-                           ? 0
-                           : static_cast<int>(mantissa.size() - point - 1);
-  const int exponent =
-      e == std::string_view::npos ? 0 : std::atoi(std::string(text.substr(e + 1)).c_str());
+  const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int exponent = e == std::string_view::npos ? 0 : std::atoi(std::string(text.substr(e + 1)).c_str());
   return 0.5 * std::pow(10.0, exponent - decimals);
 }
 
@@ -129,9 +126,8 @@ int SignificantDigits(std::string_view text) {
 // A coefficient text: "1.234E-14", four significant digits and a two-digit exponent.
 bool IsCoefficientText(std::string_view t) {
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return t.size() == 9 && digit(t[0]) && t[1] == '.' && digit(t[2]) && digit(t[3]) &&
-         digit(t[4]) && t[5] == 'E' && (t[6] == '-' || t[6] == '+') && digit(t[7]) &&
-         digit(t[8]);
+  return t.size() == 9 && digit(t[0]) && t[1] == '.' && digit(t[2]) && digit(t[3]) && digit(t[4]) &&
+         t[5] == 'E' && (t[6] == '-' || t[6] == '+') && digit(t[7]) && digit(t[8]);
 }
 
 struct TableRow {
@@ -148,8 +144,7 @@ class SampleDataTest : public testing::Test {
     names_ = new std::vector<std::string>;
     for (const PathwayFile& p : kPathways) {
       for (const std::string_view age : kAges) {
-        names_->push_back(std::string(p.folder) + "/" + std::string(age) +
-                          std::string(p.suffix) + ".DAT");
+        names_->push_back(std::string(p.folder) + "/" + std::string(age) + std::string(p.suffix) + ".DAT");
         files_->push_back(ReadWhole(folder + "/" + names_->back()));
       }
     }
@@ -185,8 +180,7 @@ class SampleDataTest : public testing::Test {
 
   static int RecordCount() { return static_cast<int>(index_->size() / kIndexLength); }
   static std::string_view Record(int r) {
-    return std::string_view(*index_).substr(static_cast<std::size_t>(r - 1) * kIndexLength,
-                                            kIndexLength);
+    return std::string_view(*index_).substr(static_cast<std::size_t>(r - 1) * kIndexLength, kIndexLength);
   }
   // Columns from..from+width-1 of index record r, columns counted from 1.
   static std::string_view Field(int r, int from, int width) {
@@ -306,11 +300,8 @@ TEST_F(SampleDataTest, RecordsStandInStrictUnsignedByteOrder) {
   for (int r = First() + 1; r <= Last(); ++r) {
     const std::string_view before = Name(r - 1);
     const std::string_view after = Name(r);
-    auto less = [](char a, char b) {
-      return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-    };
-    ASSERT_TRUE(
-        std::lexicographical_compare(before.begin(), before.end(), after.begin(), after.end(), less))
+    auto less = [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); };
+    ASSERT_TRUE(std::lexicographical_compare(before.begin(), before.end(), after.begin(), after.end(), less))
         << before << " before " << after;
   }
 }
@@ -378,7 +369,9 @@ TEST_F(SampleDataTest, FieldsHoldTheirTextsInTheirColumns) {
     EXPECT_TRUE(coefficient_records.insert(n).second) << "coefficient record " << n << " twice";
     for (const int blank : {31, 56, 81, 106}) EXPECT_EQ(Field(r, blank, 1), " ");
     // Energies: each right-justified with a blank in front, not negative.
-    struct Energy { int from, width; };
+    struct Energy {
+      int from, width;
+    };
     for (const Energy e : {Energy{131, 7}, Energy{138, 8}, Energy{146, 8}}) {
       ASSERT_TRUE(RightNumber(Field(r, e.from, e.width), value)) << "column " << e.from;
       EXPECT_GE(value, 0);
@@ -452,8 +445,7 @@ TEST_F(SampleDataTest, IndexAgreesWithTheDecayTable) {
       double w = 0;
       ASSERT_TRUE(ParseNumber(Trim(written), w)) << written;
       const double g = std::strtod(given.c_str(), nullptr);
-      EXPECT_LE(std::fabs(w - g), HalfLastDigit(Trim(written)) * 1.000001)
-          << written << " " << given;
+      EXPECT_LE(std::fabs(w - g), HalfLastDigit(Trim(written)) * 1.000001) << written << " " << given;
       if (g != 0) {
         EXPECT_GE(SignificantDigits(Trim(written)), std::min(min_digits, SignificantDigits(given)))
             << written << " for " << given;
@@ -493,13 +485,16 @@ TEST_F(SampleDataTest, ChainsReachEveryRadioactiveProgenyWithin40Members) {
     EXPECT_LE(deepest, 40) << Name(r);
   }
   // Chains of the nuclides every release is tried on, with members they must reach.
-  struct Case { std::string_view parent; std::vector<std::string_view> members; };
+  struct Case {
+    std::string_view parent;
+    std::vector<std::string_view> members;
+  };
   const Case cases[] = {
       {"Cs-137 ", {"Ba-137m"}},
       {"I-131  ", {"Xe-131m"}},  // its main progeny Xe-131 is stable
       {"Co-60  ", {}},
-      {"U-238  ", {"Th-234 ", "Pa-234m", "U-234  ", "Th-230 ", "Ra-226 ", "Rn-222 ", "Pb-210 ",
-                   "Po-210 ", "SF     "}},
+      {"U-238  ",
+       {"Th-234 ", "Pa-234m", "U-234  ", "Th-230 ", "Ra-226 ", "Rn-222 ", "Pb-210 ", "Po-210 ", "SF     "}},
       {"Th-232 ", {"Ra-228 ", "Ac-228 ", "Th-228 ", "Pb-212 ", "Bi-212 ", "Po-212 ", "Tl-208 "}},
       {"Ra-226 ", {"Rn-222 ", "Po-218 ", "Pb-214 ", "Bi-214 ", "Po-214 ", "Pb-210 "}},
       {"Rn-222 ", {"Po-218 ", "Pb-214 ", "Bi-214 ", "Po-214 ", "Pb-210 ", "Bi-210 ", "Po-210 "}},
@@ -525,9 +520,8 @@ TEST_F(SampleDataTest, CoefficientRecordsNameTheirNuclides) {
     const std::string& file = (*files_)[f];
     for (int r = First(); r <= Last(); ++r) {
       const int n = RecordNumber(Field(r, 26, 5));
-      const std::string_view record =
-          std::string_view(file).substr(static_cast<std::size_t>(n - 1) * kCoefficientLength,
-                                        kCoefficientLength);
+      const std::string_view record = std::string_view(file).substr(
+          static_cast<std::size_t>(n - 1) * kCoefficientLength, kCoefficientLength);
       ASSERT_EQ(record.substr(0, 7), Name(r)) << "record " << n;
       ASSERT_EQ(record[7], ' ');
       for (int organ = 1; organ <= 30; ++organ) {
@@ -583,8 +577,7 @@ TEST_F(SampleDataTest, CoefficientsBehaveAsTheirGeometriesDemand) {
     for (int organ = 1; organ <= 30; ++organ) {
       for (std::size_t p = 0; p < std::size(kPathways); ++p) {
         // Smaller bodies shield less: no organ gets less in a newborn than in an adult.
-        EXPECT_GE(CoefficientValue(file(p, 0), n, organ),
-                  CoefficientValue(file(p, 5), n, organ) * 0.9995)
+        EXPECT_GE(CoefficientValue(file(p, 0), n, organ), CoefficientValue(file(p, 5), n, organ) * 0.9995)
             << file(p, 0).substr((n - 1) * kCoefficientLength, 7) << " organ " << organ;
       }
       for (std::size_t age = 0; age < files_per_pathway; ++age) {

@@ -77,7 +77,8 @@ TEST_F(CaseFileFaultsTest, OutputThatCannotHoldTheFileIsNamed) {
     CloseCaseFile();
   }
   std::ifstream kept("elsewhere.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept") << "the link's target is untouched";
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept")
+      << "the link's target is untouched";
   EXPECT_FALSE(fs::exists("created.txt")) << "nothing was made through the link";
 }
 
@@ -137,7 +138,7 @@ TEST_F(CaseFileFaultsTest, ALineTheSizeLimitCutsIsTakenBack) {
     struct rlimit limit = {100, 100};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::string error;
-    if (!OpenCaseFile(&error)) ::_exit(2);  // the header: 64 bytes
+    if (!OpenCaseFile(&error)) ::_exit(2);    // the header: 64 bytes
     CaseFileWriteLine(std::string(50, 'x'));  // would end at byte 116: cut at 100
     CaseFileWriteLine("after");
     ::_exit(CaseFileError() == "Can't write OUTPUT/CaseFile.TXT: File too large" ? 0 : 3);

@@ -7,8 +7,8 @@ namespace {
 
 using Daughters = std::vector<std::pair<std::string, std::string>>;
 
-const std::string kDaughterRule =
-    std::string(23, ' ') + std::string(25, '-') + "  Daughter Products  " + std::string(25, '-');
+const std::string kDaughterRule = std::string(23, ' ') + std::string(25, '-') + "  Daughter Products  " +
+                                  std::string(25, '-');
 const std::string kDaughterHeader =
     "    Nuclide  Halflife    f1      Nuclide   f2      Nuclide   f3      Nuclide   f4      Nuclide";
 const std::string kDaughterLine = " " + std::string(93, '-');
@@ -237,8 +237,8 @@ TEST_F(ChainReportTest, MoreThanTenMembersWaitBetweenTheTables) {
         .Key(13);
     ShowDecayChain(0, "Ch-101");
     EXPECT_TRUE(screen.script_done());
-    const std::string activity_title =
-        Centred("Ch-101: Activity, Transformations, and Cumulative Energies (MeV) at 100y");
+    const std::string activity_title = Centred(
+        "Ch-101: Activity, Transformations, and Cumulative Energies (MeV) at 100y");
     EXPECT_EQ(activity_title_row, OnRow(activity_title));
     if (c.prompt) {
       EXPECT_EQ(prompt_row, OnRow(" " + kMorePrompt));
@@ -276,10 +276,15 @@ TEST_F(ChainReportTest, DecayDataThatCanNotBeUsed) {
     std::string remark;  // after " External dosimetric calculations for Aa-1", "" for none
   };
   auto chain = [](std::string bb_half_life, std::string bb_unit, std::string fraction = "1.0",
-                  std::string aa_half_life = "2.0", std::string electron = "0.1", std::vector<int> records = {}) {
+                  std::string aa_half_life = "2.0", std::string electron = "0.1",
+                  std::vector<int> records = {}) {
     return std::vector<FixtureNuclide>{
-        {.name = "Aa-1", .half_life = aa_half_life, .unit = "d ", .daughters = Daughters{{"Bb-1", fraction}},
-         .daughter_records = records, .electron = electron},
+        {.name = "Aa-1",
+         .half_life = aa_half_life,
+         .unit = "d ",
+         .daughters = Daughters{{"Bb-1", fraction}},
+         .daughter_records = records,
+         .electron = electron},
         {.name = "Bb-1", .half_life = bb_half_life, .unit = bb_unit, .daughters = Daughters{{"Cc-1", "1.0"}}},
         {.name = "Cc-1", .half_life = "4.0", .unit = "y "}};
   };

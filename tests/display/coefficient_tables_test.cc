@@ -15,7 +15,8 @@ const std::string kRule = "  " + std::string(69, '-');
 const std::string kAges = "  Organ      Newborn   1-y-old   5-y-old   10-y-old  15-y-old  Adult     ";
 
 std::string UnitHeader(const char* unit) {
-  return std::string(13, ' ') + std::string(11, '-') + " Dose Rate Coefficient (" + unit + ") " + std::string(10, '-');
+  return std::string(13, ' ') + std::string(11, '-') + " Dose Rate Coefficient (" + unit + ") " +
+         std::string(10, '-');
 }
 
 // The organ row of pathway p: label, then the six texts with a blank after each.
@@ -108,7 +109,8 @@ TEST_F(CoefficientTablesTest, PathwayScreensAndTheirCaseFileLines) {
 TEST_F(CoefficientTablesTest, APathwayWhoseEffectiveValuesSumToZeroShowsNoTable) {
   // Pathway 2: organs have values, but every age's effective text reads 0.
   InstallData({{"Co-60"}}, {[](int p, int a, int k) {
-                return p == 2 && k == 30 ? std::string(a % 2 ? "0.000E+00" : "         ") : PlaceText(p, a, k);
+                return p == 2 && k == 30 ? std::string(a % 2 ? "0.000E+00" : "         ")
+                                         : PlaceText(p, a, k);
               }});
   Open();
   screen.Key(' ').Then([&] {
@@ -137,14 +139,15 @@ TEST_F(CoefficientTablesTest, ZeroCoefficientNuclideGetsTheDecayDataAlone) {
     EXPECT_EQ(screen.Text(10, 1, 25), "        Photon     0.0003");
     EXPECT_EQ(screen.Find("Progeny").first, 0) << "no progeny: no heading";
     EXPECT_EQ(screen.Find("Air Kerma").first, 0);
-    EXPECT_EQ(screen.Text(40, 3, 69), " Press any key (or left click mouse) to select new nuclide or exit...");
+    EXPECT_EQ(screen.Text(40, 3, 69),
+              " Press any key (or left click mouse) to select new nuclide or exit...");
     EXPECT_EQ(screen.Find("Can't find file").first, 0);
   });
   screen.Key(13);
   ShowCoefficientTables("Ar-37  ");
-  EXPECT_EQ(CaseFileLines(), (std::vector<std::string>{
-                                 std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients", "",
-                                 " Ar-37 (T1/2 = 35.01 d)  : All dose coefficents are zero."}));
+  EXPECT_EQ(CaseFileLines(),
+            (std::vector<std::string>{std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients", "",
+                                      " Ar-37 (T1/2 = 35.01 d)  : All dose coefficents are zero."}));
 }
 
 TEST_F(CoefficientTablesTest, WhichNamesHaveOnlyZeroCoefficients) {
@@ -152,8 +155,8 @@ TEST_F(CoefficientTablesTest, WhichNamesHaveOnlyZeroCoefficients) {
     const char* name;
     bool zero;
   };
-  const Case cases[] = {{"Ar-37  ", true},  {"Pr-142m", true},  {"U-235m ", true},  {"Rn-217 ", true},
-                        {"Pr-142 ", false}, {"U-235  ", false}, {"Ar-37", false},   {"Co-60  ", false}};
+  const Case cases[] = {{"Ar-37  ", true},  {"Pr-142m", true},  {"U-235m ", true}, {"Rn-217 ", true},
+                        {"Pr-142 ", false}, {"U-235  ", false}, {"Ar-37", false},  {"Co-60  ", false}};
   for (const Case& c : cases) EXPECT_EQ(IsZeroCoefficientNuclide(c.name), c.zero) << c.name;
 }
 
@@ -161,7 +164,11 @@ TEST_F(CoefficientTablesTest, MissingFileIsNamedAndTheScreenGoesOn) {
   InstallData({{"Co-60"}}, {PlaceText});
   std::filesystem::remove(dir_ / "DATA/Submersion/Adult_Sub.DAT");
   Open();
-  screen.Then([&] { EXPECT_NE(screen.Find("Can't find file: " + PlatformPath("DATA\\Submersion\\Adult_Sub.DAT")).first, 0); })
+  screen
+      .Then([&] {
+        EXPECT_NE(screen.Find("Can't find file: " + PlatformPath("DATA\\Submersion\\Adult_Sub.DAT")).first,
+                  0);
+      })
       .Key(13)
       .Then([&] {
         EXPECT_EQ(screen.Text(3, 1, 45), " Co-60  External Exposure Pathway: Submersion")
@@ -174,8 +181,8 @@ TEST_F(CoefficientTablesTest, MissingFileIsNamedAndTheScreenGoesOn) {
 }
 
 TEST_F(CoefficientTablesTest, PanelShowsOnlyWhatIsThere) {
-  FixtureNuclide n{"Co-60", "   5.27", "y ", "B-", 1, {{"Ni-60", "       0.0"}, {"Ni-60m", "0.0"}}, {}, "  4.5", "-0.1", "",
-                   "0.0E+00"};
+  FixtureNuclide n{"Co-60", "   5.27", "y ",   "B-", 1,        {{"Ni-60", "       0.0"}, {"Ni-60m", "0.0"}},
+                   {},      "  4.5",   "-0.1", "",   "0.0E+00"};
   InstallData({n}, {PlaceText});
   Open();
   screen.Then([&] {
@@ -194,7 +201,8 @@ TEST_F(CoefficientTablesTest, PanelShowsOnlyWhatIsThere) {
 TEST_F(CoefficientTablesTest, ANameTheIndexDoesNotHoldIsSaid) {
   InstallData({{"Co-60"}}, {PlaceText});
   Open();
-  screen.Then([&] { EXPECT_NE(screen.Find("The nuclide Co-58 is not in the nuclide index").first, 0); }).Key(13);
+  screen.Then([&] { EXPECT_NE(screen.Find("The nuclide Co-58 is not in the nuclide index").first, 0); })
+      .Key(13);
   ShowCoefficientTables("Co-58  ");
   EXPECT_EQ(CaseFileLines().size(), 1u);
 }

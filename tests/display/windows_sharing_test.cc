@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/index_fixture.h"
 #include "tests/support/data_folder_fixture.h"
+#include "tests/support/index_fixture.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
 
@@ -13,7 +13,9 @@ namespace {
 using WindowsSharingTest = DataFolderFixture;
 
 bool OthersCanRead(const char* path) { return std::ifstream(path, std::ios::binary).is_open(); }
-bool OthersCanWrite(const char* path) { return std::ofstream(path, std::ios::binary | std::ios::app).is_open(); }
+bool OthersCanWrite(const char* path) {
+  return std::ofstream(path, std::ios::binary | std::ios::app).is_open();
+}
 
 TEST_F(WindowsSharingTest, TheIndexAndTheCaseFileAreHeldUnshared) {
   struct Case {

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 4;
   }
 
-  for (const char* sub : {"Data", "Data/GRD_Surface", "Data/GRD_Volume", "Data/Immersion", "Data/Submersion"}) {
+  for (const char* sub :
+       {"Data", "Data/GRD_Surface", "Data/GRD_Volume", "Data/Immersion", "Data/Submersion"}) {
     fuzz::MakeFolder(dir + "/" + sub);
   }
   std::vector<std::string> expected_texts(checker::kDataFileCount);

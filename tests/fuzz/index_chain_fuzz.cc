@@ -8,8 +8,8 @@
 // and every number of the activity table finite and not negative.
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -35,7 +35,8 @@ void CheckChain(std::string_view name) {
   if (chain.RowsSolved < 0 || chain.RowsSolved > count) std::abort();
   if (chain.ChainSolved && chain.RowsSolved != count) std::abort();
   for (int i = 1; i <= count; ++i) {
-    if (!Showable(chain.MemberAlpha[i]) || !Showable(chain.MemberElectron[i]) || !Showable(chain.MemberPhoton[i])) {
+    if (!Showable(chain.MemberAlpha[i]) || !Showable(chain.MemberElectron[i]) ||
+        !Showable(chain.MemberPhoton[i])) {
       std::abort();
     }
     for (int j = 1; j <= count; ++j) {
@@ -45,8 +46,9 @@ void CheckChain(std::string_view name) {
   }
   for (int i = 1; i <= chain.RowsSolved; ++i) {
     if (IsFissionMember(chain.MemberName[i])) continue;
-    if (!Showable(chain.Activity[i]) || !Showable(chain.Transformations[i]) || !Showable(chain.CumulativeAlpha[i]) ||
-        !Showable(chain.CumulativeElectron[i]) || !Showable(chain.CumulativePhoton[i])) {
+    if (!Showable(chain.Activity[i]) || !Showable(chain.Transformations[i]) ||
+        !Showable(chain.CumulativeAlpha[i]) || !Showable(chain.CumulativeElectron[i]) ||
+        !Showable(chain.CumulativePhoton[i])) {
       std::abort();
     }
   }

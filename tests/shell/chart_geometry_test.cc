@@ -57,8 +57,8 @@ TEST(ElementAtPointTest, RowAndColumnRanges) {
     EXPECT_EQ(ChartPositionAt(500, row_last_y[row - 1] + 1).row, row + 1);
   }
   const std::map<int, std::pair<int, int>> columns = {
-      {1, {17, 71}}, {2, {72, 127}}, {3, {128, 182}}, {4, {183, 238}}, {5, {239, 293}}, {17, {903, 958}},
-      {18, {959, 1013}},
+      {1, {17, 71}},   {2, {72, 127}},   {3, {128, 182}},   {4, {183, 238}},
+      {5, {239, 293}}, {17, {903, 958}}, {18, {959, 1013}},
   };
   for (auto [column, range] : columns) {
     SCOPED_TRACE(column);

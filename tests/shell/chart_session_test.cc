@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr int kIron = 26, kHydrogen = 1, kHelium = 2, kLithium = 3, kPraseodymium = 59,
-              kMendelevium = 101;
+constexpr int kIron = 26, kHydrogen = 1, kHelium = 2, kLithium = 3, kPraseodymium = 59, kMendelevium = 101;
 const std::string kCaseFileHeader = std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients\r\n";
 
 using ChartSessionTest = ViewerFixture;
@@ -149,9 +148,17 @@ TEST_F(ChartSessionTest, AnyKeyOnInvokeHelpOpensIt) {
 TEST_F(ChartSessionTest, MissingIndexAndOutputFolderAreNamedAtStart) {
   std::filesystem::remove(dir_ / "DATA/ExtDC.NDX");
   std::filesystem::remove_all(dir_ / "OUTPUT");
-  screen.Then([&] { EXPECT_NE(screen.Find("Can't open the nuclide index " + PlatformPath("DATA\\ExtDC.NDX") + ": No such file or directory").first, 0); });
+  screen.Then([&] {
+    EXPECT_NE(screen
+                  .Find("Can't open the nuclide index " + PlatformPath("DATA\\ExtDC.NDX") +
+                        ": No such file or directory")
+                  .first,
+              0);
+  });
   screen.Key(console::kKeyEnter);
-  screen.Then([&] { EXPECT_NE(screen.Find(std::string("Can't create ") + kCaseFilePath + ": No such file").first, 0); });
+  screen.Then([&] {
+    EXPECT_NE(screen.Find(std::string("Can't create ") + kCaseFilePath + ": No such file").first, 0);
+  });
   screen.Key(console::kKeyEnter);
   MoveOver(kIron).Then([&] { EXPECT_EQ(Hover(), "Iron: Fe" + std::string(13, ' ')); });
   screen.Key(27);
@@ -169,7 +176,8 @@ TEST_F(ChartSessionTest, AnUnusableIndexOrCaseFileIsNamedAtStart) {
     std::string said;
   };
   const Case cases[] = {
-      {"an empty index", [&] { WriteFile("DATA/ExtDC.NDX", ""); }, "Can't use " + index + "too short to hold its header record"},
+      {"an empty index", [&] { WriteFile("DATA/ExtDC.NDX", ""); },
+       "Can't use " + index + "too short to hold its header record"},
       {"an index that names no record", [&] { WriteFile("DATA/ExtDC.NDX", HeaderRecordText("2", "1")); },
        "Can't use " + index + "its header names no nuclide record it holds"},
       {"a folder for the index",
@@ -223,8 +231,11 @@ TEST_F(ChartSessionTest, AnUnusableIndexOrCaseFileIsNamedAtStart) {
 }
 
 TEST_F(ChartSessionTest, ClickOnAnElementListsItsNuclides) {
-  std::vector<FixtureNuclide> nuclides = {{"Ba-133"}, {"Cs-134", "2.065", "y ", "B- EC"}, {"Cs-134m", "2.912", "h ", "IT"},
-                                          {"Cs-137", "30.08", "y ", "B-"}, {"Cs-99", "1.2", "s ", "B-"}};
+  std::vector<FixtureNuclide> nuclides = {{"Ba-133"},
+                                          {"Cs-134", "2.065", "y ", "B- EC"},
+                                          {"Cs-134m", "2.912", "h ", "IT"},
+                                          {"Cs-137", "30.08", "y ", "B-"},
+                                          {"Cs-99", "1.2", "s ", "B-"}};
   WriteFile("DATA/ExtDC.NDX", IndexFileText(nuclides));
   const int kCesium = 55, kBarium = 56;
   ClickOn(kCesium).Then([&] {

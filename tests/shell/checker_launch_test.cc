@@ -52,7 +52,8 @@ TEST_F(CheckerLaunchTest, AMissingCheckerIsNamed) {
     // The reason in the system's words ("The system cannot find the file specified").
     EXPECT_NE(screen.Find("Can't start the checker " + CheckerPath() + ": ").first, 0);
 #else
-    EXPECT_NE(screen.Find("Can't start the checker " + CheckerPath() + ": No such file or directory").first, 0);
+    EXPECT_NE(screen.Find("Can't start the checker " + CheckerPath() + ": No such file or directory").first,
+              0);
 #endif
   });
   screen.Key(console::kKeyEnter).MoveTo(105, 20).Key(27);
@@ -93,9 +94,8 @@ std::string ScreenText(const console::HeadlessBackend& screen) {
 
 TEST_F(CheckerLaunchTest, EscapeEndsAHangingCheckerAndTheChartGoesOn) {
   PutStandIn("echo $$ > checker.pid\nexec sleep 60\n");
-  screen.MoveTo(6, 29).Key('c').Wait(300).Then([&] {
-    EXPECT_EQ(screen.Text(39, 2, 50), "Checking the data files... press Escape to cancel.");
-  });
+  screen.MoveTo(6, 29).Key('c').Wait(300).Then(
+      [&] { EXPECT_EQ(screen.Text(39, 2, 50), "Checking the data files... press Escape to cancel."); });
   screen.Key(27).Then([&] {
     EXPECT_NE(screen.Find("The data file check was cancelled").first, 0);
     EXPECT_EQ(screen.Find("Checking the data files").first, 0);
@@ -143,9 +143,8 @@ TEST_F(CheckerLaunchTest, OnlyAReportThisRunWroteIsShown) {
 TEST_F(CheckerLaunchTest, KeysTypedWhileTheCheckerRunsAreDropped) {
   PutStandIn("sleep 0.5\necho 'Checked by the stand-in' > FileCheck.TXT\n");
   // A "q" and an Escape while it runs: neither closes the report, nor ends the chart later.
-  screen.MoveTo(6, 29).Key('c').Type("q").Wait(10000).Then([&] {
-    EXPECT_EQ(screen.Text(2, 1, 23), "Checked by the stand-in");
-  });
+  screen.MoveTo(6, 29).Key('c').Type("q").Wait(10000).Then(
+      [&] { EXPECT_EQ(screen.Text(2, 1, 23), "Checked by the stand-in"); });
   screen.Type("q").MoveTo(105, 20).Key(27);
   EXPECT_EQ(RunViewer(), 0);
   std::filesystem::remove(CheckerPath());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/index_fixture.h"
 #include "tests/support/data_folder_fixture.h"
+#include "tests/support/index_fixture.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/data_path.h"
 #include "viewer/display/case_file.h"
@@ -27,7 +27,8 @@ class CoefficientFixture : public DataFolderFixture {
  protected:
   // The nuclides' coefficient records are numbered from 1 in the order given.
   void InstallData(std::vector<FixtureNuclide> nuclides, const std::vector<CoefficientTexts>& texts) {
-    for (std::size_t i = 0; i < nuclides.size(); ++i) nuclides[i].coefficient_record = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < nuclides.size(); ++i)
+      nuclides[i].coefficient_record = static_cast<int>(i) + 1;
     WriteFile("DATA/ExtDC.NDX", IndexFileText(nuclides));
     for (int p = 1; p <= kPathwayCount; ++p) {
       for (int a = 1; a <= kAgeGroupCount; ++a) {

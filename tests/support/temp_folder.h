@@ -46,9 +46,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string operator/(std::string_view relative) const {
-    return path_ + "/" + std::string(relative);
-  }
+  std::string operator/(std::string_view relative) const { return path_ + "/" + std::string(relative); }
 
   // Writes `content` to `relative` (with "/" between names), making its folders.
   void Write(std::string_view relative, std::string_view content) const {
@@ -82,7 +80,6 @@ class TempFolder {
  private:
   std::string path_;
 };
-
 
 // A TempFolder that is the working directory while it lives; the one before comes back after.
 class WorkingFolder : public TempFolder {

@@ -85,15 +85,13 @@ TEST(FormatWithMaskTest, Numbers) {
       {"just above half of the last decimal", kAlpha, 5e-05, " Alpha      0.0001"},
       {"just below half of the last decimal", kAlpha, 4.9999999999999996e-05, " Alpha      0.0000"},
       {"1e-120 is 0", kAlpha, 1e-120, " Alpha      0.0000"},
-      {"a negative value keeps its sign though its digits are 0", kAlpha, -1e-120,
-       " Alpha     -0.0000"},
+      {"a negative value keeps its sign though its digits are 0", kAlpha, -1e-120, " Alpha     -0.0000"},
       // 1e300 is 1.0000000000000001e300 to 17 digits; the places past them are zeros.
       {"1e300 widens the field to all its digits", kAlpha, 1e300,
        " Alpha    10000000000000001" + std::string(284, '0') + ".0000"},
 
       // Values that are not finite.
-      {"NaN in a scientific field", kScientific, std::numeric_limits<long double>::quiet_NaN(),
-       "       NaN"},
+      {"NaN in a scientific field", kScientific, std::numeric_limits<long double>::quiet_NaN(), "       NaN"},
       {"infinity in a scientific field", kScientific, inf, "       Inf"},
       {"minus infinity in a fixed field", kAlpha, -inf, " Alpha        -Inf"},
       {"NaN widens a short field", kMember, std::numeric_limits<long double>::quiet_NaN(), " NaN"},
@@ -131,7 +129,7 @@ TEST(FormatWithMaskTest, Texts) {
     std::string text;
     std::string expected;
   };
-  const char* age = "\\       \\ ";     // nine positions, then a blank
+  const char* age = "\\       \\ ";      // nine positions, then a blank
   const char* organ = "  \\        \\";  // two blanks, then ten positions
   const Case cases[] = {
       {"a short name is filled with blanks", age, "Lung", "Lung      "},

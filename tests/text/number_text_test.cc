@@ -47,9 +47,20 @@ TEST(ReadNumberTest, Forms) {
       {"no radix prefixes", "0x1A", 0},
       {"no words for infinity", "inf", 0},
       {"no words for not-a-number", "nan", 0},
-      {"an odd byte in front", "\xff" "5", 0},
-      {"a zero byte is not a blank", std::string("\0" "5", 2), 0},
-      {"a zero byte ends the number", std::string("5\0" "7", 3), 5},
+      {"an odd byte in front",
+       "\xff"
+       "5",
+       0},
+      {"a zero byte is not a blank",
+       std::string("\0"
+                   "5",
+                   2),
+       0},
+      {"a zero byte ends the number",
+       std::string("5\0"
+                   "7",
+                   3),
+       5},
       {"more digits than a long double holds", "12345678901234567890123", 12345678901234567890123.0L},
       {"the largest double", "1.7976931348623157e308", 1.7976931348623157e308L},
       {"too large for long double", "1e99999", inf},

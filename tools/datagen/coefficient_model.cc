@@ -88,10 +88,35 @@ constexpr std::array<double, kAgeCount> kBodyScale = {0.35, 0.45, 0.60, 0.70, 0.
 
 // Organ rows of the tissue weighting.
 enum Organ {
-  kBrain, kOralMucosa, kSalivaryGlands, kEsophagus, kExtrathoracic, kLung, kBreast, kThymus,
-  kStomach, kSmallIntestine, kColon, kThyroid, kHeart, kLiver, kSpleen, kKidneys, kAdrenals,
-  kPancreas, kGallBladder, kBoneSurface, kRedMarrow, kMuscle, kLymph, kTestes, kOvaries,
-  kProstate, kUterus, kBladder, kSkinRow
+  kBrain,
+  kOralMucosa,
+  kSalivaryGlands,
+  kEsophagus,
+  kExtrathoracic,
+  kLung,
+  kBreast,
+  kThymus,
+  kStomach,
+  kSmallIntestine,
+  kColon,
+  kThyroid,
+  kHeart,
+  kLiver,
+  kSpleen,
+  kKidneys,
+  kAdrenals,
+  kPancreas,
+  kGallBladder,
+  kBoneSurface,
+  kRedMarrow,
+  kMuscle,
+  kLymph,
+  kTestes,
+  kOvaries,
+  kProstate,
+  kUterus,
+  kBladder,
+  kSkinRow
 };
 static_assert(kSkinRow == kSkin);
 
@@ -139,16 +164,14 @@ double SkinElectronDose(int pathway, const Emissions& e) {
   // Mass thickness between the source's near boundary and the basal layer of the skin.
   const double over_ground = kAirDensity * kReceptorHeight + kSkinDeadLayer;
   switch (pathway) {
-    case kSubmersion:
-      return energy / (2 * kAirDensity) * ExponentialIntegralE2(nu * kSkinDeadLayer);
-    case kImmersion:
-      return energy / (2 * kWaterDensity) * ExponentialIntegralE2(nu * kSkinDeadLayer);
+    case kSubmersion: return energy / (2 * kAirDensity) * ExponentialIntegralE2(nu * kSkinDeadLayer);
+    case kImmersion: return energy / (2 * kWaterDensity) * ExponentialIntegralE2(nu * kSkinDeadLayer);
     case kGroundSurface: return energy * nu / 2 * ExponentialIntegralE1(nu * over_ground);
     default: {
       const double depth = SoilDepth(pathway);
-      const double deep =
-          std::isinf(depth) ? 0
-                            : ExponentialIntegralE2(nu * (over_ground + kSoilDensity * depth));
+      const double deep = std::isinf(depth)
+                              ? 0
+                              : ExponentialIntegralE2(nu * (over_ground + kSoilDensity * depth));
       return energy / (2 * kSoilDensity) * (ExponentialIntegralE2(nu * over_ground) - deep);
     }
   }
@@ -217,8 +240,8 @@ double OrganFactor(int pathway, int organ, int age) {
 // (prostate for men, uterus for women), averaged over the sexes.
 double EffectiveDose(const std::array<double, kOrganCount - 1>& h) {
   const double common_remainder = h[kAdrenals] + h[kExtrathoracic] + h[kGallBladder] + h[kHeart] +
-                                  h[kKidneys] + h[kLymph] + h[kMuscle] + h[kOralMucosa] +
-                                  h[kPancreas] + h[kSmallIntestine] + h[kSpleen] + h[kThymus];
+                                  h[kKidneys] + h[kLymph] + h[kMuscle] + h[kOralMucosa] + h[kPancreas] +
+                                  h[kSmallIntestine] + h[kSpleen] + h[kThymus];
   const double remainder = (common_remainder + (h[kProstate] + h[kUterus]) / 2) / 13;
   return 0.12 * (h[kRedMarrow] + h[kColon] + h[kLung] + h[kStomach] + h[kBreast] + remainder) +
          0.08 * (h[kTestes] + h[kOvaries]) / 2 +

@@ -33,9 +33,7 @@ inline constexpr int kAgeCount = 6;
 inline constexpr int kOrganCount = 30;  // 29 organs and tissues, then the effective dose
 
 // Pathways, ages and organs are numbered from 0 in the order of the data files.
-enum PathwayNumber {
-  kSubmersion, kImmersion, kGroundSurface, kSoil1cm, kSoil5cm, kSoil15cm, kSoilInfinite
-};
+enum PathwayNumber { kSubmersion, kImmersion, kGroundSurface, kSoil1cm, kSoil5cm, kSoil15cm, kSoilInfinite };
 inline constexpr int kSkin = 28;
 inline constexpr int kEffective = 29;
 

@@ -18,10 +18,9 @@ namespace datagen {
 namespace {
 
 constexpr std::string_view kPathwayFolders[kPathwayCount] = {
-    "Submersion", "Immersion", "GRD_Surface", "GRD_Volume", "GRD_Volume", "GRD_Volume",
-    "GRD_Volume"};
-constexpr std::string_view kPathwaySuffixes[kPathwayCount] = {
-    "_Sub", "_Imm", "_GrdPl", "_Soil_01", "_Soil_05", "_Soil_15", "_Soil_00"};
+    "Submersion", "Immersion", "GRD_Surface", "GRD_Volume", "GRD_Volume", "GRD_Volume", "GRD_Volume"};
+constexpr std::string_view kPathwaySuffixes[kPathwayCount] = {"_Sub",     "_Imm",     "_GrdPl",  "_Soil_01",
+                                                              "_Soil_05", "_Soil_15", "_Soil_00"};
 constexpr std::string_view kAgeNames[kAgeCount] = {"Newborn",  "1-y-old",  "5-y-old",
                                                    "10-y-old", "15-y-old", "Adult"};
 
@@ -85,8 +84,7 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std:
   const int write_error = errno;
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
-    error = "cannot write " + temporary.string() + ": " +
-            std::strerror(written ? errno : write_error);
+    error = "cannot write " + temporary.string() + ": " + std::strerror(written ? errno : write_error);
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
     return false;
@@ -95,8 +93,7 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std:
   std::error_code renamed;
   std::filesystem::rename(temporary, path, renamed);
   if (renamed) {
-    error = "cannot rename " + temporary.string() + " to " + path.string() + ": " +
-            renamed.message();
+    error = "cannot rename " + temporary.string() + " to " + path.string() + ": " + renamed.message();
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
     return false;
@@ -173,8 +170,7 @@ bool BuildDataSet(const std::vector<DecayRow>& rows, DataSet& data_set, std::str
   std::vector<std::size_t> by_nuclide(count);
   std::iota(by_nuclide.begin(), by_nuclide.end(), 0);
   std::stable_sort(by_nuclide.begin(), by_nuclide.end(), [&](std::size_t l, std::size_t r) {
-    return std::tie(rows[l].z, rows[l].a, rows[l].isomer) <
-           std::tie(rows[r].z, rows[r].a, rows[r].isomer);
+    return std::tie(rows[l].z, rows[l].a, rows[l].isomer) < std::tie(rows[r].z, rows[r].a, rows[r].isomer);
   });
   std::vector<int> coefficient_record(count);
   for (std::size_t k = 0; k < count; ++k) {
@@ -183,9 +179,8 @@ bool BuildDataSet(const std::vector<DecayRow>& rows, DataSet& data_set, std::str
 
   std::vector<std::size_t> by_name(count);
   std::iota(by_name.begin(), by_name.end(), 0);
-  std::sort(by_name.begin(), by_name.end(), [&](std::size_t l, std::size_t r) {
-    return Padded(rows[l].name, 7) < Padded(rows[r].name, 7);
-  });
+  std::sort(by_name.begin(), by_name.end(),
+            [&](std::size_t l, std::size_t r) { return Padded(rows[l].name, 7) < Padded(rows[r].name, 7); });
   std::map<std::string, int, std::less<>> index_record;
   for (std::size_t k = 0; k < count; ++k) {
     index_record[rows[by_name[k]].name] = static_cast<int>(k + 2);
@@ -204,8 +199,7 @@ bool BuildDataSet(const std::vector<DecayRow>& rows, DataSet& data_set, std::str
     const DecayRow& row = rows[i];
     const std::string start = row.name + ": ";
     std::string record;
-    bool fits = PutField(record, row.name, 7, false) &&
-                PutField(record, row.half_life_text, 8, true) &&
+    bool fits = PutField(record, row.name, 7, false) && PutField(record, row.half_life_text, 8, true) &&
                 PutField(record, row.half_life_unit, 2, false) &&
                 PutField(record, row.decay_mode, 8, false) &&
                 PutField(record, std::to_string(coefficient_record[i]), 5, true);
@@ -229,7 +223,7 @@ bool BuildDataSet(const std::vector<DecayRow>& rows, DataSet& data_set, std::str
       }
       const Progeny& p = *progeny[slot];
       const auto found = index_record.find(p.name);
-      const int daughter_record = p.name == kFissionProgeny ? kFissionRecord
+      const int daughter_record = p.name == kFissionProgeny     ? kFissionRecord
                                   : found == index_record.end() ? 0
                                                                 : found->second;
       // One blank in front keeps the fraction apart from the record number before it.
@@ -244,15 +238,17 @@ bool BuildDataSet(const std::vector<DecayRow>& rows, DataSet& data_set, std::str
       if (slot < 3) record += ' ';
     }
 
-    struct Energy { const std::string& text; std::size_t width; };
-    for (const Energy& e : {Energy{row.alpha_text, 7}, Energy{row.electron_text, 8},
-                            Energy{row.photon_text, 8}}) {
+    struct Energy {
+      const std::string& text;
+      std::size_t width;
+    };
+    for (const Energy& e :
+         {Energy{row.alpha_text, 7}, Energy{row.electron_text, 8}, Energy{row.photon_text, 8}}) {
       // A character short of the field, so that a blank always separates it from the field
       // before it.
       const std::string text = FitNumberText(e.text, e.width - 1);
       if (text.empty()) {
-        error = start + "energy " + e.text + " does not fit " + std::to_string(e.width) +
-                " characters";
+        error = start + "energy " + e.text + " does not fit " + std::to_string(e.width) + " characters";
         return false;
       }
       fits = fits && PutField(record, text, e.width, true);

@@ -27,13 +27,24 @@ static_assert(std::size(kSymbols) == 103);
 constexpr std::string_view kIsomerLetters[] = {"", "m", "n", "o"};
 
 constexpr std::string_view kColumns[] = {
-    "name",      "Z",         "A",         "isomer",    "half_life_value", "half_life_unit",
-    "decay_mode", "progeny1", "fraction1", "progeny2",  "fraction2",       "progeny3",
-    "fraction3", "progeny4",  "fraction4", "e_alpha",   "e_electron",      "e_photon",
-    "air_kerma_const"};
+    "name",      "Z",         "A",          "isomer",    "half_life_value", "half_life_unit", "decay_mode",
+    "progeny1",  "fraction1", "progeny2",   "fraction2", "progeny3",        "fraction3",      "progeny4",
+    "fraction4", "e_alpha",   "e_electron", "e_photon",  "air_kerma_const"};
 enum Column {
-  kName, kZ, kA, kIsomer, kHalfLifeValue, kHalfLifeUnit, kDecayMode, kProgeny1, kFraction1,
-  kAlphaEnergy = kProgeny1 + 8, kElectronEnergy, kPhotonEnergy, kAirKerma, kColumnCount
+  kName,
+  kZ,
+  kA,
+  kIsomer,
+  kHalfLifeValue,
+  kHalfLifeUnit,
+  kDecayMode,
+  kProgeny1,
+  kFraction1,
+  kAlphaEnergy = kProgeny1 + 8,
+  kElectronEnergy,
+  kPhotonEnergy,
+  kAirKerma,
+  kColumnCount
 };
 static_assert(std::size(kColumns) == kColumnCount);
 
@@ -64,12 +75,11 @@ bool ReadInt(std::string_view text, int& value) {
 }
 
 // Checks one row and fills `row`; returns the fault, empty when there is none.
-std::string ParseRow(const std::vector<std::string_view>& f,
-                     const std::array<int, kColumnCount>& at, DecayRow& row) {
+std::string ParseRow(const std::vector<std::string_view>& f, const std::array<int, kColumnCount>& at,
+                     DecayRow& row) {
   auto field = [&](int column) { return f[static_cast<std::size_t>(at[column])]; };
   row.name = std::string(field(kName));
-  if (!ReadInt(field(kZ), row.z) || !ReadInt(field(kA), row.a) ||
-      !ReadInt(field(kIsomer), row.isomer)) {
+  if (!ReadInt(field(kZ), row.z) || !ReadInt(field(kA), row.a) || !ReadInt(field(kIsomer), row.isomer)) {
     return "Z, A and isomer must be whole numbers";
   }
   if (row.isomer < 0 || row.isomer > 3) return "isomer state must be 0 to 3";
@@ -118,11 +128,15 @@ std::string ParseRow(const std::vector<std::string_view>& f,
     row.progeny.push_back(std::move(p));
   }
 
-  struct Energy { int column; std::string* text; double* value; const char* what; };
-  const Energy energies[] = {
-      {kAlphaEnergy, &row.alpha_text, &row.alpha_mev, "alpha"},
-      {kElectronEnergy, &row.electron_text, &row.electron_mev, "electron"},
-      {kPhotonEnergy, &row.photon_text, &row.photon_mev, "photon"}};
+  struct Energy {
+    int column;
+    std::string* text;
+    double* value;
+    const char* what;
+  };
+  const Energy energies[] = {{kAlphaEnergy, &row.alpha_text, &row.alpha_mev, "alpha"},
+                             {kElectronEnergy, &row.electron_text, &row.electron_mev, "electron"},
+                             {kPhotonEnergy, &row.photon_text, &row.photon_mev, "photon"}};
   for (const Energy& e : energies) {
     *e.text = std::string(field(e.column));
     if (!ReadDouble(*e.text, *e.value) || *e.value < 0) {

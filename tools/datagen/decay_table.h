@@ -19,10 +19,10 @@ struct DecayRow {
   std::string name;  // "Cs-137", "H-3", "Pa-234m": symbol, "-", mass number, isomer letter
   int z = 0;
   int a = 0;
-  int isomer = 0;  // 0 ground state, 1 to 3 for the isomer letters m, n, o
-  std::string half_life_text;  // "30.08"
-  std::string half_life_unit;  // one of the unit codes of TimeUnitCodes
-  std::string decay_mode;      // "B- A SF", at most 8 characters
+  int isomer = 0;                // 0 ground state, 1 to 3 for the isomer letters m, n, o
+  std::string half_life_text;    // "30.08"
+  std::string half_life_unit;    // one of the unit codes of TimeUnitCodes
+  std::string decay_mode;        // "B- A SF", at most 8 characters
   std::vector<Progeny> progeny;  // at most 4, largest fraction first
   std::string alpha_text, electron_text, photon_text;  // MeV per decay, as written
   double alpha_mev = 0;
@@ -34,9 +34,9 @@ struct DecayRow {
 };
 
 // The half-life unit codes the data files may use, shortest time first.
-inline constexpr std::string_view TimeUnitCodes[] = {
-    "ys", "zs", "as", "fs", "ps", "ns", "us", "ms", "s", "m", "h",
-    "d",  "y",  "ky", "my", "gy", "ty", "py", "ey", "zy", "yy"};
+inline constexpr std::string_view TimeUnitCodes[] = {"ys", "zs", "as", "fs", "ps", "ns", "us",
+                                                     "ms", "s",  "m",  "h",  "d",  "y",  "ky",
+                                                     "my", "gy", "ty", "py", "ey", "zy", "yy"};
 
 // The one- or two-letter chemical symbol of atomic number z (1 to 103), or "" outside that range.
 std::string_view ChemicalSymbol(int z);

@@ -10,18 +10,20 @@ namespace datagen {
 namespace {
 
 // Seconds per unit, in the order of TimeUnitCodes; the year is 365.2425 days.
-constexpr double kSecondsPerUnit[] = {
-    1e-24, 1e-21, 1e-18, 1e-15, 1e-12, 1e-9, 1e-6, 1e-3, 1, 60, 3600, 86400,
-    31556952.0, 3.1556952e10, 3.1556952e13, 3.1556952e16, 3.1556952e19, 3.1556952e22,
-    3.1556952e25, 3.1556952e28, 3.1556952e31};
+constexpr double kSecondsPerUnit[] = {1e-24,        1e-21,        1e-18,
+                                      1e-15,        1e-12,        1e-9,
+                                      1e-6,         1e-3,         1,
+                                      60,           3600,         86400,
+                                      31556952.0,   3.1556952e10, 3.1556952e13,
+                                      3.1556952e16, 3.1556952e19, 3.1556952e22,
+                                      3.1556952e25, 3.1556952e28, 3.1556952e31};
 static_assert(std::size(kSecondsPerUnit) == std::size(TimeUnitCodes));
 
 std::string_view ElementOf(std::string_view name) { return name.substr(0, name.find('-')); }
 
 bool IsNoDataElement(std::string_view name) {
   const std::string_view symbol = ElementOf(name);
-  return std::find(std::begin(kNoDataSymbols), std::end(kNoDataSymbols), symbol) !=
-         std::end(kNoDataSymbols);
+  return std::find(std::begin(kNoDataSymbols), std::end(kNoDataSymbols), symbol) != std::end(kNoDataSymbols);
 }
 
 // The rows still in, by name, with the reverse links of the decay table.
@@ -97,8 +99,7 @@ double HalfLifeSeconds(const DecayRow& row) {
   double value = 0;
   const char* end = row.half_life_text.data() + row.half_life_text.size();
   if (std::from_chars(row.half_life_text.data(), end, value).ptr != end) return 0;
-  const auto unit = std::find(std::begin(TimeUnitCodes), std::end(TimeUnitCodes),
-                              row.half_life_unit);
+  const auto unit = std::find(std::begin(TimeUnitCodes), std::end(TimeUnitCodes), row.half_life_unit);
   if (unit == std::end(TimeUnitCodes)) return 0;
   return value * kSecondsPerUnit[unit - std::begin(TimeUnitCodes)];
 }
@@ -160,13 +161,12 @@ bool SelectNuclides(const std::vector<DecayRow>& table, std::vector<DecayRow>& s
         if (t < best || (t == best && selection.Row(i).name < selection.Row(pick).name)) pick = i;
       }
       if (pick == selection.Size()) {
-        error = symbol + ": more than " + std::to_string(kMaxNuclidesPerElement) +
-                " nuclides must stay";
+        error = symbol + ": more than " + std::to_string(kMaxNuclidesPerElement) + " nuclides must stay";
         return false;
       }
       selection.Drop(pick,
-                     "is the shortest-lived of more than " +
-                         std::to_string(kMaxNuclidesPerElement) + " " + symbol + " nuclides",
+                     "is the shortest-lived of more than " + std::to_string(kMaxNuclidesPerElement) + " " +
+                         symbol + " nuclides",
                      notes);
     }
   }

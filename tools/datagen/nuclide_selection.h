@@ -17,8 +17,8 @@ inline constexpr std::string_view kNoDataSymbols[] = {"He", "Li", "B", "Md", "No
 
 // Nuclides that are never cut: the ones every release is tried on, and the ones whose
 // coefficients are all zero by definition (ZeroCoefficientNuclides). Their progeny are kept too.
-inline constexpr std::string_view kKeptNuclides[] = {
-    "Cs-137", "Co-60",  "U-238",  "Th-232", "Ra-226", "Rn-222", "Pu-239", "Am-241", "I-131"};
+inline constexpr std::string_view kKeptNuclides[] = {"Cs-137", "Co-60",  "U-238",  "Th-232", "Ra-226",
+                                                     "Rn-222", "Pu-239", "Am-241", "I-131"};
 
 // The nuclides whose coefficients are all zero, each name blank-padded to 7 characters.
 inline constexpr std::string_view ZeroCoefficientNuclides =

@@ -116,7 +116,8 @@ void CloseRecords(WalkState& walk) {
   while (!walk.open.empty() && walk.open.back().height >= walk.Height()) {
     const OpenRecord& done = walk.open.back();
     if (done.cuts == walk.cuts) {
-      walk.finished[static_cast<std::size_t>(walk.steps[static_cast<std::size_t>(done.step)].record)] = done.step;
+      walk.finished[static_cast<std::size_t>(walk.steps[static_cast<std::size_t>(done.step)].record)] =
+          done.step;
     }
     walk.open.pop_back();
   }
@@ -165,7 +166,8 @@ void Walk(WalkState& walk) {
     }
   }
   while (walk.CurrentRecord < kNoIndexRecord) {
-    if (walk.CurrentRecord < walk.range.FirstNuclideRecord || walk.CurrentRecord > walk.range.LastNuclideRecord) {
+    if (walk.CurrentRecord < walk.range.FirstNuclideRecord ||
+        walk.CurrentRecord > walk.range.LastNuclideRecord) {
       // The header, or no record at all: like 9999, there is no record of its own to follow.
       AddNote(" " + TrimmedName(walk.expected_name) + ", a daughter of " + TrimmedName(walk.named_by) +
               ", has the record number" + NumberText(walk.CurrentRecord) +
@@ -180,7 +182,8 @@ void Walk(WalkState& walk) {
     if (const int seen = OnLine(walk, walk.CurrentRecord); seen >= 0) {
       ++walk.cuts;
       AddNote(" The decay data of " + ParentName() + " lead back to " +
-              TrimmedName(walk.steps[static_cast<std::size_t>(seen)].name) + "; that line is not followed again.");
+              TrimmedName(walk.steps[static_cast<std::size_t>(seen)].name) +
+              "; that line is not followed again.");
       return;
     }
     if (static_cast<int>(walk.steps.size()) == kMostRecordReads) {

@@ -36,7 +36,8 @@ void PlaceDaughter(const NuclideIndexRecord& record, int slot, int i) {
   // Not a fraction at all: it would put numbers that are not finite, or negative, or that grow
   // down the chain, on the report.
   if (!(fraction >= 0 && fraction <= 1)) {
-    DecayChain.Notes.push_back(" " + TrimmedName(daughter) + ", a daughter of " + TrimmedName(DecayChain.MemberName[i]) +
+    DecayChain.Notes.push_back(" " + TrimmedName(daughter) + ", a daughter of " +
+                               TrimmedName(DecayChain.MemberName[i]) +
                                ", has a branching fraction outside 0 to 1; it is left out.");
     return;
   }
@@ -48,7 +49,8 @@ void PlaceDaughter(const NuclideIndexRecord& record, int slot, int i) {
 double MemberEnergy(std::string_view text, const char* kind, int i) {
   const double energy = static_cast<double>(ReadNumber(text));
   if (energy >= 0 && std::isfinite(energy)) return energy;
-  DecayChain.Notes.push_back(" The " + std::string(kind) + " energy of " + TrimmedName(DecayChain.MemberName[i]) +
+  DecayChain.Notes.push_back(" The " + std::string(kind) + " energy of " +
+                             TrimmedName(DecayChain.MemberName[i]) +
                              " is negative or out of range; it is left out.");
   return 0;
 }

@@ -56,8 +56,8 @@ constexpr int kSeriesChunk = 16;
 // done, and is moved on to done + length. The nodes are taken four at a time, in one pass over
 // k: each h value is still worked out from the same operands in the same order as one node at
 // a time, but four chains of dependent operations proceed side by side instead of one.
-void AddNodes(std::array<long double, kSeriesChunk + 1>& h, const long double* y, long double* last, int count,
-              int length) {
+void AddNodes(std::array<long double, kSeriesChunk + 1>& h, const long double* y, long double* last,
+              int count, int length) {
   int l = 0;
   for (; l + 4 <= count; l += 4) {
     const long double y1 = y[l], y2 = y[l + 1], y3 = y[l + 2], y4 = y[l + 3];
@@ -368,7 +368,8 @@ void LowerProduct(const Matrix& x, const Matrix& y, Matrix& out, int n) {
   static thread_local Matrix columns;
   columns.assign(y.size(), 0.0L);
   for (int k = 0; k < n; ++k) {
-    for (int c = 0; c <= k; ++c) columns[static_cast<std::size_t>(c * n + k)] = y[static_cast<std::size_t>(k * n + c)];
+    for (int c = 0; c <= k; ++c)
+      columns[static_cast<std::size_t>(c * n + k)] = y[static_cast<std::size_t>(k * n + c)];
   }
   std::fill(out.begin(), out.end(), 0.0L);
   for (int r = 0; r < n; ++r) {
@@ -513,7 +514,8 @@ ChainInputs CurrentInputs(double t) {
     inputs.lambda.push_back(DecayChain.DecayConstant[i]);
     for (int j = 1; j <= inputs.count; ++j) inputs.fraction.push_back(DecayChain.BranchFraction[i][j]);
     inputs.predecessors.push_back(DecayChain.PredecessorCount[i]);
-    for (int k = 1; k <= DecayChain.PredecessorCount[i]; ++k) inputs.predecessors.push_back(DecayChain.Predecessor[i][k]);
+    for (int k = 1; k <= DecayChain.PredecessorCount[i]; ++k)
+      inputs.predecessors.push_back(DecayChain.Predecessor[i][k]);
   }
   return inputs;
 }
@@ -546,7 +548,8 @@ void SolveWholeChain(ChainInputs inputs) {
     const auto qu = static_cast<std::size_t>(q);
     if (DecayChain.PredecessorCount[q] == 0) paths[qu] = 1;
     for (int k = 1; k <= DecayChain.PredecessorCount[q]; ++k) {
-      paths[qu] = std::min(kMostPaths + 1, paths[qu] + paths[static_cast<std::size_t>(DecayChain.Predecessor[q][k])]);
+      paths[qu] = std::min(kMostPaths + 1,
+                           paths[qu] + paths[static_cast<std::size_t>(DecayChain.Predecessor[q][k])]);
     }
     if (!work.Over() && paths[qu] <= kMostPaths) {
       if (const std::optional<DecayResult> summed = SumOverPaths(q, t, member_exp, member_integral, work)) {
@@ -560,7 +563,8 @@ void SolveWholeChain(ChainInputs inputs) {
   if (any_by_matrix) {
     const std::vector<DecayResult> matrix = SolveByRateMatrix(t);
     for (int q = 1; q <= n; ++q) {
-      if (by_matrix[static_cast<std::size_t>(q)]) results[static_cast<std::size_t>(q)] = matrix[static_cast<std::size_t>(q)];
+      if (by_matrix[static_cast<std::size_t>(q)])
+        results[static_cast<std::size_t>(q)] = matrix[static_cast<std::size_t>(q)];
     }
   }
   g_solved.inputs = std::move(inputs);
@@ -608,8 +612,9 @@ void SolveChain(double t) {
   chain.ChainSolved = false;
   // The table stops before member i; `what` says why, from the member's name on.
   auto stop = [&](int i, const std::string& what) {
-    chain.Notes.push_back(" " + what + (i == 1 ? "; the chain can not be solved."
-                                               : "; the chain is shown only up to the member before it."));
+    chain.Notes.push_back(" " + what +
+                          (i == 1 ? "; the chain can not be solved."
+                                  : "; the chain is shown only up to the member before it."));
   };
   for (int i = 1; i <= chain.MemberCount; ++i) {
     if (IsFissionMember(chain.MemberName[i])) continue;

@@ -52,8 +52,8 @@ struct DecayChainRecord {
   MemberArray<bool> HalfLifeUnusable{};
   // The activity table (SolveChain): members 1..RowsSolved (the fission member aside) have
   // their activity and transformations at the time solved for, and the running sums of the
-  // energies released by members 1..i, MeV. ChainSolved is set when every nuclide member has its row; otherwise the
-  // table stops before a member that can not be solved and a note says why.
+  // energies released by members 1..i, MeV. ChainSolved is set when every nuclide member has its row;
+  // otherwise the table stops before a member that can not be solved and a note says why.
   MemberArray<double> Activity{}, Transformations{};
   MemberArray<double> CumulativeAlpha{}, CumulativeElectron{}, CumulativePhoton{};
   int RowsSolved = 0;

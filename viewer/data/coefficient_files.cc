@@ -20,8 +20,8 @@ constexpr std::array<PathwayRow, kPathwayCount> kPathways = {{
     {"Soil - Infinite", "GRD_Volume\\", "_Soil_00", "Sv m^3/(Bq s)"},
 }};
 
-constexpr std::array<std::string_view, kAgeGroupCount> kAgeGroups = {
-    "Newborn", "1-y-old", "5-y-old", "10-y-old", "15-y-old", "Adult"};
+constexpr std::array<std::string_view, kAgeGroupCount> kAgeGroups = {"Newborn",  "1-y-old",  "5-y-old",
+                                                                     "10-y-old", "15-y-old", "Adult"};
 
 constexpr std::array<std::string_view, kOrganCount> kOrgans = {
     "Brain    ", "O-mucosa ", "S-glands ", "Esophagus", "ET-region", "Lung     ", "Breast   ", "Thymus   ",
@@ -49,7 +49,8 @@ CoefficientDataRecord ReadRecord(int fd, int n) {
   CoefficientDataRecord record;
   if (fd < 0 || n < 1) return record;
   std::array<char, kCoefficientRecordLength> bytes;
-  const std::int64_t offset = static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(kCoefficientRecordLength);
+  const std::int64_t offset = static_cast<std::int64_t>(n - 1) *
+                              static_cast<std::int64_t>(kCoefficientRecordLength);
   if (ReadRecordAt(fd, bytes.data(), bytes.size(), offset) != bytes.size()) return record;
   // Columns 1-7 the name; organ k in columns 9k to 9k + 8.
   record.nuclide.assign(bytes.data(), 7);
@@ -59,7 +60,9 @@ CoefficientDataRecord ReadRecord(int fd, int n) {
   return record;
 }
 
-std::size_t Slot(int pathway, int age) { return static_cast<std::size_t>((pathway - 1) * kAgeGroupCount + (age - 1)); }
+std::size_t Slot(int pathway, int age) {
+  return static_cast<std::size_t>((pathway - 1) * kAgeGroupCount + (age - 1));
+}
 
 }  // namespace
 

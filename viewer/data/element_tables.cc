@@ -17,19 +17,21 @@ const std::string_view NoDataElements = "HeLiB-MdNoLrXx";
 namespace {
 
 constexpr std::array<std::string_view, kElementCount> kNames = {
-    "Hydrogen", "Helium", "Lithium", "Beryllium", "Boron", "Carbon", "Nitrogen", "Oxygen",
-    "Fluorine", "Neon", "Sodium", "Magnesium", "Aluminum", "Silicon", "Phosphorus", "Sulphur",
-    "Chlorine", "Argon", "Potassium", "Calcium", "Scandium", "Titanium", "Vanadium", "Chromium",
-    "Manganese", "Iron", "Cobalt", "Nickel", "Copper", "Zinc", "Gallium", "Germanium", "Arsenic",
-    "Selenium", "Bromine", "Krypton", "Rubidium", "Strontium", "Yttrium", "Zirconium", "Niobium",
-    "Molybdenum", "Technetium", "Ruthenium", "Rhodium", "Palladium", "Silver", "Cadmium", "Indium",
-    "Tin", "Antimony", "Tellurium", "Iodine", "Xenon", "Cesium", "Barium", "Lanthanum", "Cerium",
-    "Praseodymium", "Neodymium", "Promethium", "Samarium", "Europium", "Gadolinium", "Terbium",
-    "Dysprosium", "Holmium", "Erbium", "Thulium", "Ytterbium", "Lutetium", "Hafnium", "Tantalum",
-    "Tungsten", "Rhenium", "Osmium", "Iridium", "Platinum", "Gold", "Mercury", "Thallium", "Lead",
-    "Bismuth", "Polonium", "Astatine", "Radon", "Francium", "Radium", "Actinium", "Thorium",
-    "Protactinium", "Uranium", "Neptunium", "Plutonium", "Americium", "Curium", "Berkelium",
-    "Californium", "Einsteinium", "Fermium", "Mendelevium", "Nobelium", "Lawrencium",
+    "Hydrogen",    "Helium",    "Lithium",      "Beryllium", "Boron",      "Carbon",    "Nitrogen",
+    "Oxygen",      "Fluorine",  "Neon",         "Sodium",    "Magnesium",  "Aluminum",  "Silicon",
+    "Phosphorus",  "Sulphur",   "Chlorine",     "Argon",     "Potassium",  "Calcium",   "Scandium",
+    "Titanium",    "Vanadium",  "Chromium",     "Manganese", "Iron",       "Cobalt",    "Nickel",
+    "Copper",      "Zinc",      "Gallium",      "Germanium", "Arsenic",    "Selenium",  "Bromine",
+    "Krypton",     "Rubidium",  "Strontium",    "Yttrium",   "Zirconium",  "Niobium",   "Molybdenum",
+    "Technetium",  "Ruthenium", "Rhodium",      "Palladium", "Silver",     "Cadmium",   "Indium",
+    "Tin",         "Antimony",  "Tellurium",    "Iodine",    "Xenon",      "Cesium",    "Barium",
+    "Lanthanum",   "Cerium",    "Praseodymium", "Neodymium", "Promethium", "Samarium",  "Europium",
+    "Gadolinium",  "Terbium",   "Dysprosium",   "Holmium",   "Erbium",     "Thulium",   "Ytterbium",
+    "Lutetium",    "Hafnium",   "Tantalum",     "Tungsten",  "Rhenium",    "Osmium",    "Iridium",
+    "Platinum",    "Gold",      "Mercury",      "Thallium",  "Lead",       "Bismuth",   "Polonium",
+    "Astatine",    "Radon",     "Francium",     "Radium",    "Actinium",   "Thorium",   "Protactinium",
+    "Uranium",     "Neptunium", "Plutonium",    "Americium", "Curium",     "Berkelium", "Californium",
+    "Einsteinium", "Fermium",   "Mendelevium",  "Nobelium",  "Lawrencium",
 };
 // A missing name would leave the last entries empty.
 static_assert(kNames.back() == "Lawrencium");

@@ -66,7 +66,8 @@ bool OpenNuclideIndex(std::string* error) {
     unusable = "too short to hold its header record";
   } else {
     const IndexHeaderRecord range = WithinFile(HeaderOf(header));
-    if (range.FirstNuclideRecord > range.LastNuclideRecord) unusable = "its header names no nuclide record it holds";
+    if (range.FirstNuclideRecord > range.LastNuclideRecord)
+      unusable = "its header names no nuclide record it holds";
   }
   if (unusable != nullptr) {
     CloseNuclideIndex();
@@ -87,7 +88,8 @@ void ReadIndexRecord(int n) {
   ++g_records_read;
   NuclideIndexRecord record;
   if (g_index_fd >= 0 && n >= 1) {
-    const std::int64_t offset = static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(kIndexRecordLength);
+    const std::int64_t offset = static_cast<std::int64_t>(n - 1) *
+                                static_cast<std::int64_t>(kIndexRecordLength);
     const std::size_t got = ReadRecordAt(g_index_fd, record.bytes.data(), kIndexRecordLength, offset);
     // Never a half-filled record: what is not there whole is not there.
     if (got < kIndexRecordLength) record = NuclideIndexRecord{};

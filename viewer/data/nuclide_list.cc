@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "viewer/data/nuclide_index.h"
 #include "viewer/data/element_tables.h"
+#include "viewer/data/nuclide_index.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
@@ -71,5 +71,6 @@ void ListElementNuclides(std::string_view element, NuclideList& list, int& count
   if (total) *total = static_cast<int>(records.size());
   count = std::min(static_cast<int>(records.size()), kNuclideListSize);
   for (auto& entry : list) entry.clear();
-  for (int i = 0; i < count; ++i) list[static_cast<std::size_t>(i)] = Entry(records[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < count; ++i)
+    list[static_cast<std::size_t>(i)] = Entry(records[static_cast<std::size_t>(i)]);
 }

@@ -30,13 +30,13 @@ int OpenRecordFile(const std::string& path, FileSharing sharing, std::string* wh
   if (failed != 0 || fd < 0) {
     int error = failed != 0 ? failed : errno;
     // The C runtime says only "Permission denied" for a folder.
-    struct _stat64 found{};
+    struct _stat64 found {};
     if (::_stat64(path.c_str(), &found) == 0 && (found.st_mode & _S_IFMT) == _S_IFDIR) error = EISDIR;
     if (missing != nullptr) *missing = error == ENOENT;
     *why = std::strerror(error);
     return -1;
   }
-  struct _stat64 info{};
+  struct _stat64 info {};
   if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
     ::_close(fd);
     *why = (info.st_mode & _S_IFMT) == _S_IFDIR ? std::strerror(EISDIR) : kNotARegularFile;
@@ -90,7 +90,8 @@ std::size_t ReadRecordAt(int fd, char* buffer, std::size_t length, std::int64_t 
   }
 #else
   while (got < length) {
-    const ssize_t r = ::pread(fd, buffer + got, length - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    const ssize_t r = ::pread(fd, buffer + got, length - got,
+                              static_cast<off_t>(offset) + static_cast<off_t>(got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     got += static_cast<std::size_t>(r);

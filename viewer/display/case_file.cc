@@ -39,7 +39,7 @@ int CreateRegularFile(const char* path, std::string* why) {
     *why = std::strerror(failed != 0 ? failed : errno);
     return -1;
   }
-  struct _stat64 info{};
+  struct _stat64 info {};
   if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
     *why = "Not a regular file";
     ::_close(fd);
@@ -67,15 +67,16 @@ void WriteOut(std::string_view bytes) {
   while (!bytes.empty()) {
 #ifdef _WIN32
     // The C runtime takes an unsigned count; a line is never near its limit.
-    const auto n = ::write(g_fd, bytes.data(), static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30)));
+    const auto n = ::write(g_fd, bytes.data(),
+                           static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30)));
 #else
     ssize_t n = ::write(g_fd, bytes.data(), bytes.size());
 #endif
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      g_error = "Can't write " + g_name + ": " +
-                (n < 0 ? std::strerror(errno) : "nothing was written");
-      if (partial && line_start >= 0 && ::ftruncate(g_fd, line_start) == 0) ::lseek(g_fd, line_start, SEEK_SET);
+      g_error = "Can't write " + g_name + ": " + (n < 0 ? std::strerror(errno) : "nothing was written");
+      if (partial && line_start >= 0 && ::ftruncate(g_fd, line_start) == 0)
+        ::lseek(g_fd, line_start, SEEK_SET);
       return;
     }
     partial = true;

@@ -57,8 +57,8 @@ void WriteDaughterTable(const ChainAnalysis& analysis, ChainReportOutput& out) {
   out.Colour(kYellow);
   out.Line(std::string(23, ' ') + std::string(25, '-') + "  Daughter Products  " + std::string(25, '-'));
   const std::string gap(6, ' ');
-  out.Line("    Nuclide  Halflife    f1" + gap + "Nuclide   f2" + gap + "Nuclide   f3" + gap + "Nuclide   f4" +
-           gap + "Nuclide");
+  out.Line("    Nuclide  Halflife    f1" + gap + "Nuclide   f2" + gap + "Nuclide   f3" + gap +
+           "Nuclide   f4" + gap + "Nuclide");
   out.Line(" " + std::string(93, '-'));
   out.Colour(kWhite);
   for (const int i : analysis.rows) {
@@ -97,8 +97,9 @@ void WriteChainReport(const ChainAnalysis& analysis, std::string_view when, Chai
   WriteDaughterTable(analysis, out);
 
   out.Colour(kYellow);
-  const std::string activity_title =
-      analysis.parent + ": Activity, Transformations, and Cumulative Energies " + "(MeV) at " + std::string(when);
+  const std::string activity_title = analysis.parent +
+                                     ": Activity, Transformations, and Cumulative Energies " + "(MeV) at " +
+                                     std::string(when);
   out.ScreenLine("");
   out.ScreenLine(CentreText(activity_title, kTitleWidth));
   out.CaseFileLine(" " + activity_title);
@@ -113,8 +114,8 @@ void WriteChainReport(const ChainAnalysis& analysis, std::string_view when, Chai
     if (i > chain.RowsSolved) break;
     RowStart(out, i);
     out.Line(" " + chain.MemberHalfLife[i] + chain.MemberUnit[i] + Value(chain.Activity[i]) +
-             Value(chain.Transformations[i]) + Value(chain.CumulativeAlpha[i]) + Value(chain.CumulativeElectron[i]) +
-             Value(chain.CumulativePhoton[i]));
+             Value(chain.Transformations[i]) + Value(chain.CumulativeAlpha[i]) +
+             Value(chain.CumulativeElectron[i]) + Value(chain.CumulativePhoton[i]));
   }
   out.Colour(kYellow);
   out.Line(" " + std::string(71, '-'));

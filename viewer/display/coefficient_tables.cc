@@ -5,11 +5,11 @@
 
 #include "console/kits.h"
 #include "console/screen.h"
-#include "viewer/display/chain_report.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
+#include "viewer/display/chain_report.h"
 #include "viewer/display/decay_data.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
@@ -23,13 +23,13 @@ constexpr char kZeroCoefficientNames[] =
     "Rn-215 Rn-216 Rn-217 U-235m ";
 static_assert(sizeof(kZeroCoefficientNames) - 1 == 24 * 7);
 
-
 using CoefficientTable = std::array<CoefficientDataRecord, kAgeGroupCount>;
 
 std::string Rule() { return "  " + std::string(69, '-'); }
 
 std::string UnitHeader(int pathway) {
-  const char* unit = pathway == 3 ? " Dose Rate Coefficient (Sv m^2/Bq s) " : " Dose Rate Coefficient (Sv m^3/Bq s) ";
+  const char* unit = pathway == 3 ? " Dose Rate Coefficient (Sv m^2/Bq s) "
+                                  : " Dose Rate Coefficient (Sv m^3/Bq s) ";
   return Blanks(13) + std::string(11, '-') + unit + std::string(10, '-');
 }
 
@@ -111,7 +111,8 @@ void TablePath(std::string_view name, const std::string& trimmed) {
     CoefficientTable table;
     for (int a = 1; a <= kAgeGroupCount; ++a) {
       table[static_cast<std::size_t>(a - 1)] = ReadCoefficientRecord(p, a, n);
-      effective_sum += static_cast<double>(ReadNumber(table[static_cast<std::size_t>(a - 1)].coefficients[kEffectiveOrgan - 1]));
+      effective_sum += static_cast<double>(
+          ReadNumber(table[static_cast<std::size_t>(a - 1)].coefficients[kEffectiveOrgan - 1]));
     }
     ShowDecayData(DecayDataForm::kSidePanel, effective_sum);
     SetColor(kYellow);
@@ -153,8 +154,8 @@ void ShowCoefficientTables(std::string_view name) {
   int r = FindNuclideRecord(key);
   if (r == 0) {
     HideCursor();
-    console::ShowMessage("The nuclide " + trimmed + " is not in the nuclide index " + PlatformPath(kNuclideIndexPath) +
-                         " any more; nothing to show.");
+    console::ShowMessage("The nuclide " + trimmed + " is not in the nuclide index " +
+                         PlatformPath(kNuclideIndexPath) + " any more; nothing to show.");
     return;
   }
   ReadIndexRecord(r);

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "console/screen.h"
-#include "viewer/display/chain_report.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
+#include "viewer/display/chain_report.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
@@ -83,8 +83,8 @@ void ZeroCoefficientScreen() {
   PrintText(" " + name);
   CaseFileWrite(" " + name);
   SetColor(kWhite);
-  std::string statement = " (T1/2 = " + std::string(Trim(r.HalfLife())) + " " + std::string(Trim(r.HalfLifeUnit())) +
-                          ")  : All dose coefficents are zero.";
+  std::string statement = " (T1/2 = " + std::string(Trim(r.HalfLife())) + " " +
+                          std::string(Trim(r.HalfLifeUnit())) + ")  : All dose coefficents are zero.";
   PrintLine(statement);
   CaseFileWriteLine(statement);
   EmptyLines(1);

@@ -28,8 +28,7 @@ bool GridIndex(std::int32_t v, float origin, float pitch, std::int16_t* out) {
 
 ChartPosition ChartPositionAt(std::int32_t x, std::int32_t y) {
   ChartPosition p{0, 0};
-  if (!GridIndex(y, kRowOrigin, kRowPitch, &p.row) ||
-      !GridIndex(x, kColumnOrigin, kColumnPitch, &p.column)) {
+  if (!GridIndex(y, kRowOrigin, kRowPitch, &p.row) || !GridIndex(x, kColumnOrigin, kColumnPitch, &p.column)) {
     return {0, 0};
   }
   return p;
@@ -42,9 +41,9 @@ int AtomicNumberAt(ChartPosition p) {
     int row, first, last, offset;  // atomic number = column + offset
   };
   static constexpr Span kSpans[] = {
-      {1, 1, 1, 0},    {1, 18, 18, -16}, {2, 1, 2, 2},    {2, 13, 18, -8}, {3, 1, 2, 10},
-      {3, 13, 18, 0},  {4, 1, 18, 18},   {5, 1, 18, 36},  {6, 1, 3, 54},   {6, 4, 18, 68},
-      {7, 1, 3, 86},   {8, 5, 18, 53},   {9, 5, 18, 85},
+      {1, 1, 1, 0},   {1, 18, 18, -16}, {2, 1, 2, 2},   {2, 13, 18, -8}, {3, 1, 2, 10},
+      {3, 13, 18, 0}, {4, 1, 18, 18},   {5, 1, 18, 36}, {6, 1, 3, 54},   {6, 4, 18, 68},
+      {7, 1, 3, 86},  {8, 5, 18, 53},   {9, 5, 18, 85},
   };
   for (const Span& span : kSpans) {
     if (row == span.row && column >= span.first && column <= span.last) return column + span.offset;

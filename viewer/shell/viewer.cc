@@ -12,6 +12,7 @@
 #include "console/picture.h"
 #include "console/screen.h"
 #include "console/session.h"
+#include "viewer/data/element_tables.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/data/nuclide_list.h"
 #include "viewer/display/case_file.h"
@@ -21,7 +22,6 @@
 #include "viewer/shell/chart_geometry.h"
 #include "viewer/shell/chart_picture.h"
 #include "viewer/shell/checker_launch.h"
-#include "viewer/data/element_tables.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
@@ -73,7 +73,8 @@ void StartRefreshThread() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) sigaddset(&handled, sig);
   pthread_sigmask(SIG_BLOCK, &handled, &previous);
 #endif
-  if (pthread_create(&thread, &attributes, [](void*) -> void* { RefreshLoop(); }, nullptr) == 0) {
+  if (pthread_create(
+          &thread, &attributes, [](void*) -> void* { RefreshLoop(); }, nullptr) == 0) {
     pthread_detach(thread);
   }
 #ifndef _WIN32
@@ -230,7 +231,8 @@ ClickOutcome ElementClick(Run& run, int hit) {
   if (total > run.count) {
     prompt += " (the first " + std::to_string(run.count) + " of " + std::to_string(total) + ")";
   }
-  std::string r = ConsoleListBox(run.count < 6 ? kListBoxPlain : kListBoxScrolling, 32766, 0, prompt, " ", run.nuclide_list, 1, 2, 0);
+  std::string r = ConsoleListBox(run.count < 6 ? kListBoxPlain : kListBoxScrolling, 32766, 0, prompt, " ",
+                                 run.nuclide_list, 1, 2, 0);
   FlushInput();
   long long choice = r.empty() ? 0 : static_cast<long long>(ReadRecordNumber(r));
   // Anything but the number of an entry is no choice.
@@ -264,7 +266,8 @@ void WarnAboutMissingFiles(const std::string& index_error, const std::string& ca
 
 std::int32_t AskToContinue(std::string_view message, std::string_view title) {
   std::string text = std::string(message) + " continue?";
-  return ConsoleMessageBox(text, kMessageBoxYesNo, title.empty() ? "Dose Rate Coefficient Data Set" : title, 0, 0);
+  return ConsoleMessageBox(text, kMessageBoxYesNo, title.empty() ? "Dose Rate Coefficient Data Set" : title,
+                           0, 0);
 }
 
 void RefreshLoop() {

@@ -79,8 +79,8 @@ std::string RoundDigits(const std::string& digits, long long keep) {
   const char next = digits[static_cast<std::size_t>(keep)];
   bool up = next > '5';
   if (next == '5') {
-    const bool rest_zero =
-        digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) == std::string::npos;
+    const bool rest_zero = digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) ==
+                           std::string::npos;
     const bool last_odd = !kept.empty() && (kept.back() - '0') % 2 == 1;
     up = !rest_zero || last_odd;
   }
@@ -166,8 +166,7 @@ std::string FormatWithMask(std::string_view mask, long double value) {
 
 std::string FormatWithMask(std::string_view mask, std::string_view text) {
   // "\", blanks, "\": the width counts both backslashes.
-  for (std::size_t open = mask.find('\\'); open != std::string_view::npos;
-       open = mask.find('\\', open + 1)) {
+  for (std::size_t open = mask.find('\\'); open != std::string_view::npos; open = mask.find('\\', open + 1)) {
     std::size_t close = open + 1;
     while (close < mask.size() && mask[close] == ' ') ++close;
     if (close >= mask.size() || mask[close] != '\\') continue;
