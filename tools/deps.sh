@@ -4,7 +4,7 @@
 # virtual X display with xdotool for the viewer's mouse test in wine's console window.
 set -euo pipefail
 packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils zlib1g-dev
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev clang-format)
 # wine comes with what it recommends: its commands (package wine), its fonts and the X libraries
 # its display driver loads.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest xvfb xdotool)
