@@ -22,6 +22,8 @@ ctest --preset asan -j "$jobs"
 TARVIK_FUZZ_BUILD=build/fuzz TARVIK_JOBS="$jobs" tools/fuzz.sh "${TARVIK_FUZZ_SECONDS:-20}"
 
 # The Windows programs, cross-built, and their tests under wine. The viewer's end-to-end run
-# compares its case file with the Linux viewer's (build/ci above).
+# compares its case file with the Linux viewer's (build/ci above). The windows test preset runs a
+# failed test once more: wine now and then fails to start a program at all under load (no output,
+# at once); the same tests run above without a second chance on Linux.
 tools/build_windows.sh
 TARVIK_LINUX_DIST=$PWD/build/ci/dist ctest --preset windows -j "$jobs"
