@@ -1,6 +1,5 @@
 // `tarvik chain`: the chain analysis of the viewer's report, solved at the report time or at the
 // time asked for.
-#include <cmath>
 #include <string>
 #include <vector>
 

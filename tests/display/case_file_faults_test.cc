@@ -26,7 +26,6 @@ class CaseFileFaultsTest : public ::testing::Test {
  protected:
   void TearDown() override { CloseCaseFile(); }
   WorkingFolder folder_;
-  fs::path dir_ = folder_.path();
 };
 
 TEST_F(CaseFileFaultsTest, OutputThatCannotHoldTheFileIsNamed) {
