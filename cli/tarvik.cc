@@ -1,34 +1,23 @@
 #include "cli/tarvik.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/table_output.h"
 #include "console/headless_backend.h"
 #include "console/session.h"
-#include "viewer/data/data_path.h"
+#include "viewer/data/data_folder.h"
+#include "viewer/data/working_folder.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
 
 namespace {
-
-bool IsFolder(const std::string& path, struct stat* info = nullptr) {
-  struct stat own;
-  if (info == nullptr) info = &own;
-  return ::stat(path.c_str(), info) == 0 && S_ISDIR(info->st_mode);
-}
-
-bool NamedData(const std::string& name) {
-  return name.size() == 4 && (name[0] | 0x20) == 'd' && (name[1] | 0x20) == 'a' && (name[2] | 0x20) == 't' &&
-         (name[3] | 0x20) == 'a';
-}
 
 // The data files are named relative to the working directory ("DATA\ExtDC.NDX"), so --data is
 // served by working in the folder that holds DATA/. The directory the caller had is restored
@@ -45,65 +34,35 @@ class DataFolderDirectory {
     ::close(saved_);
   }
 
-  // `given` is the folder that holds DATA/ (in any case), or else the folder DATA itself (named
-  // so in any case); empty for the working directory. The first wins: a data folder never holds
-  // one named DATA, but the folder that holds it may well be called "data". False with the
-  // reason in `error`.
-  bool Enter(const std::string& given, std::string* error) {
+  // `given` names the data folder as --data does (data_folder.h); when it is empty, TARVIK_DATA
+  // does, and without that the working directory's DATA/ is used, or else the installed data
+  // set. False with the reason in `error`.
+  bool Enter(std::string given, std::string* error) {
     if (given.empty()) {
-      if (HoldsData()) return true;
-      *error = "there is no folder DATA in the working directory; name the data folder with --data DIR";
-      return false;
+      const char* variable = std::getenv(kDataFolderVariable);
+      if (variable != nullptr) given = variable;
     }
-    struct stat given_info;
-    if (!IsFolder(given, &given_info)) {
-      *error = "can't use the data folder " + given + ": " +
-               (::access(given.c_str(), F_OK) == 0 ? "not a folder" : std::strerror(errno));
-      return false;
+    std::string holder;
+    if (given.empty()) {
+      if (working_folder::WorkingDirectoryHoldsData()) return true;
+      holder = working_folder::InstalledShareFolder();
+      if (holder.empty()) {
+        *error = "there is no folder DATA in the working directory; name the data folder with --data DIR";
+        return false;
+      }
+    } else {
+      holder = FindDataHolder(given, error);
+      if (holder.empty()) return false;
     }
     saved_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (saved_ < 0 || ::chdir(given.c_str()) != 0) {
-      *error = "can't use the data folder " + given + ": " + std::strerror(errno);
+    if (saved_ < 0 || ::chdir(holder.c_str()) != 0) {
+      *error = "can't use the data folder " + (given.empty() ? holder : given) + ": " + std::strerror(errno);
       return false;
     }
-    if (HoldsData()) return true;
-    std::filesystem::path folder(given);
-    // "x/DATA/" names the folder DATA too.
-    while (folder.filename().empty() && folder.has_relative_path()) folder = folder.parent_path();
-    if (NamedData(folder.filename().string())) {
-      std::filesystem::path holder = folder.parent_path();
-      if (holder.empty()) holder = ".";
-      if (::fchdir(saved_) != 0 || ::chdir(holder.c_str()) != 0) {
-        *error = "can't use the data folder " + given + ": " + std::strerror(errno);
-        return false;
-      }
-      struct stat found;
-      std::string ambiguity;
-      const std::string data = ResolveDataPath("DATA", &ambiguity);
-      if (!ambiguity.empty()) {
-        // "DATA" beside a "data": the data paths could name either.
-        *error = "can't use the data folder " + given + ": " + ambiguity;
-        return false;
-      }
-      if (IsFolder(data, &found)) {
-        if (found.st_dev == given_info.st_dev && found.st_ino == given_info.st_ino) return true;
-        *error = "can't use the data folder " + given + ": the folder beside it named " + data +
-                 " would be read instead";
-        return false;
-      }
-    }
-    *error = given +
-             " is no folder DATA and holds none; name the data folder itself or the one that holds it";
-    return false;
+    return true;
   }
 
  private:
-  // A name that several folders match counts as held: opening the index then says which.
-  static bool HoldsData() {
-    std::string ambiguity;
-    return IsFolder(ResolveDataPath("DATA", &ambiguity)) || !ambiguity.empty();
-  }
-
   int saved_ = -1;
 };
 

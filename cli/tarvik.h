@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-inline constexpr const char* kTarvikVersion = "4.2";
+inline constexpr const char* kTarvikVersion = TARVIK_VERSION;
 
 // Runs one command line (`args` without the program name): the result goes to `out_fd`, messages
 // to `err_fd`; both stay open. Returns the exit status: 0 done, 1 a nuclide or element not found,

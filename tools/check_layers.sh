@@ -4,9 +4,9 @@
 #   console/  viewer/text/  viewer/data/  viewer/chain/  viewer/display/  viewer/shell/  cli/
 #
 # A file in one of them includes project headers ("..." includes, named from the top of the tree)
-# only from its own folder or a lower one. checker/ includes only checker/ headers and the two
-# header-only rules it shares with the viewer, viewer/data/data_names.h and
-# viewer/data/regular_file.h. tests/ and tools/ may include anything.
+# only from its own folder or a lower one. checker/ includes only checker/ headers and the three
+# header-only rules it shares with the viewer, viewer/data/data_names.h,
+# viewer/data/regular_file.h and viewer/data/working_folder.h. tests/ and tools/ may include anything.
 #
 # The same order holds for the libraries: a library (or program) built from the files of one
 # folder links only libraries of its own folder or lower ones, and checker/ links none of the
@@ -20,7 +20,7 @@ root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
 layers="console viewer/text viewer/data viewer/chain viewer/display viewer/shell cli"
-checker_shared="viewer/data/data_names.h viewer/data/regular_file.h"
+checker_shared="viewer/data/data_names.h viewer/data/regular_file.h viewer/data/working_folder.h"
 
 folders=()
 for folder in $layers checker; do [ -d "$folder" ] && folders+=("$folder"); done

@@ -1,4 +1,4 @@
-// The Fidelix program as the viewer or a user starts it: no arguments, in the installation folder.
+// The Fidelix program as the viewer or a user starts it, in a folder of its own.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ struct Finished {
 };
 
 // Runs Fidelix in `folder` with standard output and error on a pseudo-terminal when `terminal`,
-// otherwise on a pipe.
-Finished RunFidelixIn(const std::string& folder, bool terminal) {
+// otherwise on a pipe, with `args` after the program's name.
+Finished RunFidelixIn(const std::string& folder, bool terminal, std::vector<std::string> args = {}) {
   Finished finished;
   int reader = -1;
   int writer = -1;
@@ -48,9 +49,11 @@ Finished RunFidelixIn(const std::string& folder, bool terminal) {
   posix_spawn_file_actions_adddup2(&actions, writer, STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, reader);
   char program[] = FIDELIX_PROGRAM;
-  char* argv[] = {program, nullptr};
+  std::vector<char*> argv = {program};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   pid_t child = 0;
-  const int error = ::posix_spawn(&child, program, &actions, nullptr, argv, environ);
+  const int error = ::posix_spawn(&child, program, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(writer);
   if (error == 0) {
@@ -69,8 +72,9 @@ Finished RunFidelixIn(const std::string& folder, bool terminal) {
 TEST(FidelixProgramTest, WritesTheReportInItsWorkingFolder) {
   TempFolder folder;
   const Finished finished = RunFidelixIn(folder.path(), false);
-  EXPECT_EQ(finished.exit_code, 0);
-  EXPECT_EQ(finished.output, "") << "nothing is printed when standard output is no terminal";
+  EXPECT_EQ(finished.exit_code, 1) << "no data files: every one is missing";
+  EXPECT_EQ(finished.output, "Fidelix: 43 of 43 data files altered or missing; report FileCheck.TXT\n")
+      << "only the summary when standard output is no terminal";
   const std::string report = folder.Read("FileCheck.TXT");
   // Today's local date on the first line (the test could straddle midnight, so either day will do).
   const std::time_t now = std::time(nullptr);
@@ -88,7 +92,7 @@ TEST(FidelixProgramTest, WritesTheReportInItsWorkingFolder) {
 TEST(FidelixProgramTest, PrintsTheReportOnATerminal) {
   TempFolder folder;
   const Finished finished = RunFidelixIn(folder.path(), true);
-  EXPECT_EQ(finished.exit_code, 0);
+  EXPECT_EQ(finished.exit_code, 1);
   EXPECT_NE(finished.output.find(" CRC Check of Tarvik_Viewer Data Files    "), std::string::npos);
   EXPECT_NE(finished.output.find(" Reinstall the software to resolve this issue."), std::string::npos);
 }
@@ -97,8 +101,44 @@ TEST(FidelixProgramTest, SaysSoWhenTheReportCannotBeWritten) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "FileCheck.TXT");
   const Finished finished = RunFidelixIn(folder.path(), false);
-  EXPECT_EQ(finished.exit_code, 1);
+  EXPECT_EQ(finished.exit_code, 3);
   EXPECT_EQ(finished.output, "Fidelix: cannot create FileCheck.TXT: Is a directory\n");
+}
+
+TEST(FidelixProgramTest, TheExitStatusTellsTheOutcome) {
+  TempFolder folder;
+  std::filesystem::copy(TARVIK_DATA_SOURCE, folder / "Data", std::filesystem::copy_options::recursive);
+  Finished finished = RunFidelixIn(folder.path(), false);
+  EXPECT_EQ(finished.exit_code, 0);
+  EXPECT_EQ(finished.output, "Fidelix: all 43 data files confirmed; report FileCheck.TXT\n");
+  std::filesystem::remove(folder / "Data/ExtDC.NDX");
+  finished = RunFidelixIn(folder.path(), false);
+  EXPECT_EQ(finished.exit_code, 1);
+  EXPECT_EQ(finished.output, "Fidelix: 1 of 43 data files altered or missing; report FileCheck.TXT\n");
+}
+
+// --help and --version print and end without checking; anything else is refused. No report is
+// written either way.
+TEST(FidelixProgramTest, ArgumentsAreHelpVersionOrAUsageError) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string output_start;
+  } cases[] = {
+      {{"--help"}, 0, "Usage: Fidelix\n"},
+      {{"-h"}, 0, "Usage: Fidelix\n"},
+      {{"--version"}, 0, "Fidelix " TARVIK_VERSION "\n"},
+      {{"--check"}, 2, "Fidelix: unknown option '--check'\nTry 'Fidelix --help'.\n"},
+      {{"Data"}, 2, "Fidelix: unexpected argument 'Data'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    TempFolder folder;
+    const Finished finished = RunFidelixIn(folder.path(), false, c.args);
+    EXPECT_EQ(finished.exit_code, c.exit_code);
+    EXPECT_TRUE(finished.output.starts_with(c.output_start)) << finished.output;
+    EXPECT_FALSE(std::filesystem::exists(folder / "FileCheck.TXT"));
+  }
 }
 
 }  // namespace

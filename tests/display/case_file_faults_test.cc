@@ -106,7 +106,7 @@ TEST_F(CaseFileFaultsTest, ALinkedOutputFolderIsWrittenThrough) {
   std::ifstream in("elsewhere/CaseFile.TXT", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients\r\n")
-      << "emptied, then the header";
+      << "a new file with the header, the earlier one kept beside it";
 }
 
 TEST_F(CaseFileFaultsTest, AFullDiskIsSaidOnceAndWritesStop) {

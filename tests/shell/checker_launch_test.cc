@@ -118,11 +118,13 @@ TEST_F(CheckerLaunchTest, OnlyAReportThisRunWroteIsShown) {
   };
   const Case cases[] = {
       // It could not write the report, and said so.
-      {"echo 'Fidelix: Cannot create FileCheck.TXT: Permission denied' >&2\nexit 1\n",
+      {"echo 'Fidelix: Cannot create FileCheck.TXT: Permission denied' >&2\nexit 3\n",
        "The checker could not write its report FileCheck.TXT (Fidelix: Cannot create FileCheck.TXT: "
        "Permission denied); no earlier report is shown."},
       // It ended well but never touched the report.
       {"exit 0\n", "The checker could not write its report FileCheck.TXT; no earlier report is shown."},
+      // It found an altered file, by its status, but never touched the report.
+      {"exit 1\n", "The checker could not write its report FileCheck.TXT; no earlier report is shown."},
       // It wrote part of it and was killed.
       {"echo partial >> FileCheck.TXT\nkill -9 $$\n",
        "The checker ended by signal 9 before its report was finished; no report is shown."},
@@ -141,7 +143,8 @@ TEST_F(CheckerLaunchTest, OnlyAReportThisRunWroteIsShown) {
 }
 
 TEST_F(CheckerLaunchTest, KeysTypedWhileTheCheckerRunsAreDropped) {
-  PutStandIn("sleep 0.5\necho 'Checked by the stand-in' > FileCheck.TXT\n");
+  // Status 1 (a file altered or missing) comes with a report like 0: it is shown.
+  PutStandIn("sleep 0.5\necho 'Checked by the stand-in' > FileCheck.TXT\nexit 1\n");
   // A "q" and an Escape while it runs: neither closes the report, nor ends the chart later.
   screen.MoveTo(6, 29).Key('c').Type("q").Wait(10000).Then(
       [&] { EXPECT_EQ(screen.Text(2, 1, 23), "Checked by the stand-in"); });

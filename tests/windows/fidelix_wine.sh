@@ -11,10 +11,13 @@ cp "$FIDELIX" "$WORK/Fidelix.exe"
 
 fail() { echo "FAIL: $*" >&2; echo "---- FileCheck.TXT ----" >&2; cat "$WORK/FileCheck.TXT" >&2 || true; exit 1; }
 
+# run_check STATUS: the exit status it must end with (0 all confirmed, 1 an issue found).
 run_check() {
   rm -f "$WORK/FileCheck.TXT"
   before=$(date +%m-%d-%Y)
-  (cd "$WORK" && timeout 120 "$WINE" Fidelix.exe >/dev/null 2>&1) || fail "Fidelix.exe did not end well"
+  local status=0
+  (cd "$WORK" && timeout 120 "$WINE" Fidelix.exe >/dev/null 2>&1) || status=$?
+  [ "$status" -eq "$1" ] || fail "Fidelix.exe ended with $status, not $1"
   after=$(date +%m-%d-%Y)
   [ -f "$WORK/FileCheck.TXT" ] || fail "no report"
   # Every line ends in CR LF; the checks below look at the lines without it.
@@ -58,7 +61,7 @@ expect_head() {
 }
 
 # 1. The data set as packaged.
-run_check
+run_check 0
 expect_head
 for i in "${!ENTRIES[@]}"; do
   [ "$(line $((7 + i)))" = "$(valid_row "${ENTRIES[$i]}")" ] || fail "row $((i + 1)): '$(line $((7 + i)))'"
@@ -70,7 +73,7 @@ done
 altered="$WORK/DATA/Immersion/5-y-old_Imm.DAT"
 printf 'X' | dd of="$altered" bs=1 seek=100 conv=notrunc status=none
 crc=$(crc_of "$altered")
-run_check
+run_check 1
 expect_head
 for i in "${!ENTRIES[@]}"; do
   if [ "$i" -eq 16 ]; then

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #ifdef _WIN32
 #include <io.h>
@@ -56,7 +57,40 @@ int CreateRegularFile(const char* path, std::string* why) {
 #endif
 }
 
-void WriteHeader() { CaseFileWriteLine(std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients"); }
+std::string HeaderLine() { return std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients"; }
+
+void WriteHeader() { CaseFileWriteLine(HeaderLine()); }
+
+// The name of the case file kept from `generation` starts ago: OUTPUT/CaseFile.1.TXT and on.
+std::filesystem::path Generation(int generation) {
+  return std::filesystem::path("OUTPUT") / ("CaseFile." + std::to_string(generation) + ".TXT");
+}
+
+// Before the case file is emptied, a previous one that holds more than its header line becomes
+// CaseFile.1.TXT, the earlier ones moving one place on and the oldest being dropped. Only regular
+// files are moved or dropped, each onto a free name: what else stands in the way (a link, a
+// folder) is left alone, and the files before it stay where they are.
+void KeepPreviousCaseFile() {
+  std::error_code error;
+  const auto is_file = [&error](const std::filesystem::path& path) {
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error));
+  };
+  const auto is_free = [&error](const std::filesystem::path& path) {
+    return !std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  };
+  const std::filesystem::path current(kCaseFilePath);
+  if (!is_file(current)) return;
+  const std::uintmax_t size = std::filesystem::file_size(current, error);
+  if (error || size <= HeaderLine().size() + 2) return;
+  if (is_file(Generation(kCaseFileGenerations)))
+    std::filesystem::remove(Generation(kCaseFileGenerations), error);
+  for (int generation = kCaseFileGenerations - 1; generation >= 1; --generation) {
+    if (is_file(Generation(generation)) && is_free(Generation(generation + 1))) {
+      std::filesystem::rename(Generation(generation), Generation(generation + 1), error);
+    }
+  }
+  if (is_free(Generation(1))) std::filesystem::rename(current, Generation(1), error);
+}
 
 void WriteOut(std::string_view bytes) {
   if (g_fd < 0 || !g_error.empty()) return;
@@ -92,6 +126,7 @@ bool OpenCaseFile(std::string* error) {
   g_owns_fd = true;
   g_show = nullptr;
   g_name = kCaseFilePath;
+  KeepPreviousCaseFile();
   std::string why;
   g_fd = CreateRegularFile(kCaseFilePath, &why);
   if (g_fd < 0) {

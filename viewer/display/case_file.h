@@ -12,7 +12,12 @@ inline constexpr const char* kCaseFilePath = "OUTPUT\\CaseFile.TXT";
 inline constexpr const char* kCaseFilePath = "OUTPUT/CaseFile.TXT";
 #endif
 
-// Creates the file, or empties it, and writes the header line. Only a regular file is written:
+// How many earlier case files are kept: OUTPUT/CaseFile.1.TXT (the latest) to CaseFile.5.TXT.
+inline constexpr int kCaseFileGenerations = 5;
+
+// Creates the file, or empties it, and writes the header line. A case file there that holds more
+// than its header line is kept first as OUTPUT/CaseFile.1.TXT, the earlier ones moving on to
+// CaseFile.2.TXT and so on to kCaseFileGenerations, the oldest being dropped. Only a regular file is written:
 // a symbolic link in the file's place is refused rather than followed (its target would be
 // emptied), and so is a pipe or a device, without waiting on it; the OUTPUT folder itself may be
 // a link. On Windows the file is held unshared until it is closed. On failure returns false with

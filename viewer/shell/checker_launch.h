@@ -11,8 +11,9 @@ inline constexpr const char* kCheckerProgram = "Fidelix";
 #endif
 // The checker's report, in the working directory.
 inline constexpr const char* kCheckerReport = "FileCheck.TXT";
-// The checker's exit status when it could not write its report.
-inline constexpr int kCheckerReportNotWritten = 1;
+// The checker's exit status when it could not write its report (0 and 1 come with a report: all
+// files confirmed, or some altered or missing; 2 is an argument it does not take).
+inline constexpr int kCheckerReportNotWritten = 3;
 
 // The checker's path: the viewer's own folder and the checker's file name; empty, with the reason
 // in `error`, when the viewer's own folder cannot be found. Never the working directory.

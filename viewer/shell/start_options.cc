@@ -1,0 +1,114 @@
+#include "viewer/shell/start_options.h"
+
+#include <cstdlib>
+
+#include "viewer/data/data_folder.h"
+#include "viewer/data/working_folder.h"
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: Tarvik_Viewer [--data DIR]\n"
+    "The periodic chart of the Tarvik data set in the terminal: choose an element, then a\n"
+    "radionuclide, to see its external dose rate coefficients for seven exposure pathways and six\n"
+    "ages beside its decay data, then its decay chain at 100 years. Everything shown is also\n"
+    "written to the case file OUTPUT/CaseFile.TXT.\n"
+    "\n"
+    "  --data DIR    the data folder: DIR itself when it is named DATA (in any case), else the\n"
+    "                folder DATA inside DIR; the environment variable TARVIK_DATA names it too\n"
+    "  -h, --help    this help\n"
+    "  --version     the version\n"
+    "\n"
+    "Started in a folder that holds DATA, the viewer works there: the case file OUTPUT/CaseFile.TXT\n"
+    "and the checker's report FileCheck.TXT are written beside DATA. Otherwise (with --data or\n"
+    "TARVIK_DATA, or on the installed data set) it works in the per-user folder\n"
+    "$XDG_DATA_HOME/tarvik (~/.local/share/tarvik by default) and says on exit where the case\n"
+    "file is. At each start the previous case file is kept as OUTPUT/CaseFile.1.TXT and the older\n"
+    "ones as CaseFile.2.TXT to CaseFile.5.TXT.\n"
+    "Exit status: 0 after a run, 2 a usage error, a data folder that cannot be used or no terminal\n"
+    "to run in.\n";
+
+}  // namespace
+
+ViewerStart ParseViewerArguments(std::span<const std::string> args) {
+  ViewerStart start;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h" || arg == "--help") {
+      start.help = true;
+    } else if (arg == "--version") {
+      start.version = true;
+    } else if (arg == "--data" || arg.starts_with("--data=")) {
+      std::string value;
+      if (arg == "--data") {
+        if (i + 1 == args.size()) {
+          start.error = "option '--data' needs a folder";
+          return start;
+        }
+        value = args[++i];
+      } else {
+        value = arg.substr(7);
+      }
+      if (value.empty()) {
+        start.error = "option '--data' needs a folder";
+        return start;
+      }
+      start.data_folder = value;
+    } else if (arg.starts_with("-")) {
+      start.error = "unknown option '" + arg + "'";
+      return start;
+    } else {
+      start.error = "unexpected argument '" + arg + "'";
+      return start;
+    }
+  }
+  return start;
+}
+
+std::string_view ViewerHelpText() { return kHelp; }
+
+#ifdef _WIN32
+
+bool EnterWorkingFolder(const std::string& data_folder, std::string* user_folder, std::string* error) {
+  user_folder->clear();
+  if (data_folder.empty()) return true;
+  *error = "--data is not available on Windows; start Tarvik_Viewer.exe in the folder that holds DATA";
+  return false;
+}
+
+#else
+
+bool EnterWorkingFolder(const std::string& data_folder, std::string* user_folder, std::string* error) {
+  user_folder->clear();
+  std::string given = data_folder;
+  if (given.empty()) {
+    const char* variable = std::getenv(kDataFolderVariable);
+    if (variable != nullptr) given = variable;
+  }
+  std::string data;  // the data folder the per-user folder's DATA reaches
+  std::string help;
+  const std::string share = working_folder::InstalledShareFolder();
+  if (!given.empty()) {
+    const std::string holder = FindDataHolder(given, error);
+    if (holder.empty()) return false;
+    std::string ambiguity;
+    data = working_folder::RealPath(working_folder::DataFolderIn(holder, &ambiguity));
+    if (data.empty()) {
+      *error = "can't use the data folder " + given + ": " +
+               (ambiguity.empty() ? "it cannot be reached" : ambiguity);
+      return false;
+    }
+    // The help of the installed copy, or the one beside the program in its distribution folder.
+    help = !share.empty() ? share + "/" + working_folder::kHelpFileName
+                          : working_folder::ProgramFolder() + "/" + working_folder::kHelpFileName;
+  } else if (working_folder::WorkingDirectoryHoldsData() || share.empty()) {
+    return true;
+  } else {
+    data = working_folder::DataFolderIn(share);
+    help = share + "/" + working_folder::kHelpFileName;
+  }
+  *user_folder = working_folder::EnterUserFolder(data, help, error);
+  return !user_folder->empty();
+}
+
+#endif
