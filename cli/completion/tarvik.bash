@@ -1,0 +1,166 @@
+# Bash completion for tarvik: the commands, each command's options, the values of the options,
+# element symbols and the nuclide names of the data set in use.
+# Plain bash (complete -F); the bash-completion package's helpers are not needed. Nuclide names
+# come from `tarvik list ELEMENT --format csv`, with the --data of the command line when it has
+# one; tarvik finds the data set itself otherwise. Whatever tarvik says on standard error is
+# dropped: a missing or failing tarvik only means no names are offered.
+
+_tarvik_commands=(case coefficients chain list show)
+# The elements the data set has nuclides of (all but He, Li, B, Md, No and Lr).
+_tarvik_elements=(H Be C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As
+  Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy
+  Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am Cm Bk Cf Es
+  Fm)
+# The pathway names as tarvik matches them (case, blanks and dashes aside), in forms that need
+# no quotes; and their numbers.
+_tarvik_pathways=(submersion immersion ground-surface soil-1cm soil-5cm soil-15cm soil-infinite
+  1 2 3 4 5 6 7)
+_tarvik_ages=(Newborn 1-y-old 5-y-old 10-y-old 15-y-old Adult)
+_tarvik_organs=(Brain O-mucosa S-glands Esophagus ET-region Lung Breast Thymus St-wall SI-wall Colon
+  Thyroid Ht-wall Liver Spleen Kidneys Adrenals Pancreas GB-wall B-Surface R-Marrow Muscle Lymph
+  Testes Ovaries Prostate Uterus UB-wall Skin Effective)
+_tarvik_time_units=(s m h d y ky my gy ty py ey zy yy ms us ns ps fs as zs ys)
+
+# _tarvik_offer PREFIX WORD...: adds to COMPREPLY the words that begin with PREFIX, case aside.
+_tarvik_offer() {
+  local prefix=${1,,} word
+  shift
+  for word in "$@"; do
+    [[ ${word,,} == "$prefix"* ]] && COMPREPLY+=("$word")
+  done
+}
+
+# _tarvik_options COMMAND: the options COMMAND takes (every option before a command is given).
+_tarvik_options() {
+  local common="--data -h --help --version"
+  case $1 in
+    case) echo "$common" ;;
+    coefficients) echo "$common --format --pathway --age --organ" ;;
+    chain) echo "$common --format --time" ;;
+    list | show) echo "$common --format" ;;
+    *) echo "$common --format" ;;
+  esac
+}
+
+# _tarvik_nuclides WORD DATA: the nuclide names of WORD's element that WORD begins, the dash
+# and case aside ("cs13" and "Cs-13" both give Cs-130 ... Cs-139); DATA is --data's value or
+# empty.
+_tarvik_nuclides() {
+  local word=$1 data=$2 element rest name names mass
+  element=${word%%[^A-Za-z]*}
+  [ -n "$element" ] || return
+  rest=${word#"$element"}
+  rest=${rest#[-_]}
+  if [ -n "$data" ]; then
+    names=$(tarvik list "$element" --format csv --data "$data" 2>/dev/null)
+  else
+    names=$(tarvik list "$element" --format csv 2>/dev/null)
+  fi
+  while IFS=, read -r name _; do
+    [ "$name" = nuclide ] && continue
+    [ -n "$name" ] || continue
+    mass=${name#*-}
+    [[ ${mass,,} == "${rest,,}"* ]] && COMPREPLY+=("$name")
+  done <<<"$names"
+}
+
+_tarvik() {
+  COMPREPLY=()
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  local prev='' option=''
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  # "--format=c": bash splits the word at "=", so the option is two words back.
+  if [ "$cur" = "=" ] && [[ $prev == --* ]]; then
+    option=$prev
+    cur=
+  elif [ "$prev" = "=" ] && ((COMP_CWORD > 1)); then
+    option=${COMP_WORDS[COMP_CWORD - 2]}
+  elif [[ $prev == --* ]]; then
+    option=$prev
+  fi
+
+  # The command, the data folder and whether "--" has ended the options, from the words before
+  # the one being completed.
+  local command='' data='' ended='' i word next
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word=${COMP_WORDS[i]}
+    if [ -z "$ended" ]; then
+      case $word in
+        --) ended=1; continue ;;
+        --data | --format | --pathway | --age | --organ | --time)
+          next=${COMP_WORDS[i + 1]-}
+          if [ "$next" = "=" ]; then
+            ((i += 1))
+            next=${COMP_WORDS[i + 1]-}
+          fi
+          ((i + 1 < COMP_CWORD)) || continue
+          ((i += 1))
+          [ "$word" = --data ] && data=$next
+          # "--time 10 d": the unit may be a word of its own.
+          if [ "$word" = --time ] && ((i + 1 < COMP_CWORD)) &&
+            [[ " ${_tarvik_time_units[*]} " == *" ${COMP_WORDS[i + 1]-} "* ]]; then
+            ((i += 1))
+          fi
+          continue ;;
+        -*) continue ;;
+      esac
+    fi
+    [ -z "$command" ] && command=$word
+  done
+  case $data in \~/*) data=$HOME/${data#\~/} ;; esac
+
+  if [ -z "$ended" ]; then
+    case $option in
+      --data)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return ;;
+      --format) _tarvik_offer "$cur" text csv json; return ;;
+      --pathway) _tarvik_offer "$cur" "${_tarvik_pathways[@]}"; return ;;
+      --age) _tarvik_offer "$cur" "${_tarvik_ages[@]}"; return ;;
+      --organ) _tarvik_offer "$cur" "${_tarvik_organs[@]}"; return ;;
+      --time)
+        # "--time 10d" as one word: the unit codes after the number.
+        if [[ $cur =~ ^([0-9.]+([eE][-+]?[0-9]+)?)(.*)$ ]] && [ -n "${BASH_REMATCH[3]}" ]; then
+          local number=${BASH_REMATCH[1]} code
+          for code in "${_tarvik_time_units[@]}"; do
+            [[ $code == "${BASH_REMATCH[3]}"* ]] && COMPREPLY+=("$number$code")
+          done
+        fi
+        return ;;
+    esac
+    # "--time 10 d": the unit after the number.
+    if ((COMP_CWORD > 1)) && [ "${COMP_WORDS[COMP_CWORD - 2]}" = --time ] &&
+      [[ $prev =~ ^[0-9.]+([eE][-+]?[0-9]+)?$ ]]; then
+      local code
+      for code in "${_tarvik_time_units[@]}"; do
+        [[ $code == "$cur"* ]] && COMPREPLY+=("$code")
+      done
+      return
+    fi
+    if [[ $cur == -* ]]; then
+      local -a options
+      read -ra options <<<"$(_tarvik_options "$command")"
+      _tarvik_offer "$cur" "${options[@]}"
+      return
+    fi
+  fi
+
+  case $command in
+    "") _tarvik_offer "$cur" "${_tarvik_commands[@]}" ;;
+    list) _tarvik_offer "$cur" "${_tarvik_elements[@]}" ;;
+    case | coefficients | chain | show)
+      if [[ $cur == *[0-9]* || $cur == [A-Za-z]*[-_] ]]; then
+        _tarvik_nuclides "$cur" "$data"
+      else
+        # No digit yet: the element symbols, each with its dash, to go on with the mass number.
+        local symbol
+        for symbol in "${_tarvik_elements[@]}"; do
+          [[ ${symbol,,} == "${cur,,}"* ]] && COMPREPLY+=("$symbol-")
+        done
+        ((${#COMPREPLY[@]})) && compopt -o nospace 2>/dev/null
+      fi ;;
+  esac
+  return 0
+}
+complete -F _tarvik tarvik

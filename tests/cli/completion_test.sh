@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The bash completion of cli/completion/tarvik.bash, called as bash calls it (COMP_WORDS and
+# COMP_CWORD set, then the function), with the built tarvik as the only tarvik on PATH.
+# Usage: tests/cli/completion_test.sh COMPLETION_SCRIPT TARVIK DATA_DIR
+set -u
+SCRIPT=$(realpath "$1")
+TARVIK=$(realpath "$2")
+DATA=$(realpath -m "$3")
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/bin" "$WORK/empty" "$WORK/folders/alpha" "$WORK/folders/beta"
+ln -s "$TARVIK" "$WORK/bin/tarvik"
+# No other tarvik, and no installed data set beside this one.
+export PATH="$WORK/bin:/usr/bin:/bin"
+unset TARVIK_DATA
+cd "$WORK/empty" || exit 1
+
+fail() { echo "FAIL: $*" >&2; failed=1; }
+failed=0
+
+# shellcheck source=/dev/null
+source "$SCRIPT" || { echo "FAIL: sourcing $SCRIPT" >&2; exit 1; }
+complete -p tarvik >/dev/null 2>&1 || fail "no completion registered for tarvik"
+
+# complete_line WORD...: completes the last word of "tarvik WORD..."; the offers land in $got, one
+# line each, and anything the completion printed in $WORK/err.
+complete_line() {
+  COMP_WORDS=(tarvik)
+  local word
+  for word in "$@"; do
+    [ "$word" = "''" ] && word=
+    COMP_WORDS+=("$word")
+  done
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE="${COMP_WORDS[*]}"
+  COMP_POINT=${#COMP_LINE}
+  COMPREPLY=()
+  _tarvik >"$WORK/out" 2>"$WORK/err"
+  got=$(printf '%s\n' "${COMPREPLY[@]}")
+  [ -s "$WORK/out" ] || [ -s "$WORK/err" ] && fail "'tarvik $*' printed: $(cat "$WORK/out" "$WORK/err")"
+}
+
+# expect "WORDS" OFFERS...: the offers are exactly these, in this order.
+expect() {
+  local words=$1; shift
+  # shellcheck disable=SC2086
+  complete_line $words
+  local want
+  want=$(printf '%s\n' "$@")
+  [ "$got" = "$want" ] || fail "'tarvik $words': got [${got//$'\n'/ }], not [$*]"
+}
+
+# offers "WORDS" OFFER...: these are among the offers (others may be too).
+offers() {
+  local words=$1; shift
+  # shellcheck disable=SC2086
+  complete_line $words
+  local one
+  for one in "$@"; do
+    grep -qxF -- "$one" <<<"$got" || fail "'tarvik $words' does not offer $one: [${got//$'\n'/ }]"
+  done
+}
+
+# An empty word is written ''.
+expect "''" case coefficients chain list show
+expect "c" case coefficients chain
+expect "li" list
+expect "chain --t" --time
+expect "coefficients --p" --pathway
+offers "coefficients -" --data --format --pathway --age --organ --help --version -h
+expect "case --f"
+offers "case -" --data --help
+expect "list --format ''" text csv json
+expect "list --format c" csv
+expect "list --format = j" json
+expect "coefficients --pathway soil" soil-1cm soil-5cm soil-15cm soil-infinite
+expect "coefficients --pathway G" ground-surface
+offers "coefficients --pathway ''" submersion 1 7
+expect "coefficients --age 1" 1-y-old 10-y-old 15-y-old
+expect "coefficients --organ Eff" Effective
+expect "chain --time 10 m" m my ms
+expect "chain --time 1e3k" 1e3ky
+expect "--data $WORK/folders/a" "$WORK/folders/alpha"
+expect "list Cs" Cs
+expect "list c" C Cl Ca Cr Co Cu Cd Cs Ce Cm Cf
+expect "list He"
+offers "show C" Cs- Co- C-
+expect "show Cs" Cs-
+
+# Nuclide names from the data set: --data on the line, or TARVIK_DATA.
+if [ -f "$DATA/ExtDC.NDX" ]; then
+  # Only the names the word begins: the data set named may be another than the sample one.
+  offers "show --data $DATA Cs-13" Cs-137 Cs-134m
+  grep -qv '^Cs-13' <<<"$got" && fail "'show Cs-13' offers others: [${got//$'\n'/ }]"
+  expect "chain --data = $DATA cs137" Cs-137
+  offers "coefficients --data $DATA --pathway 3 co6" Co-60
+  grep -qv '^Co-6' <<<"$got" && fail "'co6' offers others: [${got//$'\n'/ }]"
+  offers "case --data $DATA U-23" U-235 U-238
+  offers "show --data $DATA H-" H-3
+  # TARVIK_DATA serves only a tarvik that reads it.
+  if TARVIK_DATA=$DATA tarvik list Cs >/dev/null 2>&1; then
+    TARVIK_DATA=$DATA offers "show Cs-13" Cs-137
+  else
+    echo "this tarvik does not read TARVIK_DATA: its case not checked"
+  fi
+else
+  echo "no bundled data at $DATA: the nuclide names are not checked"
+fi
+
+# A tarvik that fails, or none at all: no names, and nothing printed.
+expect "show --data $WORK/empty Cs-13"
+PATH=/usr/bin:/bin
+if command -v tarvik >/dev/null; then
+  echo "a tarvik outside the build is on PATH: the case without one not checked"
+else
+  expect "show Cs-13"
+fi
+expect "list Fe" Fe
+
+[ "$failed" = 0 ] || exit 1
+echo "completion: ok"
