@@ -3,8 +3,10 @@
 # also the mingw-w64 cross compiler, wine to run its programs and tests, googletest's sources, and a
 # virtual X display with xdotool for the viewer's mouse test in wine's console window.
 set -euo pipefail
+# The Debian package is made by cpack with dpkg-shlibdeps (dpkg-dev) and file, checked with
+# lintian, and its manual pages with man-db and groff.
 packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils zlib1g-dev
-          clang libclang-rt-14-dev clang-format)
+          clang libclang-rt-14-dev clang-format dpkg-dev file lintian man-db groff-base)
 # wine comes with what it recommends: its commands (package wine), its fonts and the X libraries
 # its display driver loads.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest xvfb xdotool)

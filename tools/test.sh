@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once with warnings as errors, once more under the
+# Builds everything and runs every test: once with warnings as errors (and the Debian package of
+# that build, installed into a scratch root), once more under the
 # address and undefined-behaviour sanitizers; then each fuzz target runs briefly (clang build);
 # then the Windows build, its tests and both programs under wine.
 set -euo pipefail
@@ -13,6 +14,8 @@ jobs=$(nproc)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+# The Debian package of that build, installed into a scratch root and run from elsewhere.
+tools/test_package.sh build/ci
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

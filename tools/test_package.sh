@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The Debian package of a build, as a user gets it: built with cpack, lintian without errors,
+# unpacked into a scratch root and run from an unrelated folder with a scratch home. tarvik finds
+# the installed data set; the viewer, in a real terminal under tmux, goes through caesium and
+# Cs-137 and back, and its case file in the per-user folder holds exactly what `tarvik case`
+# writes; Fidelix confirms the 43 installed files; the manual pages render; nothing is written
+# outside the per-user folder. Usage: tools/test_package.sh BUILD_DIR (a configured and built
+# Linux build, build/ci by default).
+set -euo pipefail
+root_of_tree=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(realpath "${1:-build/ci}")
+
+(cd "$BUILD" && cpack -G DEB >/dev/null)
+deb=$(ls "$BUILD"/tarvik_*.deb)
+echo "package: $deb"
+if command -v lintian >/dev/null; then
+  # Root gets a warning of its own from lintian; the package's tags are what counts.
+  lintian --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
+  lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "FAIL: lintian reports errors" >&2; exit 1; }
+else
+  echo "no lintian here: the package is not checked by it"
+fi
+
+SCRATCH=$(mktemp -d)
+RESULTS=$(mktemp -d)
+export HOME=$SCRATCH/home
+unset XDG_DATA_HOME TARVIK_DATA
+mkdir -p "$SCRATCH/root" "$HOME" "$SCRATCH/elsewhere"
+dpkg -x "$deb" "$SCRATCH/root"
+BIN=$SCRATCH/root/usr/bin
+USER_FOLDER=$HOME/.local/share/tarvik
+touch "$RESULTS/before"
+sleep 1  # file times in whole seconds on some file systems: what follows is newer
+
+# The viewer in tmux, from the unrelated folder; WORK is where tmux_lib starts its shell.
+WORK=$SCRATCH/elsewhere
+. "$root_of_tree/tests/e2e/tmux_lib.sh"
+cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$SCRATCH" "$RESULTS"; }
+cd "$WORK"
+
+"$BIN/tarvik" list Cs > "$RESULTS/list" || fail "tarvik list Cs on the installed data set"
+"$BUILD/dist/tarvik" list Cs --data "$BUILD/dist" > "$RESULTS/list.dist"
+cmp -s "$RESULTS/list" "$RESULTS/list.dist" || fail "tarvik list Cs differs from the build's"
+"$BIN/tarvik" case Cs-137 > "$RESULTS/case" || fail "tarvik case Cs-137 on the installed data set"
+
+start_shell
+tm send-keys "'$BIN/Tarvik_Viewer'; echo EXIT=\$?" Enter
+wait_for "Click on element to list its radioisotopes." 20
+mouse_move 6 22
+wait_for "Cesium: Cs"
+mouse_press 6 22
+wait_for "Select Radioisotope of Cesium..."
+row=$(tm capture-pane -p | grep -n "Cs-137 " | head -1 | cut -d: -f1)
+[ -n "$row" ] || fail "Cs-137 is not in caesium's list"
+mouse_move 45 "$row"
+mouse_press 45 "$row"
+wait_for "Cs-137  External Exposure Pathway: Submersion" 20
+cs137_to_chain_report
+wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
+tm send-keys Space
+wait_for "Click on element to list its radioisotopes."
+mouse_move 110 20
+tm send-keys Escape
+wait_for "EXIT=0"
+wait_for "The case file is $USER_FOLDER/OUTPUT/CaseFile.TXT"
+tail -n +2 "$USER_FOLDER/OUTPUT/CaseFile.TXT" > "$RESULTS/case.viewer"
+cmp -s "$RESULTS/case" "$RESULTS/case.viewer" || fail "tarvik case Cs-137 differs from the viewer's case file"
+
+status=0
+"$BIN/Fidelix" > "$RESULTS/fidelix.out" 2> "$RESULTS/fidelix.err" || status=$?
+[ "$status" = 0 ] || fail "Fidelix on the installed data set ended with $status: $(cat "$RESULTS/fidelix.err")"
+grep -q "all 43 data files confirmed" "$RESULTS/fidelix.err" || fail "Fidelix said: $(cat "$RESULTS/fidelix.err")"
+grep -q " The integrity of 43 data files confirmed." "$USER_FOLDER/FileCheck.TXT" || fail "the report in the per-user folder"
+
+for page in "$SCRATCH"/root/usr/share/man/man1/*.1.gz; do
+  name=$(basename "$page" .1.gz)
+  lexgrog "$page" | grep -q "$name" || fail "lexgrog finds no name line in $page"
+  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man -l $page shows no NAME"
+done
+
+# Nothing written outside the per-user folder: no file or link newer than the start, and the
+# unrelated folder still empty. (The folders above the per-user folder were made for it.)
+written=$(find "$SCRATCH" \( -type f -o -type l \) -newer "$RESULTS/before" ! -path "$USER_FOLDER/*")
+[ -z "$written" ] || fail "written outside the per-user folder: $written"
+[ -z "$(ls -A "$WORK")" ] || fail "written in the working folder: $(ls -A "$WORK")"
+echo "package: ok"
