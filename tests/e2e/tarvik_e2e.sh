@@ -51,6 +51,12 @@ grep -qx "tarvik: Can't use the nuclide index DATA/ExtDC.NDX: too short to hold 
 run 0 list cs --data "$DATA"
 grep -q "^Cs-137 " out || fail "Cs-137 is not in caesium's list"
 run 0 list cs --data "$DATA/.."
+# TARVIK_DATA names the folder as --data does; --data comes first.
+TARVIK_DATA="$DATA" run 0 list cs
+grep -q "^Cs-137 " out || fail "TARVIK_DATA: Cs-137 is not in caesium's list"
+TARVIK_DATA="$WORK/nowhere" run 0 list cs --data "$DATA"
+TARVIK_DATA="$WORK/nowhere" run 3 list cs
+grep -qx "tarvik: can't use the data folder $WORK/nowhere: No such file or directory" err || fail "TARVIK_DATA: $(cat err)"
 run 0 chain Cs-137 --data "$DATA"
 grep -q "^ Cs-137: Activity, Transformations, and Cumulative Energies (MeV) at 100y$" out || fail "the chain title"
 
