@@ -46,15 +46,7 @@ cmp -s "$RESULTS/list" "$RESULTS/list.dist" || fail "tarvik list Cs differs from
 start_shell
 tm send-keys "'$BIN/Tarvik_Viewer'; echo EXIT=\$?" Enter
 wait_for "Click on element to list its radioisotopes." 20
-mouse_move 6 22
-wait_for "Cesium: Cs"
-mouse_press 6 22
-wait_for "Select Radioisotope of Cesium..."
-row=$(tm capture-pane -p | grep -n "Cs-137 " | head -1 | cut -d: -f1)
-[ -n "$row" ] || fail "Cs-137 is not in caesium's list"
-mouse_move 45 "$row"
-mouse_press 45 "$row"
-wait_for "Cs-137  External Exposure Pathway: Submersion" 20
+chart_to_cs137
 cs137_to_chain_report
 wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
 tm send-keys Space

@@ -9,16 +9,7 @@ start_shell
 tm send-keys "./Tarvik_Viewer; echo EXIT=\$?" Enter
 wait_for "Click on element to list its radioisotopes."
 
-# Caesium is drawn on columns 4..8, rows 21..23.
-mouse_move 6 22
-wait_for "Cesium: Cs"
-mouse_press 6 22
-wait_for "Select Radioisotope of Cesium..."
-row=$(tm capture-pane -p | grep -n "Cs-137 " | head -1 | cut -d: -f1)
-[ -n "$row" ] || fail "Cs-137 is not in caesium's list"
-mouse_move 45 "$row"
-mouse_press 45 "$row"
-wait_for "Cs-137  External Exposure Pathway: Submersion" 20
+chart_to_cs137
 cs137_to_chain_report
 wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
 tm send-keys Space

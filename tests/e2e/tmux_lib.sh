@@ -50,6 +50,21 @@ next_screen() {
   tm send-keys Space
 }
 
+# From the chart to Cs-137's first pathway screen: caesium (drawn on columns 4..8, rows 21..23)
+# by the pointer, then Cs-137 in its list.
+chart_to_cs137() {
+  mouse_move 6 22
+  wait_for "Cesium: Cs"
+  mouse_press 6 22
+  wait_for "Select Radioisotope of Cesium..."
+  local row
+  row=$(tm capture-pane -p | grep -n "Cs-137 " | head -1 | cut -d: -f1)
+  [ -n "$row" ] || fail "Cs-137 is not in caesium's list"
+  mouse_move 45 "$row"
+  mouse_press 45 "$row"
+  wait_for "Cs-137  External Exposure Pathway: Submersion" 20
+}
+
 # From Cs-137's first pathway screen to its chain report, waiting on its closing prompt.
 cs137_to_chain_report() {
   for pathway in Immersion "Ground Surface" "Soil - 1 cm" "Soil - 5 cm" "Soil - 15 cm" "Soil - Infinite"; do
