@@ -3,8 +3,9 @@
 # unpacked into a scratch root and run from an unrelated folder with a scratch home. tarvik finds
 # the installed data set; the viewer, in a real terminal under tmux, goes through caesium and
 # Cs-137 and back, and its case file in the per-user folder holds exactly what `tarvik case`
-# writes; Fidelix confirms the 43 installed files; the manual pages render; nothing is written
-# outside the per-user folder. Usage: tools/test_package.sh BUILD_DIR (a configured and built
+# writes; its help and checker buttons reach the installed help and files; Fidelix confirms the
+# 43 installed files; the manual pages render; the tree installed by cmake under another prefix
+# works too; nothing is written outside the per-user folder. Usage: tools/test_package.sh BUILD_DIR (a configured and built
 # Linux build, build/ci by default).
 set -euo pipefail
 root_of_tree=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,6 +51,22 @@ chart_to_cs137
 cs137_to_chain_report
 wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
 tm send-keys Space
+# The help and the checker from their buttons: the installed help, and the checker beside the
+# viewer checking the installed files, its report in the per-user folder.
+wait_for "Click on element to list its radioisotopes."
+mouse_move 12 29
+wait_for "Invoke Help"
+mouse_press 12 29
+wait_for "Tarvik help"
+tm send-keys Escape
+wait_for "Click on element to list its radioisotopes."
+mouse_move 6 29
+wait_for "Check Data Files"
+mouse_press 6 29
+wait_for "Data file check  (FileCheck.TXT)" 20
+tm send-keys Escape
+tr -d '\r' < "$USER_FOLDER/FileCheck.TXT" | grep -qxF " The integrity of 43 data files confirmed." ||
+  fail "the checker the viewer started did not confirm the installed files"
 wait_for "Click on element to list its radioisotopes."
 mouse_move 110 20
 tm send-keys Escape
@@ -58,6 +75,7 @@ wait_for "The case file is $USER_FOLDER/OUTPUT/CaseFile.TXT"
 tail -n +2 "$USER_FOLDER/OUTPUT/CaseFile.TXT" > "$RESULTS/case.viewer"
 cmp -s "$RESULTS/case" "$RESULTS/case.viewer" || fail "tarvik case Cs-137 differs from the viewer's case file"
 
+rm "$USER_FOLDER/FileCheck.TXT"
 status=0
 "$BIN/Fidelix" > "$RESULTS/fidelix.out" 2> "$RESULTS/fidelix.err" || status=$?
 [ "$status" = 0 ] || fail "Fidelix on the installed data set ended with $status: $(cat "$RESULTS/fidelix.err")"
@@ -70,9 +88,18 @@ for page in "$SCRATCH"/root/usr/share/man/man1/*.1.gz; do
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man -l $page shows no NAME"
 done
 
+# The same tree installed by cmake under another prefix works from there too.
+cmake --install "$BUILD" --prefix "$SCRATCH/prefix" >/dev/null
+"$SCRATCH/prefix/bin/tarvik" list Cs > "$RESULTS/list.prefix" || fail "tarvik list Cs under the prefix"
+cmp -s "$RESULTS/list.prefix" "$RESULTS/list.dist" || fail "tarvik list Cs under the prefix differs"
+touch "$RESULTS/installed"
+sleep 1
+
 # Nothing written outside the per-user folder: no file or link newer than the start, and the
 # unrelated folder still empty. (The folders above the per-user folder were made for it.)
-written=$(find "$SCRATCH" \( -type f -o -type l \) -newer "$RESULTS/before" ! -path "$USER_FOLDER/*")
+written=$(find "$SCRATCH" \( -type f -o -type l \) -newer "$RESULTS/before" ! -path "$USER_FOLDER/*" \
+  ! -path "$SCRATCH/prefix/*")
+written+=$(find "$SCRATCH/prefix" \( -type f -o -type l \) -newer "$RESULTS/installed")
 [ -z "$written" ] || fail "written outside the per-user folder: $written"
 [ -z "$(ls -A "$WORK")" ] || fail "written in the working folder: $(ls -A "$WORK")"
 echo "package: ok"
