@@ -97,12 +97,7 @@ if [ -f "$DATA/ExtDC.NDX" ]; then
   grep -qv '^Co-6' <<<"$got" && fail "'co6' offers others: [${got//$'\n'/ }]"
   offers "case --data $DATA U-23" U-235 U-238
   offers "show --data $DATA H-" H-3
-  # TARVIK_DATA serves only a tarvik that reads it.
-  if TARVIK_DATA=$DATA tarvik list Cs >/dev/null 2>&1; then
-    TARVIK_DATA=$DATA offers "show Cs-13" Cs-137
-  else
-    echo "this tarvik does not read TARVIK_DATA: its case not checked"
-  fi
+  TARVIK_DATA=$DATA offers "show Cs-13" Cs-137
 else
   echo "no bundled data at $DATA: the nuclide names are not checked"
 fi
