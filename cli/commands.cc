@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/nuclide_names.h"
+#include "viewer/data/nuclide_names.h"
 #include "viewer/text/blanks.h"
 
 namespace {

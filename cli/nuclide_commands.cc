@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/nuclide_names.h"
+#include "viewer/data/nuclide_names.h"
 #include "viewer/data/element_tables.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/text/blanks.h"

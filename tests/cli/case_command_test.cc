@@ -4,7 +4,7 @@
 // byte, without the header line.
 #include "tests/cli/cli_fixture.h"
 
-#include "cli/nuclide_names.h"
+#include "viewer/data/nuclide_names.h"
 #include "tests/support/viewer_fixture.h"
 #include "viewer/data/element_tables.h"
 #include "viewer/data/nuclide_list.h"

@@ -45,25 +45,6 @@ inline std::string WithoutTrailingBlanks(std::string line) {
 
 class CliFixture : public CoefficientFixture {
  protected:
-  // Writes the index in the byte order of the names and the 42 coefficient files. Daughter
-  // record numbers are looked up by name: that nuclide's record, 9999 for "SF", 0 for a
-  // daughter without a record (a stable one).
-  void InstallNuclides(std::vector<FixtureNuclide> nuclides, CoefficientTexts texts = PlaceText) {
-    std::sort(nuclides.begin(), nuclides.end(), [](const FixtureNuclide& l, const FixtureNuclide& r) {
-      return Left(l.name, 7) < Left(r.name, 7);
-    });
-    std::map<std::string, int> record;
-    for (std::size_t k = 0; k < nuclides.size(); ++k) record[nuclides[k].name] = static_cast<int>(k + 2);
-    for (FixtureNuclide& n : nuclides) {
-      n.daughter_records.clear();
-      for (const auto& [daughter, fraction] : n.daughters) {
-        const auto found = record.find(daughter);
-        n.daughter_records.push_back(daughter == "SF" ? 9999 : found == record.end() ? 0 : found->second);
-      }
-    }
-    InstallData(nuclides, std::vector<CoefficientTexts>(nuclides.size(), texts));
-  }
-
   // Makes DATA the bundled data set; false (and the test skipped) when the build has none.
   bool UseBundledData() {
 #ifdef TARVIK_CLI_DATA_DIR

@@ -1,4 +1,4 @@
-#include "cli/nuclide_names.h"
+#include "viewer/data/nuclide_names.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,30 +61,31 @@ int ElementNumber(std::string_view text) {
   return 0;
 }
 
-std::optional<TypedNuclide> ReadTypedNuclide(std::string_view typed) {
-  typed = TrimBlanks(typed);
-  std::size_t i = 0;
-  while (i < typed.size() && IsLetter(typed[i])) ++i;
-  if (i == 0) return std::nullopt;
-  TypedNuclide nuclide;
-  nuclide.element = std::string(typed.substr(0, i));
-  if (i < typed.size() && (typed[i] == '-' || typed[i] == '_' || typed[i] == ' ')) ++i;
-  // Leading zeros are not part of the mass number.
+namespace {
+
+bool IsIsomerLetter(char c) { return c == 'm' || c == 'n' || c == 'o'; }
+bool IsSeparator(char c) { return c == '-' || c == '_' || c == ' '; }
+
+// Reads a mass number of 1 to 3 digits at `i` (leading zeros dropped) and moves `i` past it; 0
+// for none, only zeros, or more than three digits.
+int ReadMass(std::string_view typed, std::size_t& i) {
   while (i < typed.size() && typed[i] == '0') ++i;
   const std::size_t digits_start = i;
   while (i < typed.size() && IsDigit(typed[i])) ++i;
   const std::size_t digits = i - digits_start;
-  // No digit at all, or only zeros: no mass number.
-  if (digits == 0 || digits > 3) return std::nullopt;
-  nuclide.mass = std::atoi(std::string(typed.substr(digits_start, digits)).c_str());
-  if (nuclide.mass == 0) return std::nullopt;
-  if (i < typed.size()) {
-    const char letter = Lower(typed[i]);
-    if (letter != 'm' && letter != 'n' && letter != 'o') return std::nullopt;
-    nuclide.isomer = letter;
-    ++i;
-  }
-  if (i != typed.size()) return std::nullopt;
+  if (digits == 0 || digits > 3) return 0;
+  return std::atoi(std::string(typed.substr(digits_start, digits)).c_str());
+}
+
+// `text` after one optional separator, when the rest is all letters; empty otherwise.
+std::string_view LettersAfterSeparator(std::string_view text) {
+  if (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
+  if (text.empty() || !std::all_of(text.begin(), text.end(), IsLetter)) return {};
+  return text;
+}
+
+// The element's number and the index name of a nuclide read.
+TypedNuclide Completed(TypedNuclide nuclide) {
   nuclide.atomic_number = ElementNumber(nuclide.element);
   if (nuclide.atomic_number == 0) return nuclide;
   std::string key(ElementCell(nuclide.atomic_number));
@@ -95,6 +96,53 @@ std::optional<TypedNuclide> ReadTypedNuclide(std::string_view typed) {
   key.resize(7, ' ');  // at most 2 + 1 + 3 + 1 characters
   nuclide.key = key;
   return nuclide;
+}
+
+// The mass number first: "137Cs", "137-cs", "99mTc", "99m-Tc". Letters after the mass number
+// name the element when they can; otherwise a leading m, n or o is the isomer ("99mtc").
+std::optional<TypedNuclide> ReadMassFirst(std::string_view typed) {
+  std::size_t i = 0;
+  TypedNuclide nuclide;
+  nuclide.mass = ReadMass(typed, i);
+  if (nuclide.mass == 0) return std::nullopt;
+  const std::string_view rest = typed.substr(i);
+  const std::string_view letters = LettersAfterSeparator(rest);
+  if (!letters.empty() && ElementNumber(letters) != 0) {
+    nuclide.element = std::string(letters);
+  } else if (!rest.empty() && IsIsomerLetter(Lower(rest.front())) &&
+             !LettersAfterSeparator(rest.substr(1)).empty()) {
+    nuclide.isomer = Lower(rest.front());
+    nuclide.element = std::string(LettersAfterSeparator(rest.substr(1)));
+  } else if (!letters.empty()) {
+    nuclide.element = std::string(letters);  // no element: kept for the message
+  } else {
+    return std::nullopt;
+  }
+  return Completed(nuclide);
+}
+
+}  // namespace
+
+std::optional<TypedNuclide> ReadTypedNuclide(std::string_view typed) {
+  typed = TrimBlanks(typed);
+  if (!typed.empty() && IsDigit(typed.front())) return ReadMassFirst(typed);
+  std::size_t i = 0;
+  while (i < typed.size() && IsLetter(typed[i])) ++i;
+  if (i == 0) return std::nullopt;
+  TypedNuclide nuclide;
+  nuclide.element = std::string(typed.substr(0, i));
+  if (i < typed.size() && IsSeparator(typed[i])) ++i;
+  // No digit at all, or only zeros: no mass number.
+  nuclide.mass = ReadMass(typed, i);
+  if (nuclide.mass == 0) return std::nullopt;
+  if (i < typed.size()) {
+    const char letter = Lower(typed[i]);
+    if (!IsIsomerLetter(letter)) return std::nullopt;
+    nuclide.isomer = letter;
+    ++i;
+  }
+  if (i != typed.size()) return std::nullopt;
+  return Completed(nuclide);
 }
 
 std::vector<ElementNuclide> ListElement(std::string_view cell) {

@@ -25,7 +25,8 @@ struct TypedNuclide {
 
 // Reads a name of the shape letters, an optional "-", "_" or blank, a mass number of 1 to 3
 // digits (leading zeros dropped), an optional isomer letter m, n or o, all in any case and with
-// blanks around ignored: "Cs-137", "cs137", "Cs137m", "TC-99M", "h3", "uranium-235". nullopt for
+// blanks around ignored: "Cs-137", "cs137", "Cs137m", "TC-99M", "h3", "uranium-235"; or the mass
+// number first, with the isomer letter after it: "137Cs", "137-cs", "99mTc". nullopt for
 // anything else (no digits, a mass of 0, more than one isomer letter, other characters).
 std::optional<TypedNuclide> ReadTypedNuclide(std::string_view typed);
 

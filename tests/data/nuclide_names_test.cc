@@ -1,7 +1,9 @@
 // Names as people type them, and what becomes of those the index does not hold.
-#include "cli/nuclide_names.h"
+#include "viewer/data/nuclide_names.h"
 
-#include "tests/cli/cli_fixture.h"
+#include <gtest/gtest.h>
+
+#include "tests/support/coefficient_fixture.h"
 
 namespace {
 
@@ -25,14 +27,23 @@ TEST(NuclideNamesTest, TypedFormsBecomeTheIndexName) {
       {"Pr-142o", "Pr-142o"},     // the longest name, 7 characters
       {"cesium-137", "Cs-137 "},  // the element's name
       {"Caesium137", "Cs-137 "},  // another spelling of it
-      {"Cs-", nullptr},           // no mass number
-      {"137", nullptr},           // no element
-      {"Cs-1370", nullptr},       // four digits
-      {"Cs-0", nullptr},          // mass 0
-      {"Cs-137mm", nullptr},      // two isomer letters
-      {"Cs-137x", nullptr},       // not an isomer letter
-      {"Cs--137", nullptr},       // two dashes
-      {"Cs-13 7", nullptr},       // a blank inside the number
+      {"137Cs", "Cs-137 "},       // the mass number first
+      {"137cs", "Cs-137 "},
+      {"137-Cs", "Cs-137 "},
+      {"99mTc", "Tc-99m "},  // the isomer letter after the mass number
+      {"99m-tc", "Tc-99m "},
+      {"235U", "U-235  "},
+      {"3h", "H-3    "},
+      {"16O", "O-16   "},     // letters that name an element are the element, not an isomer
+      {"137Cs-", nullptr},    // a dash after the letters
+      {"Cs-", nullptr},       // no mass number
+      {"137", nullptr},       // no element
+      {"Cs-1370", nullptr},   // four digits
+      {"Cs-0", nullptr},      // mass 0
+      {"Cs-137mm", nullptr},  // two isomer letters
+      {"Cs-137x", nullptr},   // not an isomer letter
+      {"Cs--137", nullptr},   // two dashes
+      {"Cs-13 7", nullptr},   // a blank inside the number
       {"", nullptr},
   };
   for (const Case& c : cases) {
@@ -70,10 +81,10 @@ TEST(NuclideNamesTest, ElementsBySymbolOrName) {
   }
 }
 
-class LookUpTest : public CliFixture {
+class LookUpTest : public CoefficientFixture {
  protected:
   void SetUp() override {
-    CliFixture::SetUp();
+    CoefficientFixture::SetUp();
     // Written out of mass order on purpose: the index holds Cs-99 after Cs-137.
     InstallNuclides(
         {{"Cs-134"}, {"Cs-134m"}, {"Cs-135"}, {"Cs-136"}, {"Cs-137"}, {"Cs-99"}, {"H-3"}, {"Ba-133"}});
@@ -82,7 +93,7 @@ class LookUpTest : public CliFixture {
   }
   void TearDown() override {
     CloseNuclideIndex();
-    CliFixture::TearDown();
+    CoefficientFixture::TearDown();
   }
 };
 
