@@ -52,7 +52,9 @@ void BuildSpots() {
   }
 }
 
-bool ChartShown() { return core::AreaShown() && S().area.state == kGfxPicture && S().layers.empty(); }
+bool ChartShown() {
+  return core::AreaShown() && S().area.state == kGfxPicture && S().layers.empty() && !S().typing_on_chart;
+}
 
 // The arrow keys move the chart's pointer to the nearest spot that way; a step across rows
 // weighs more than a step along the row, so Right stays in the row while there is a spot in it.
@@ -253,6 +255,8 @@ void PictureChanged() {
 }  // namespace console
 
 using console::S;
+
+void console::SetTypingOnChart(bool on) { S().typing_on_chart = on; }
 
 void FlushInput() {
   console::Drain();

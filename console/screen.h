@@ -47,5 +47,8 @@ namespace console {
 void WaitForActivity(int timeout_ms);
 // A pause that shows the screen first. In tests it takes no real time.
 void Pause(int ms);
+// While on, the chart's keyboard pointer rests: the arrow keys and Enter reach the program as
+// keys, for a line typed on the chart's screen.
+void SetTypingOnChart(bool on);
 
 }  // namespace console

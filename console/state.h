@@ -47,6 +47,8 @@ struct State {
   std::map<std::string, Picture> pictures;
   std::vector<std::vector<std::optional<Cell>>> layers;
   bool dirty = true;
+  // A line is being typed on the chart's screen: its keys are keys, not the keyboard pointer's.
+  bool typing_on_chart = false;
 };
 
 inline State& S() {

@@ -81,7 +81,7 @@ TEST_F(ChartSessionTest, HoverTextFollowsThePointer) {
 }
 
 TEST_F(ChartSessionTest, KeysOtherThanEscapeAndClicksOffElementsAreIgnored) {
-  MoveOver(kIron).Type("x\r ");
+  MoveOver(kIron).Key(console::kKeyInsert).Type("\r ");
   screen.Click(50, 6).Click(105, 20).Then([&] { EXPECT_EQ(screen.Find("continue?").first, 0); });
   screen.Key(27);
   EXPECT_EQ(RunViewer(), 0);

@@ -194,3 +194,70 @@ NuclideLookup LookUpNuclide(std::string_view typed) {
   }
   return lookup;
 }
+
+std::vector<std::string> IndexNuclideNames() {
+  struct Named {
+    std::string name;
+    int atomic_number;
+    int sort_key;
+  };
+  std::vector<Named> found;
+  const IndexHeaderRecord range = NuclideRecordRange();
+  for (int r = range.FirstNuclideRecord; r <= range.LastNuclideRecord; ++r) {
+    ReadIndexRecord(r);
+    const std::string key(CurrentIndexRecord.Nuclide());
+    const std::size_t dash = key.find('-');
+    if (dash == std::string::npos) continue;
+    found.push_back({Trimmed(key), ElementNumber(key.substr(0, dash)), NuclideSortKey(key)});
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Named& a, const Named& b) {
+    return a.atomic_number != b.atomic_number ? a.atomic_number < b.atomic_number : a.sort_key < b.sort_key;
+  });
+  std::vector<std::string> names;
+  for (Named& n : found) names.push_back(std::move(n.name));
+  return names;
+}
+
+namespace {
+
+// Lower case, without blanks, "-" and "_".
+std::string Folded(std::string_view text) {
+  std::string folded;
+  for (char c : text) {
+    if (c != ' ' && c != '-' && c != '_') folded += Lower(c);
+  }
+  return folded;
+}
+
+// The ways `name` ("Cs-137m") may be typed, folded: "cs137m", "cesium137m", "137mcs", and the
+// other spellings of the element.
+std::vector<std::string> TypedForms(const std::string& name) {
+  const std::size_t dash = name.find('-');
+  const std::string symbol = name.substr(0, dash);
+  const std::string mass_and_isomer = Folded(name.substr(dash + 1));
+  std::vector<std::string> forms = {Folded(symbol) + mass_and_isomer, mass_and_isomer + Folded(symbol)};
+  const int z = ElementNumber(symbol);
+  if (z > 0) forms.push_back(Folded(ElementName(z)) + mass_and_isomer);
+  for (const Spelling& spelling : kOtherSpellings) {
+    if (spelling.atomic_number == z) forms.push_back(std::string(spelling.typed) + mass_and_isomer);
+  }
+  return forms;
+}
+
+}  // namespace
+
+std::vector<std::string> NamesBeginningWith(const std::vector<std::string>& names, std::string_view typed) {
+  const std::string folded = Folded(typed);
+  std::vector<std::string> found;
+  if (folded.empty()) return found;
+  for (const std::string& name : names) {
+    if (name.find('-') == std::string::npos) continue;
+    for (const std::string& form : TypedForms(name)) {
+      if (form.starts_with(folded)) {
+        found.push_back(name);
+        break;
+      }
+    }
+  }
+  return found;
+}

@@ -56,3 +56,14 @@ struct NuclideLookup {
 // Finds a typed name in the open index. When the element has nuclides but not this one, the
 // message names up to five of them nearest in mass number, nearest first.
 NuclideLookup LookUpNuclide(std::string_view typed);
+
+// Every nuclide name of the open index, trimmed ("Cs-137"), in the order of atomic number, then
+// the viewer's order within the element (mass number, the ground state before its isomers).
+// Reads each nuclide record once.
+std::vector<std::string> IndexNuclideNames();
+
+// Those of `names` (as IndexNuclideNames gives them, in that order) that begin as `typed` does,
+// compared without regard to case, blanks, "-" and "_": by symbol ("cs13"), by the element's name
+// ("cesium-13"), or with the mass number first ("137c", "99mt"). None for a `typed` that holds
+// no letter or digit.
+std::vector<std::string> NamesBeginningWith(const std::vector<std::string>& names, std::string_view typed);

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "console/backend.h"
 #include "console/kits.h"
 #include "console/picture.h"
 #include "console/screen.h"
@@ -22,6 +23,7 @@
 #include "viewer/shell/chart_geometry.h"
 #include "viewer/shell/chart_picture.h"
 #include "viewer/shell/checker_launch.h"
+#include "viewer/shell/finder.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
@@ -146,13 +148,19 @@ void ClosingSequence() {
   CloseAllFiles();
 }
 
-enum class ChartOutcome { kElementClicked, kEscape };
+enum class ChartOutcome { kElementClicked, kNuclideTyped, kEscape };
+
+// F1, as PollInput gives it.
+const std::string kF1Key = {'\0', static_cast<char>(console::kKeyF1 - console::kExtendedKey)};
 
 // The pointer loop: follows the pointer, names the element under it and serves the buttons, until
-// a click on an element or Escape. Returns the clicked element's atomic number in `hit`.
-ChartOutcome PointerLoop(Run& run, int* clicked) {
+// a click on an element, a nuclide found by typing or Escape. Returns the clicked element's atomic
+// number in `clicked`, the typed nuclide's index name in `typed`. Off the buttons, "?" or F1 opens
+// the help and a printable character the finder.
+ChartOutcome PointerLoop(Run& run, int* clicked, std::string* typed) {
   for (;;) {
     int hit = 0;
+    bool on_button = false;
     int x = MouseOverX();
     if (x == console::kPointerOutside) {
       Locate(35, 80);
@@ -175,6 +183,7 @@ ChartOutcome PointerLoop(Run& run, int* clicked) {
           PrintLine(std::string(1, cell[0]) + Blanks(18 - length));
         }
       } else if (kCheckDataFilesButton.Contains(x, y)) {
+        on_button = true;
         SetColor(kLightRed);
         PrintLine("Check Data Files");
         std::string k = PollInput();
@@ -182,6 +191,7 @@ ChartOutcome PointerLoop(Run& run, int* clicked) {
         if (!k.empty()) CheckDataFiles();
         SetColor(kWhite);
       } else if (kInvokeHelpButton.Contains(x, y)) {
+        on_button = true;
         SetColor(kLightRed);
         PrintLine("Invoke Help    ");
         std::string k = PollInput();
@@ -197,6 +207,15 @@ ChartOutcome PointerLoop(Run& run, int* clicked) {
     if (k.size() == 4 && hit > 0) {
       *clicked = hit;
       return ChartOutcome::kElementClicked;
+    }
+    if (!on_button && (k == "?" || k == kF1Key)) {
+      InvokeHelp(run);
+      continue;
+    }
+    if (!on_button && OpensFinder(k)) {
+      *typed = RunFinder(k);
+      if (!typed->empty()) return ChartOutcome::kNuclideTyped;
+      continue;
     }
     // In place of the polling pauses: wait here, at the end of the pass, so that the next pass
     // reads the pointer where the new input left it and a key or click on a button reaches the
@@ -214,6 +233,23 @@ void WarnAboutCaseFileErrors(Run& run) {
 }
 
 enum class ClickOutcome { kBackToChart, kEnd };
+
+// The nuclide chosen, from its element's list or by the finder: its screens, then the chart's
+// closing note.
+void ShowNuclide(Run& run, const std::string& name) {
+  run.nuclide = name;
+  GfxWindow(kGfxConsoleText);
+  ClearScreen();
+  ShowCoefficientTables(run.nuclide);
+  SetColor(kYellow);
+  ClearScreen();
+  GfxWindow(kGfxConsoleTextAgain);
+  Locate(40, 2);
+  SetColor(kLightGreen);
+  PrintLine("See CaseFile.TXT in OUTPUT folder for hard copy of coefficients.");
+  SetColor(kYellow);
+  WarnAboutCaseFileErrors(run);
+}
 
 ClickOutcome ElementClick(Run& run, int hit) {
   std::string_view cell = ElementCell(hit);
@@ -238,18 +274,7 @@ ClickOutcome ElementClick(Run& run, int hit) {
   // Anything but the number of an entry is no choice.
   if (choice < 1 || choice > run.count) choice = 0;
   if (choice == 0) return ClickOutcome::kBackToChart;
-  run.nuclide = run.nuclide_list[static_cast<std::size_t>(choice - 1)].substr(0, 7);
-  GfxWindow(kGfxConsoleText);
-  ClearScreen();
-  ShowCoefficientTables(run.nuclide);
-  SetColor(kYellow);
-  ClearScreen();
-  GfxWindow(kGfxConsoleTextAgain);
-  Locate(40, 2);
-  SetColor(kLightGreen);
-  PrintLine("See CaseFile.TXT in OUTPUT folder for hard copy of coefficients.");
-  SetColor(kYellow);
-  WarnAboutCaseFileErrors(run);
+  ShowNuclide(run, run.nuclide_list[static_cast<std::size_t>(choice - 1)].substr(0, 7));
   return ClickOutcome::kBackToChart;
 }
 
@@ -324,9 +349,16 @@ int RunViewer() {
   for (;;) {
     EnterChartScreen(run);
     int hit = 0;
-    if (PointerLoop(run, &hit) == ChartOutcome::kEscape) {
+    std::string typed;
+    const ChartOutcome outcome = PointerLoop(run, &hit, &typed);
+    if (outcome == ChartOutcome::kEscape) {
       ClosingSequence();
       return 0;
+    }
+    if (outcome == ChartOutcome::kNuclideTyped) {
+      FlushInput();
+      ShowNuclide(run, typed);
+      continue;
     }
     if (ElementClick(run, hit) == ClickOutcome::kEnd) {
       CloseAllFiles();

@@ -1,0 +1,168 @@
+// The finder on the chart: a nuclide found by typing its name, on the in-memory screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/backend.h"
+#include "tests/support/coefficient_fixture.h"
+#include "tests/support/viewer_fixture.h"
+#include "viewer/shell/finder.h"
+
+namespace {
+
+constexpr int kIron = 26, kHelium = 2, kCesium = 55;
+const std::string kBlankRow(112, ' ');
+
+class FinderTest : public CoefficientFixture {
+ protected:
+  void SetUp() override {
+    CoefficientFixture::SetUp();
+    InstallNuclides({{"Ba-133"},
+                     {"Cs-134", "2.065", "y ", "B- EC"},
+                     {"Cs-134m", "2.912", "h ", "IT"},
+                     {"Cs-137", "30.08", "y ", "B-"},
+                     {"Cs-99", "1.2", "s ", "B-"},
+                     {"H-3", "12.32", "y ", "B-"},
+                     {"Tc-99m", "6.007", "h ", "IT"}});
+  }
+  std::string FinderRow() const { return screen.Text(kFinderRow, 2, 112); }
+  // What the finder offers after what is typed: the rest of the row, trailing blanks dropped.
+  std::string Offered(const std::string& typed) const {
+    std::string rest = FinderRow().substr(std::string("Find: " + typed + "_  ").size());
+    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+    return rest;
+  }
+  // The seven pathway screens of a nuclide without progeny, answered one by one.
+  void ThroughTheScreens(const std::string& name) {
+    screen.Then(
+        [&, name] { EXPECT_NE(screen.Find(name + "  External Exposure Pathway: Submersion").first, 0); });
+    for (int p = 1; p <= 7; ++p) screen.Key(' ');
+  }
+};
+
+TEST_F(FinderTest, OpenedByACharacterClosedWithoutEndingTheViewer) {
+  screen.Type("c").Then([&] {
+    EXPECT_EQ(FinderRow().substr(0, 9), "Find: c_ ");
+    EXPECT_EQ(screen.At(kFinderRow, 2).fg, 15);
+    EXPECT_EQ(Offered("c"), "Cs-99  Cs-134  Cs-134m  Cs-137");
+    EXPECT_EQ(screen.At(kFinderRow, 12).fg, 10) << "the names in green";
+  });
+  screen.Key(console::kKeyEscape).Then([&] { EXPECT_EQ(FinderRow(), kBlankRow) << "Escape closes it"; });
+  screen.Type("/").Then([&] {
+    EXPECT_EQ(FinderRow().substr(0, 8), "Find: _ ");
+    EXPECT_EQ(Offered(""), "type its name (Cs-137, cs137, 137Cs); Enter shows it, Escape closes");
+  });
+  screen.Key(0x7f).Then(
+      [&] { EXPECT_EQ(FinderRow(), kBlankRow) << "Backspace with nothing typed closes it"; });
+  screen.Type("/h").Key(8).Then([&] { EXPECT_EQ(FinderRow().substr(0, 8), "Find: _ "); });
+  screen.Key(8).Then([&] { EXPECT_EQ(FinderRow(), kBlankRow); });
+  // The chart goes on, and Escape there still ends the viewer the designed way.
+  auto [column, row] = ChartCellOf(kIron);
+  screen.MoveTo(column, row).Then([&] { EXPECT_EQ(screen.Text(35, 80, 8), "Iron: Fe"); });
+  screen.Key(console::kKeyEscape);
+  EXPECT_EQ(RunViewer(), 0);
+  EXPECT_NE(screen.Find("Tarvik Dose Coefficient Viewer").first, 0) << "the closing splash";
+}
+
+TEST_F(FinderTest, NamesAreOfferedAsTheyAreTyped) {
+  struct Case {
+    std::string typed;
+    std::string offered;
+  } cases[] = {
+      {"cs13", "Cs-134  Cs-134m  Cs-137"},  // the symbol and the start of the mass number
+      {"Cs-134", "Cs-134  Cs-134m"},
+      {"cesium-9", "Cs-99"},  // the element's name
+      {"caesium 137", "Cs-137"},
+      {"137c", "Cs-137"},  // the mass number first
+      {"99mt", "Tc-99m"},
+      {"h", "H-3"},
+      {"xe", ""},  // nothing of the kind in the data set
+  };
+  for (const Case& c : cases) {
+    screen.Type("/" + c.typed).Then([&] {
+      SCOPED_TRACE(c.typed);
+      EXPECT_EQ(FinderRow().substr(0, 6 + c.typed.size() + 1), "Find: " + c.typed + "_");
+      EXPECT_EQ(Offered(c.typed), c.offered);
+    });
+    screen.Key(console::kKeyEscape);
+  }
+  screen.Key(console::kKeyEscape);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+// Enter on a name that is not one of the data set says why; the finder stays open, and neither
+// Enter nor the arrow keys act on the chart meanwhile.
+TEST_F(FinderTest, WhatEnterCannotShowIsSaid) {
+  struct Case {
+    std::string typed;
+    std::string said;
+  } cases[] = {
+      {"cs13", "Cs-13 is not in the data set; the nearest of Cesium: Cs-99, Cs-134, Cs-134m, Cs-137"},
+      {"he3", "He-3 is not in the data set, which has no nuclides of Helium"},
+      {"cs", "'cs' is not a nuclide name (names look like Cs-137, cs137, Tc-99m)"},
+  };
+  auto [column, row] = ChartCellOf(kHelium);
+  screen.MoveTo(column, row);
+  for (const Case& c : cases) {
+    screen.Type("/" + c.typed).Key(console::kKeyDown).Key(console::kKeyEnter).Then([&] {
+      SCOPED_TRACE(c.typed);
+      EXPECT_EQ(Offered(c.typed), c.said);
+      EXPECT_EQ(screen.At(kFinderRow, 8 + static_cast<int>(c.typed.size()) + 3).fg, 14);
+      EXPECT_EQ(screen.Find("continue?").first, 0) << "no click on helium";
+      EXPECT_EQ(screen.Text(35, 80, 15), "Helium: No Data") << "the pointer stayed";
+    });
+    screen.Key(console::kKeyEscape);
+  }
+  screen.Key(console::kKeyEscape);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+// A nuclide found by the finder is shown as choosing it from its element's list shows it: the
+// same screens and, byte for byte, the same case file.
+TEST_F(FinderTest, EnterShowsTheNuclideAsTheListDoes) {
+  auto [column, row] = ChartCellOf(kCesium);
+  screen.Click(column, row).Then([&] {
+    EXPECT_NE(screen.Find("Select Radioisotope of Cesium...").first, 0);
+  });
+  screen.Key(console::kKeyEnd).Key(console::kKeyEnter);  // Cs-137, the last of four
+  ThroughTheScreens("Cs-137");
+  screen.Key(console::kKeyEscape);
+  ASSERT_EQ(RunViewer(), 0);
+  const std::string by_list = ReadFile("OUTPUT/CaseFile.TXT");
+  ASSERT_NE(by_list.find("Cs-137  External Exposure Pathway: Soil - Infinite"), std::string::npos);
+
+  for (const std::string typed : {"cs137", "137Cs", "Cesium-137"}) {
+    SCOPED_TRACE(typed);
+    screen.Type(typed).Key(console::kKeyEnter);
+    ThroughTheScreens("Cs-137");
+    screen.Then([&] {
+      EXPECT_NE(screen.Find("See CaseFile.TXT in OUTPUT folder for hard copy of coefficients.").first, 0);
+      EXPECT_EQ(FinderRow().substr(0, 6), std::string(6, ' ')) << "back on the chart, the finder closed";
+    });
+    screen.Key(console::kKeyEscape);
+    ASSERT_EQ(RunViewer(), 0);
+    EXPECT_EQ(ReadFile("OUTPUT/CaseFile.TXT"), by_list);
+  }
+  // When one name is left, Enter takes it.
+  screen.Type("tc99").Key(console::kKeyEnter);
+  ThroughTheScreens("Tc-99m");
+  screen.Key(console::kKeyEscape);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(FinderTest, QuestionMarkAndF1OpenTheHelp) {
+  WriteFile("Tarvik_Hlp.txt", "the help\r\n");
+  for (const int key : {int{'?'}, int{console::kKeyF1}}) {
+    screen.Key(key).Then([&] {
+      SCOPED_TRACE(key);
+      EXPECT_NE(screen.Find("the help").first, 0);
+      EXPECT_EQ(FinderRow().substr(0, 5), std::string(5, ' ')) << "no finder";
+    });
+    screen.Key(console::kKeyEscape);
+  }
+  screen.Key(console::kKeyEscape);
+  EXPECT_EQ(RunViewer(), 0);
+  EXPECT_NE(screen.Find("Tarvik Dose Coefficient Viewer").first, 0);
+}
+
+}  // namespace
