@@ -58,9 +58,9 @@ enum Key : int {
 };
 
 struct InputEvent {
-  enum class Kind { kKey, kPress, kMove, kResize };
+  enum class Kind { kKey, kPress, kMove, kResize, kWheel };
   Kind kind = Kind::kKey;
-  int key = 0;     // kKey
+  int key = 0;     // kKey; kWheel: -1 a step up (away from the user), 1 a step down
   int column = 0;  // kPress, kMove: 1-based cell; kResize: the terminal's new width
   int row = 0;     // kPress, kMove: 1-based cell; kResize: the terminal's new height
 
@@ -68,6 +68,7 @@ struct InputEvent {
   static InputEvent Press(int column, int row) { return {Kind::kPress, 0, column, row}; }
   static InputEvent Move(int column, int row) { return {Kind::kMove, 0, column, row}; }
   static InputEvent Resize(int columns, int rows) { return {Kind::kResize, 0, columns, rows}; }
+  static InputEvent Wheel(int step, int column, int row) { return {Kind::kWheel, step, column, row}; }
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 

@@ -9,6 +9,7 @@
 #include "console/core.h"
 #include "console/kit_helpers.h"
 #include "console/screen.h"
+#include "console/state.h"
 
 namespace console {
 namespace {
@@ -22,6 +23,38 @@ struct Box {
   int width = 0;  // outside size, borders included
   int height = 0;
 };
+
+// Characters typed within this long of each other make one text to find in a list box.
+constexpr long long kTypeAheadMs = 1000;
+// Entries one step of the wheel moves the list box's highlight.
+constexpr int kWheelStep = 3;
+
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithFolded(std::string_view text, std::string_view start) {
+  if (start.size() > text.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (Folded(text[i]) != Folded(start[i])) return false;
+  }
+  return true;
+}
+
+// Whether the entry's first word, or the part of it after its first "-", begins with `typed`,
+// without regard to case: "cs-13" and "137" both find "Cs-137  B-  30.08 y".
+bool EntryBeginsWith(std::string_view entry, std::string_view typed) {
+  const std::string_view word = entry.substr(0, entry.find(' '));
+  const std::size_t dash = word.find('-');
+  return StartsWithFolded(word, typed) ||
+         (dash != std::string_view::npos && StartsWithFolded(word.substr(dash + 1), typed));
+}
+
+// The first entry that begins with `typed`, or -1.
+int FirstBeginningWith(const std::vector<std::string>& entries, std::string_view typed) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (EntryBeginsWith(entries[i], typed)) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 Box CentredBox(int inner_width, int inner_height) {
   Box box;
@@ -138,6 +171,8 @@ std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::st
   console::core::LayerPut(box.row + 1, entry_column, console::Fit(prompt, inner_width), console::kBoxFg,
                           console::kBoxBg);
   std::string result;
+  std::string typed;  // typed ahead: characters that came close together
+  long long typed_ms = 0;
   for (;;) {
     if (chosen < top) top = chosen;
     if (chosen >= top + visible) top = chosen - visible + 1;
@@ -174,6 +209,24 @@ std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::st
     if (console::IsKey(*input, console::kKeyPgDn)) chosen = std::min(count - 1, chosen + visible);
     if (console::IsKey(*input, console::kKeyHome)) chosen = 0;
     if (console::IsKey(*input, console::kKeyEnd)) chosen = count - 1;
+    if (input->event.kind == console::InputEvent::Kind::kWheel) {
+      chosen = std::clamp(chosen + console::kWheelStep * input->event.key, 0, count - 1);
+    }
+    // A character jumps to the first entry that begins with what was typed; after a pause, or
+    // when the longer text finds nothing, the character starts a new text.
+    if (input->event.kind == console::InputEvent::Kind::kKey && input->event.key > ' ' &&
+        input->event.key <= '~') {
+      const long long now = console::S().backend->NowMs();
+      if (now - typed_ms > console::kTypeAheadMs) typed.clear();
+      typed_ms = now;
+      typed += static_cast<char>(input->event.key);
+      int found = console::FirstBeginningWith(shown, typed);
+      if (found < 0 && typed.size() > 1) {
+        typed = std::string(1, static_cast<char>(input->event.key));
+        found = console::FirstBeginningWith(shown, typed);
+      }
+      if (found >= 0) chosen = found;
+    }
     if (console::IsPress(*input)) {
       int i = input->event.row - first_row;
       if (i >= 0 && i < visible && console::Inside(*input, input->event.row, entry_column, inner_width)) {

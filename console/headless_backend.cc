@@ -39,6 +39,11 @@ HeadlessBackend& HeadlessBackend::MoveTo(int column, int row) {
   return *this;
 }
 
+HeadlessBackend& HeadlessBackend::Wheel(int step, int column, int row) {
+  Add(InputEvent::Wheel(step, column, row));
+  return *this;
+}
+
 HeadlessBackend& HeadlessBackend::ResizeTo(int columns, int rows) {
   Add(InputEvent::Resize(columns, rows));
   return *this;

@@ -39,6 +39,8 @@ class HeadlessBackend : public Backend {
   HeadlessBackend& Click(int column, int row);
   HeadlessBackend& DoubleClick(int column, int row);
   HeadlessBackend& MoveTo(int column, int row);
+  // A step of the mouse wheel at the cell: -1 up, 1 down.
+  HeadlessBackend& Wheel(int step, int column, int row);
   HeadlessBackend& ResizeTo(int columns, int rows);
   HeadlessBackend& Wait(int ms);
   // Runs `check` when the program reaches this point of the script, with the screen as shown.

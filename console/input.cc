@@ -162,6 +162,10 @@ void Accept(const InputEvent& event) {
       s.pointer = std::make_pair(event.column, event.row);
       s.queue.push_back({event, ""});
       return;
+    case InputEvent::Kind::kWheel:
+      // No input text: only a list box scrolls by it.
+      s.queue.push_back({event, ""});
+      return;
     case InputEvent::Kind::kPress: AcceptPress(event.column, event.row); return;
     case InputEvent::Kind::kKey:
       if (ChartShown()) {

@@ -36,7 +36,8 @@ std::optional<std::vector<int>> Parameters(std::string_view text) {
 
 // The SGR mouse report, ESC [ < button ; column ; row, then M for a press or a move, m for a
 // release. Button bits: 0-1 the button (0 left, 3 none), 4/8/16 Shift/Meta/Ctrl, 32 a move,
-// 64 the wheel. Only left presses and moves give input; everything else is consumed and dropped.
+// 64 the wheel (64 up, 65 down). Left presses, moves and wheel steps give events; everything else is
+// consumed and dropped.
 std::optional<InputEvent> SgrMouse(std::string_view params, char final) {
   auto values = Parameters(params);
   if (!values || values->size() != 3) return std::nullopt;
@@ -45,6 +46,8 @@ std::optional<InputEvent> SgrMouse(std::string_view params, char final) {
   int row = (*values)[2];
   if (column < 1 || row < 1) return std::nullopt;
   if (button & 32) return InputEvent::Move(column, row);
+  if (final == 'M' && (button & 64) && (button & 3) <= 1)
+    return InputEvent::Wheel((button & 1) ? 1 : -1, column, row);
   if (final != 'M' || (button & 64)) return std::nullopt;
   if ((button & 3) != 0) return std::nullopt;
   return InputEvent::Press(column, row);

@@ -57,6 +57,19 @@ TEST_F(KitsTest, ListBoxChoices) {
       {"PgDn then Home", [](HeadlessBackend& s) { s.Key(kKeyPgDn).Key(kKeyHome).Key(kKeyEnter); }, "1"},
       {"Escape after moving", [](HeadlessBackend& s) { s.Key(kKeyDown).Key(kKeyEscape); }, ""},
       {"other keys ignored", [](HeadlessBackend& s) { s.Type("x7").Key(kKeyEnter); }, "1"},
+      // Typed ahead: the mass number, or the name's start; characters close together are one text.
+      {"a mass number typed", [](HeadlessBackend& s) { s.Type("59").Key(kKeyEnter); }, "3"},
+      {"a name's start typed", [](HeadlessBackend& s) { s.Type("FE-6").Key(kKeyEnter); }, "4"},
+      {"close together", [](HeadlessBackend& s) { s.Type("55").Key(kKeyEnter); }, "2"},
+      {"after a pause, anew", [](HeadlessBackend& s) { s.Type("5").Wait(1500).Type("5").Key(kKeyEnter); },
+       "1"},
+      {"nothing found: the last character alone", [](HeadlessBackend& s) { s.Type("596").Key(kKeyEnter); },
+       "4"},
+      // The wheel, three entries a step.
+      {"wheel down", [](HeadlessBackend& s) { s.Wheel(1, 50, 20).Key(kKeyEnter); }, "4"},
+      {"wheel up stops at the top",
+       [](HeadlessBackend& s) { s.Wheel(1, 50, 20).Wheel(-1, 50, 20).Wheel(-1, 50, 20).Key(kKeyEnter); },
+       "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
