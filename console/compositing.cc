@@ -75,7 +75,13 @@ void Present() {
         int column = area.column + x;
         if (row < 1 || row > kRows || column < 1 || column > kColumns) continue;
         Cell cell{U' ', 15, 1};
-        if (x < area.picture.width && y < area.picture.height) cell = area.picture.At(x, y);
+        if (x < area.picture.width && y < area.picture.height) {
+          cell = area.picture.At(x, y);
+          if (s.highlighted_spot != 0 && area.picture.SpotAt(x, y) == s.highlighted_spot) {
+            cell.fg = kHighlightedSpotFg;
+            cell.bg = kHighlightedSpotBg;
+          }
+        }
         frame.cells[CellIndex(row, column)] = cell;
       }
     }
@@ -94,5 +100,11 @@ void Present() {
 }  // namespace core
 
 void RegisterPicture(const std::string& path, Picture picture) { S().pictures[path] = std::move(picture); }
+
+void HighlightSpot(int spot) {
+  if (S().highlighted_spot == spot) return;
+  S().highlighted_spot = spot;
+  core::MarkDirty();
+}
 
 }  // namespace console

@@ -32,4 +32,11 @@ struct Picture {
 // picture registered under that path. Registering again replaces it.
 void RegisterPicture(const std::string& path, Picture picture);
 
+// The look of a highlighted spot's cells: black on bright yellow, the characters kept.
+inline constexpr int kHighlightedSpotFg = 0;
+inline constexpr int kHighlightedSpotBg = 14;
+// Draws the cells of the area's picture that belong to `spot` highlighted, from the next time the
+// screen is shown; 0 (or a spot the picture has not) highlights nothing.
+void HighlightSpot(int spot);
+
 }  // namespace console

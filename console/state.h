@@ -49,6 +49,8 @@ struct State {
   bool dirty = true;
   // A line is being typed on the chart's screen: its keys are keys, not the keyboard pointer's.
   bool typing_on_chart = false;
+  // The picture's spot drawn highlighted (HighlightSpot); 0 for none.
+  int highlighted_spot = 0;
 };
 
 inline State& S() {

@@ -4,6 +4,7 @@
 #endif
 
 #include <functional>
+#include <map>
 
 #include "console/kits.h"
 #include "tests/support/index_fixture.h"
@@ -76,6 +77,40 @@ TEST_F(ChartSessionTest, HoverTextFollowsThePointer) {
   }
   MoveOver(kIron).Then([] { EXPECT_EQ(console::PointerShape(), kHandPointer); });
   screen.MoveTo(50, 6).Then([] { EXPECT_EQ(console::PointerShape(), kDefaultPointer); });
+  screen.Key(27);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+TEST_F(ChartSessionTest, TheElementUnderThePointerIsHighlighted) {
+  constexpr int kCobalt = 27, kNickel = 28;
+  std::map<int, console::Cell> look;  // each element's middle cell before anything was highlighted
+  const auto middle = [&](int z) {
+    auto [column, row] = ChartCellOf(z);
+    return screen.At(row, column);
+  };
+  const auto lit = [&](int z) { return middle(z).fg == 0 && middle(z).bg == 14; };
+  screen.Then([&] {
+    for (int z : {kIron, kCobalt, kNickel, kHelium}) look[z] = middle(z);
+    EXPECT_FALSE(lit(kIron));
+    EXPECT_NE(look[kHelium], look[kIron]) << "an element without data looks different";
+  });
+  MoveOver(kIron).Then([&] {
+    EXPECT_TRUE(lit(kIron));
+    EXPECT_EQ(middle(kIron).ch, look[kIron].ch) << "the symbol stays";
+    EXPECT_EQ(middle(kCobalt), look[kCobalt]);
+  });
+  MoveOver(kCobalt).Then([&] {
+    EXPECT_EQ(middle(kIron), look[kIron]) << "put back when the pointer moves on";
+    EXPECT_TRUE(lit(kCobalt));
+  });
+  screen.Key(console::kKeyRight).Then([&] {
+    EXPECT_TRUE(lit(kNickel)) << "the arrow keys move it too";
+    EXPECT_EQ(middle(kCobalt), look[kCobalt]);
+  });
+  MoveOver(kHelium).Then([&] { EXPECT_TRUE(lit(kHelium)); });
+  screen.MoveTo(105, 20).Then([&] {
+    for (int z : {kIron, kCobalt, kNickel, kHelium}) EXPECT_EQ(middle(z), look[z]) << z;
+  });
   screen.Key(27);
   EXPECT_EQ(RunViewer(), 0);
 }

@@ -202,6 +202,8 @@ ChartOutcome PointerLoop(Run& run, int* clicked, std::string* typed) {
         PrintLine(kBlanks20);
       }
     }
+    // The element under the pointer stands out on the chart, wherever the pointer came from.
+    console::HighlightSpot(hit);
     std::string k = PollInput();
     if (k.size() == 1 && k[0] == kEscapeKey) return ChartOutcome::kEscape;
     if (k.size() == 4 && hit > 0) {
