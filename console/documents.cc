@@ -36,6 +36,22 @@ bool SystemOpensDocuments() {
 
 namespace {
 
+// The look of the line a search found.
+constexpr int kFoundFg = 0;
+constexpr int kFoundBg = 14;
+constexpr std::size_t kMostSought = 60;
+
+bool ContainsIgnoringCase(std::string_view line, std::string_view sought) {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (sought.empty() || sought.size() > line.size()) return false;
+  for (std::size_t at = 0; at + sought.size() <= line.size(); ++at) {
+    std::size_t i = 0;
+    while (i < sought.size() && fold(line[at + i]) == fold(sought[i])) ++i;
+    if (i == sought.size()) return true;
+  }
+  return false;
+}
+
 // Far more than any report or help text; a bound on what a document can make the viewer hold.
 constexpr long long kLargestDocument = 16LL << 20;
 
@@ -119,26 +135,74 @@ bool ShowDocument(const std::string& path, std::string_view title) {
   const int count = static_cast<int>(lines.size());
   const int last_top = std::max(0, count - kTextRows);
   int top = 0;
+  // "/" as in less: a text typed on the bottom row, found in the lines below the last match.
+  bool typing = false;
+  std::string typed;
+  std::string sought;
+  int match = -1;    // the line last found, drawn highlighted
+  std::string said;  // what the last search says, until the next key
+  const auto find_next = [&] {
+    for (int n = match + 1; n < count; ++n) {
+      if (ContainsIgnoringCase(lines[static_cast<std::size_t>(n)], sought)) {
+        match = n;
+        top = std::min(n, last_top);
+        return;
+      }
+    }
+    said = " Not found below: " + sought + "    (n: from the top again)";
+    match = -1;
+  };
   core::PushLayer();
   for (;;) {
     core::LayerPut(1, 1, Fit(" " + std::string(title) + "  (" + path + ")", kColumns), kBoxFg, kBoxBg);
     for (int i = 0; i < kTextRows; ++i) {
       int n = top + i;
-      core::LayerPut(2 + i, 1, Fit(n < count ? lines[static_cast<std::size_t>(n)] : "", kColumns), 15, 1);
+      const bool found = n == match;
+      core::LayerPut(2 + i, 1, Fit(n < count ? lines[static_cast<std::size_t>(n)] : "", kColumns),
+                     found ? kFoundFg : 15, found ? kFoundBg : 1);
     }
-    std::string status = " Up, Down, PgUp, PgDn, Home, End: move    Escape or q: back    lines " +
-                         std::to_string(count == 0 ? 0 : top + 1) + "-" +
-                         std::to_string(std::min(count, top + kTextRows)) + " of " + std::to_string(count);
+    std::string status =
+        " Up, Down, PgUp, PgDn, Home, End: move    /: find, n: next    Escape or q: back    lines " +
+        std::to_string(count == 0 ? 0 : top + 1) + "-" + std::to_string(std::min(count, top + kTextRows)) +
+        " of " + std::to_string(count);
+    if (typing) status = " Find: " + typed + "_    Enter: find    Escape: back to the document";
+    if (!said.empty()) status = said;
     core::LayerPut(kRows, 1, Fit(status, kColumns), kBoxFg, kBoxBg);
     auto input = core::NextInput(-1);
     if (!input) continue;
+    if (input->event.kind == InputEvent::Kind::kKey) said.clear();
+    if (typing) {
+      const int key = input->event.kind == InputEvent::Kind::kKey ? input->event.key : -1;
+      if (key == kKeyEscape || ((key == 8 || key == 127) && typed.empty())) {
+        typing = false;
+      } else if (key == 8 || key == 127) {
+        typed.pop_back();
+      } else if (key == kKeyEnter) {
+        typing = false;
+        if (!typed.empty()) {
+          sought = typed;
+          match = top - 1;
+          find_next();
+        }
+      } else if (key >= ' ' && key <= '~' && typed.size() < kMostSought) {
+        typed += static_cast<char>(key);
+      }
+      continue;
+    }
     if (IsKey(*input, kKeyEscape) || IsKey(*input, 'q') || IsKey(*input, 'Q')) break;
+    if (IsKey(*input, '/')) {
+      typing = true;
+      typed.clear();
+    }
+    if (IsKey(*input, 'n') && !sought.empty()) find_next();
     if (IsKey(*input, kKeyUp)) top = std::max(0, top - 1);
     if (IsKey(*input, kKeyDown)) top = std::min(last_top, top + 1);
     if (IsKey(*input, kKeyPgUp)) top = std::max(0, top - kTextRows);
     if (IsKey(*input, kKeyPgDn) || IsKey(*input, ' ')) top = std::min(last_top, top + kTextRows);
     if (IsKey(*input, kKeyHome)) top = 0;
     if (IsKey(*input, kKeyEnd)) top = last_top;
+    if (input->event.kind == InputEvent::Kind::kWheel)
+      top = std::clamp(top + 3 * input->event.key, 0, last_top);
   }
   core::PopLayer();
   return true;

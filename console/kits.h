@@ -73,8 +73,10 @@ namespace console {
 
 inline constexpr int kPointerOutside = 2147483392;
 
-// Shows a text file in the console: Up, Down, PgUp, PgDn, Home, End move; Escape or q goes back.
-// A file that cannot be read gives a message box naming it and why. Returns whether it was shown.
+// Shows a text file in the console: Up, Down, PgUp, PgDn, Home, End and the wheel move; "/" finds
+// a text typed on the bottom row (without regard to case) below the last line found, which stands
+// out, and "n" the next; the bottom row says which lines are shown. Escape or q goes back. A file
+// that cannot be read gives a message box naming it and why. Returns whether it was shown.
 bool ShowDocument(const std::string& path, std::string_view title);
 // Opens a document with the system's "open" action where there is one (Windows), without waiting
 // and without looking at the result; elsewhere shows it with ShowDocument.

@@ -183,6 +183,32 @@ TEST_F(KitsTest, PagerScrollsTheDocumentAndGoesBack) {
                                             "line 1  "}));
 }
 
+TEST_F(KitsTest, PagerFindsTextAsLessDoes) {
+  const TempFolder folder;
+  const std::filesystem::path path = folder / "tarvik_pager_test.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 1; i <= 100; ++i) out << (i % 30 == 0 ? "Half-life " : "line ") << i << "\r\n";
+  }
+  std::vector<std::string> seen;
+  auto top_line = [&] { seen.push_back(screen.Text(2, 1, 12)); };
+  screen.Type("/half").Then([&] { EXPECT_EQ(screen.Text(41, 1, 13), " Find: half_ "); });
+  screen.Key(kKeyEnter).Then(top_line).Then([&] {
+    EXPECT_EQ(screen.At(2, 1).bg, 14) << "the line found stands out";
+    EXPECT_EQ(screen.Text(41, 1, 8), " Up, Dow");
+  });
+  screen.Type("n").Then(top_line).Type("n").Then(top_line);  // the last match stays in view, below the top
+  screen.Type("n").Then([&] { EXPECT_EQ(screen.Text(41, 1, 25), " Not found below: half   "); });
+  screen.Type("n").Then(top_line);  // from the top again
+  // Escape or Backspace with nothing typed leaves the search, not the document.
+  screen.Type("/x").Key(8).Key(8).Type("/").Key(kKeyEscape).Then(top_line);
+  screen.Wheel(1, 10, 10).Then(top_line);
+  screen.Type("q");
+  EXPECT_TRUE(ShowDocument(path.string(), "Test"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Half-life 30", "Half-life 60", "line 62     ", "Half-life 30",
+                                            "Half-life 30", "line 33     "}));
+}
+
 TEST_F(KitsTest, PagerNamesAMissingFile) {
   screen.Then([&] {
     auto [row, column] = screen.Find("Can't open no/such/file.txt: No such file or directory");
