@@ -174,8 +174,9 @@ TEST_F(ChartSessionTest, InvokeHelpShowsTheHelpFileAndComesBack) {
 
 TEST_F(ChartSessionTest, AnyKeyOnInvokeHelpOpensIt) {
   WriteFile("Tarvik_Hlp.txt", "the help\n");
+  // A letter on a button is the button's, not the finder's.
   screen.MoveTo(12, 29).Type("h").Then([&] { EXPECT_EQ(screen.Text(2, 1, 8), "the help"); });
-  screen.Key(27);  // leaves the pager
+  screen.Key(27).Then([&] { EXPECT_EQ(screen.Text(39, 2, 6), std::string(6, ' ')) << "no finder"; });
   screen.MoveTo(105, 20).Key(27);
   EXPECT_EQ(RunViewer(), 0);
 }
