@@ -272,7 +272,8 @@ constexpr std::string_view kProgramHelp =
     "  -h, --help                this help, or a command's with the command\n"
     "  --version                 the version\n"
     "\n"
-    "Nuclides are written as people type them: Cs-137, cs137, Cs137m, Tc-99m, U-235m.\n"
+    "Nuclides are written as people type them: Cs-137, cs137, Cs137m, Tc-99m, U-235m, cesium-137,\n"
+    "or with the mass number first: 137Cs, 99mTc.\n"
     "Exit status: 0 done, 1 a nuclide or element not found, 2 a usage error, 3 a data folder that\n"
     "cannot be used or output that cannot be written.\n";
 

@@ -57,6 +57,8 @@ grep -q "^Cs-137 " out || fail "TARVIK_DATA: Cs-137 is not in caesium's list"
 TARVIK_DATA="$WORK/nowhere" run 0 list cs --data "$DATA"
 TARVIK_DATA="$WORK/nowhere" run 3 list cs
 grep -qx "tarvik: can't use the data folder $WORK/nowhere: No such file or directory" err || fail "TARVIK_DATA: $(cat err)"
+run 0 show 137Cs --data "$DATA"
+grep -q "Cs-137" out || fail "137Cs is not read as Cs-137: $(cat out)"
 run 0 chain Cs-137 --data "$DATA"
 grep -q "^ Cs-137: Activity, Transformations, and Cumulative Energies (MeV) at 100y$" out || fail "the chain title"
 
