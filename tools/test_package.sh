@@ -53,21 +53,7 @@ wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
 tm send-keys Space
 # The help and the checker from their buttons: the installed help, and the checker beside the
 # viewer checking the installed files, its report in the per-user folder.
-wait_for "Click on element to list its radioisotopes."
-mouse_move 12 29
-wait_for "Invoke Help"
-mouse_press 12 29
-wait_for "Tarvik help"
-tm send-keys Escape
-wait_for "Click on element to list its radioisotopes."
-mouse_move 6 29
-wait_for "Check Data Files"
-mouse_press 6 29
-wait_for "Data file check  (FileCheck.TXT)" 20
-tm send-keys Escape
-tr -d '\r' < "$USER_FOLDER/FileCheck.TXT" | grep -qxF " The integrity of 43 data files confirmed." ||
-  fail "the checker the viewer started did not confirm the installed files"
-wait_for "Click on element to list its radioisotopes."
+help_and_check_data_files "$USER_FOLDER/FileCheck.TXT"
 mouse_move 110 20
 tm send-keys Escape
 wait_for "EXIT=0"

@@ -32,21 +32,7 @@ cs137_to_chain_report
 tm send-keys Space
 wait_for "Click on element to list its radioisotopes."
 
-# Help (columns 10..14, rows 29..30), then the checker (columns 5..8, rows 29..30).
-mouse_move 12 29
-wait_for "Invoke Help"
-mouse_press 12 29
-wait_for "Tarvik help"
-tm send-keys Escape
-wait_for "Click on element to list its radioisotopes."
-mouse_move 6 29
-wait_for "Check Data Files"
-mouse_press 6 29
-wait_for "Data file check  (FileCheck.TXT)" 20
-tm send-keys Escape
-tr -d '\r' < "$RUN/FileCheck.TXT" | grep -qxF " The integrity of 43 data files confirmed." ||
-  fail "the checker did not confirm the data files"
-wait_for "Click on element to list its radioisotopes."
+help_and_check_data_files "$RUN/FileCheck.TXT"
 mouse_move 110 20
 tm send-keys Escape
 wait_for "EXIT=0"

@@ -46,20 +46,6 @@ check_terminal_restored() {
   [ "$(pane_flag cursor_flag)" = 1 ] || fail "$1: cursor left hidden"
 }
 
-# From the chart to Cs-137's first pathway screen (caesium is drawn on columns 4..8, rows 21..23).
-open_cs137() {
-  wait_for "Click on element to list its radioisotopes."
-  mouse_move 6 22
-  wait_for "Cesium: Cs"
-  mouse_press 6 22
-  wait_for "Select Radioisotope of Cesium..."
-  local row
-  row=$(tm capture-pane -p | grep -n "Cs-137 " | head -1 | cut -d: -f1)
-  [ -n "$row" ] || fail "Cs-137 is not in caesium's list"
-  mouse_move 45 "$row"
-  mouse_press 45 "$row"
-}
-
 # wait_gone PID: until the process has ended.
 wait_gone() {
   local deadline=$(( $(date +%s) + 10 ))

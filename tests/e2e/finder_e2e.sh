@@ -13,14 +13,7 @@ walk() {
   tm send-keys "./Tarvik_Viewer; echo EXIT=\$?" Enter
   wait_for "Click on element to list its radioisotopes." 20
   "$1"
-  cs137_to_chain_report
-  wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
-  tm send-keys Space
-  wait_for "See CaseFile.TXT in OUTPUT folder for hard copy of coefficients."
-  wait_for "Click on element to list its radioisotopes."
-  mouse_move 110 20
-  tm send-keys Escape
-  wait_for "EXIT=0"
+  cs137_through_to_exit
   tm send-keys clear Enter
   sleep 0.2
 }

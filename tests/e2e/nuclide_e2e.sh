@@ -10,14 +10,7 @@ tm send-keys "./Tarvik_Viewer; echo EXIT=\$?" Enter
 wait_for "Click on element to list its radioisotopes."
 
 chart_to_cs137
-cs137_to_chain_report
-wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
-tm send-keys Space
-wait_for "See CaseFile.TXT in OUTPUT folder for hard copy of coefficients."
-wait_for "Click on element to list its radioisotopes."
-mouse_move 110 20
-tm send-keys Escape
-wait_for "EXIT=0"
+cs137_through_to_exit
 
 case_file="$WORK/OUTPUT/CaseFile.TXT"
 [ "$(grep -c $'\r$' "$case_file")" = "$(wc -l < "$case_file")" ] || fail "a case-file line does not end in CR LF"

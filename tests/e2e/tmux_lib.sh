@@ -50,9 +50,10 @@ next_screen() {
   tm send-keys Space
 }
 
-# From the chart to Cs-137's first pathway screen: caesium (drawn on columns 4..8, rows 21..23)
-# by the pointer, then Cs-137 in its list.
-chart_to_cs137() {
+# From the chart to Cs-137's choice in caesium's list (caesium is drawn on columns 4..8, rows
+# 21..23); open_cs137 stops there, chart_to_cs137 waits for its first pathway screen.
+open_cs137() {
+  wait_for "Click on element to list its radioisotopes."
   mouse_move 6 22
   wait_for "Cesium: Cs"
   mouse_press 6 22
@@ -62,6 +63,9 @@ chart_to_cs137() {
   [ -n "$row" ] || fail "Cs-137 is not in caesium's list"
   mouse_move 45 "$row"
   mouse_press 45 "$row"
+}
+chart_to_cs137() {
+  open_cs137
   wait_for "Cs-137  External Exposure Pathway: Submersion" 20
 }
 
@@ -74,4 +78,37 @@ cs137_to_chain_report() {
   wait_for "Press a key (or left click mouse) to view Cs-137 decay chain..."
   next_screen
   wait_for "External dosimetric calculations for Cs-137"
+}
+
+# From Cs-137's first pathway screen through its screens and chain report to the chart, then
+# Escape: the viewer started by "...; echo EXIT=$?" must end with status 0.
+cs137_through_to_exit() {
+  cs137_to_chain_report
+  wait_for "Cs-137 Decay Chain: Half-lives and Branching Fractions"
+  tm send-keys Space
+  wait_for "See CaseFile.TXT in OUTPUT folder for hard copy of coefficients."
+  wait_for "Click on element to list its radioisotopes."
+  mouse_move 110 20
+  tm send-keys Escape
+  wait_for "EXIT=0"
+}
+
+# The help and the checker from their buttons (Help columns 10..14, the checker 5..8, rows
+# 29..30): the help is shown, and the checker's report REPORT must confirm the 43 data files.
+help_and_check_data_files() {
+  wait_for "Click on element to list its radioisotopes."
+  mouse_move 12 29
+  wait_for "Invoke Help"
+  mouse_press 12 29
+  wait_for "Tarvik help"
+  tm send-keys Escape
+  wait_for "Click on element to list its radioisotopes."
+  mouse_move 6 29
+  wait_for "Check Data Files"
+  mouse_press 6 29
+  wait_for "Data file check  (FileCheck.TXT)" 20
+  tm send-keys Escape
+  tr -d '\r' < "$1" | grep -qxF " The integrity of 43 data files confirmed." ||
+    fail "the checker did not confirm the data files"
+  wait_for "Click on element to list its radioisotopes."
 }
