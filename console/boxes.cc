@@ -29,23 +29,23 @@ constexpr long long kTypeAheadMs = 1000;
 // Entries one step of the wheel moves the list box's highlight.
 constexpr int kWheelStep = 3;
 
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithFolded(std::string_view text, std::string_view start) {
-  if (start.size() > text.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    if (Folded(text[i]) != Folded(start[i])) return false;
+// Lower case, without the dashes: "Cs-137" and "cs137" fold alike.
+std::string Folded(std::string_view text) {
+  std::string folded;
+  for (char c : text) {
+    if (c != '-') folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  return true;
+  return folded;
 }
 
 // Whether the entry's first word, or the part of it after its first "-", begins with `typed`,
-// without regard to case: "cs-13" and "137" both find "Cs-137  B-  30.08 y".
+// without regard to case or dashes: "cs-13", "cs13" and "137" all find "Cs-137  B-  30.08 y".
 bool EntryBeginsWith(std::string_view entry, std::string_view typed) {
   const std::string_view word = entry.substr(0, entry.find(' '));
   const std::size_t dash = word.find('-');
-  return StartsWithFolded(word, typed) ||
-         (dash != std::string_view::npos && StartsWithFolded(word.substr(dash + 1), typed));
+  const std::string start = Folded(typed);
+  return Folded(word).starts_with(start) ||
+         (dash != std::string_view::npos && Folded(word.substr(dash + 1)).starts_with(start));
 }
 
 // The first entry that begins with `typed`, or -1.

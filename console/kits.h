@@ -22,11 +22,11 @@ void SplashBoxHide();
 // The entries up to the first empty one, in a box under the prompt, the first highlighted. Up,
 // Down, PgUp, PgDn, Home and End move, and so does the wheel (three entries a step); a character
 // typed moves to the first entry whose first word, or the part of it after a "-", begins with the
-// characters typed close together ("137", "134m", "cs-13"). Enter or a left click on an entry
-// chooses, Escape cancels. Returns the chosen entry's number (from 1) as decimal text, or the empty text. A
-// TAB in an entry expands to the next multiple of 8 columns from the entry's first character. Style 3 is the
-// scrolling box: it shows the highlight's place in the list ("3/12") in its bottom border; both styles scroll
-// when the entries do not fit.
+// characters typed close together, case and dashes aside ("137", "134m", "cs-13", "cs13"). Enter
+// or a left click on an entry chooses, Escape cancels. Returns the chosen entry's number (from 1)
+// as decimal text, or the empty text. A TAB in an entry expands to the next multiple of 8 columns
+// from the entry's first character. Style 3 is the scrolling box: it shows the highlight's place
+// in the list ("3/12") in its bottom border; both styles scroll when the entries do not fit.
 std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::string_view,
                            std::span<const std::string> entries, int, int, int);
 inline constexpr int kListBoxPlain = 1;

@@ -60,6 +60,7 @@ TEST_F(KitsTest, ListBoxChoices) {
       // Typed ahead: the mass number, or the name's start; characters close together are one text.
       {"a mass number typed", [](HeadlessBackend& s) { s.Type("59").Key(kKeyEnter); }, "3"},
       {"a name's start typed", [](HeadlessBackend& s) { s.Type("FE-6").Key(kKeyEnter); }, "4"},
+      {"without the dash", [](HeadlessBackend& s) { s.Type("fe59").Key(kKeyEnter); }, "3"},
       {"close together", [](HeadlessBackend& s) { s.Type("55").Key(kKeyEnter); }, "2"},
       {"after a pause, anew", [](HeadlessBackend& s) { s.Type("5").Wait(1500).Type("5").Key(kKeyEnter); },
        "1"},
