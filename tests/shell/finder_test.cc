@@ -153,7 +153,7 @@ TEST_F(FinderTest, EnterShowsTheNuclideAsTheListDoes) {
 TEST_F(FinderTest, QuestionMarkAndF1OpenTheHelp) {
   WriteFile("Tarvik_Hlp.txt", "the help\r\n");
   for (const int key : {int{'?'}, int{console::kKeyF1}}) {
-    screen.Key(key).Then([&] {
+    screen.Key(key).Then([&, key] {
       SCOPED_TRACE(key);
       EXPECT_NE(screen.Find("the help").first, 0);
       EXPECT_EQ(FinderRow().substr(0, 5), std::string(5, ' ')) << "no finder";
