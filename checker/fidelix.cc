@@ -59,6 +59,7 @@ int RunFidelix(std::span<const std::string> args) {
   }
 
   std::string report = "FileCheck.TXT";
+  bool in_user_folder = false;  // the report is then named in full, on a terminal too
 #ifndef _WIN32
   if (!working_folder::WorkingDirectoryHoldsData()) {
     const std::string share = working_folder::InstalledShareFolder();
@@ -71,6 +72,7 @@ int RunFidelix(std::span<const std::string> args) {
         return kFidelixReportNotWritten;
       }
       report = folder + "/" + report;
+      in_user_folder = true;
     }
   }
 #endif
@@ -83,7 +85,7 @@ int RunFidelix(std::span<const std::string> args) {
     std::fprintf(stderr, "Fidelix: %s\n", outcome.report_error.c_str());
     return kFidelixReportNotWritten;
   }
-  if (!OnTerminal() || report.front() == '/') {
+  if (!OnTerminal() || in_user_folder) {
     if (outcome.issue_count == 0) {
       std::fprintf(stderr, "Fidelix: all %zu data files confirmed; report %s\n", kDataFileCount,
                    report.c_str());

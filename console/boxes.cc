@@ -33,7 +33,7 @@ constexpr int kWheelStep = 3;
 std::string Folded(std::string_view text) {
   std::string folded;
   for (char c : text) {
-    if (c != '-') folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (c != '-') folded += LowerAscii(c);
   }
   return folded;
 }

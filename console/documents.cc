@@ -16,6 +16,7 @@
 
 #include "console/core.h"
 #include "console/kit_helpers.h"
+#include "console/screen.h"
 #include "console/session.h"
 
 namespace console {
@@ -42,11 +43,10 @@ constexpr int kFoundBg = 14;
 constexpr std::size_t kMostSought = 60;
 
 bool ContainsIgnoringCase(std::string_view line, std::string_view sought) {
-  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   if (sought.empty() || sought.size() > line.size()) return false;
   for (std::size_t at = 0; at + sought.size() <= line.size(); ++at) {
     std::size_t i = 0;
-    while (i < sought.size() && fold(line[at + i]) == fold(sought[i])) ++i;
+    while (i < sought.size() && LowerAscii(line[at + i]) == LowerAscii(sought[i])) ++i;
     if (i == sought.size()) return true;
   }
   return false;
@@ -173,19 +173,12 @@ bool ShowDocument(const std::string& path, std::string_view title) {
     if (input->event.kind == InputEvent::Kind::kKey) said.clear();
     if (typing) {
       const int key = input->event.kind == InputEvent::Kind::kKey ? input->event.key : -1;
-      if (key == kKeyEscape || ((key == 8 || key == 127) && typed.empty())) {
-        typing = false;
-      } else if (key == 8 || key == 127) {
-        typed.pop_back();
-      } else if (key == kKeyEnter) {
-        typing = false;
-        if (!typed.empty()) {
-          sought = typed;
-          match = top - 1;
-          find_next();
-        }
-      } else if (key >= ' ' && key <= '~' && typed.size() < kMostSought) {
-        typed += static_cast<char>(key);
+      const LineEdit edit = EditLine(typed, key, kMostSought);
+      if (edit == LineEdit::kClosed || edit == LineEdit::kEnter) typing = false;
+      if (edit == LineEdit::kEnter && !typed.empty()) {
+        sought = typed;
+        match = top - 1;
+        find_next();
       }
       continue;
     }

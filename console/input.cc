@@ -262,6 +262,21 @@ using console::S;
 
 void console::SetTypingOnChart(bool on) { S().typing_on_chart = on; }
 
+console::LineEdit console::EditLine(std::string& line, int key, std::size_t most) {
+  if (key == kKeyEscape) return LineEdit::kClosed;
+  if (key == kKeyEnter) return LineEdit::kEnter;
+  if (key == '\b' || key == 0x7f) {
+    if (line.empty()) return LineEdit::kClosed;
+    line.pop_back();
+    return LineEdit::kChanged;
+  }
+  if (key >= ' ' && key <= '~' && line.size() < most) {
+    line += static_cast<char>(key);
+    return LineEdit::kChanged;
+  }
+  return LineEdit::kIgnored;
+}
+
 void FlushInput() {
   console::Drain();
   S().queue.clear();

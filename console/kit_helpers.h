@@ -19,6 +19,8 @@ inline std::string Fit(std::string_view text, int width) {
   return out;
 }
 
+inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 inline bool IsKey(const core::Input& input, int key) {
   return input.event.kind == InputEvent::Kind::kKey && input.event.key == key;
 }

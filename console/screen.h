@@ -51,4 +51,12 @@ void Pause(int ms);
 // keys, for a line typed on the chart's screen.
 void SetTypingOnChart(bool on);
 
+// What one key did to a line being typed (the chart's finder, the pager's search).
+enum class LineEdit { kChanged, kEnter, kClosed, kIgnored };
+// Applies `key` (a key as PollInput's one-character text gives it; -1 for anything else) to
+// `line`: a printable character is added while the line is shorter than `most`, Backspace (BS or
+// DEL) takes the last one back or closes an empty line, Escape closes it, Enter ends it; anything
+// else is ignored.
+LineEdit EditLine(std::string& line, int key, std::size_t most);
+
 }  // namespace console

@@ -37,15 +37,15 @@ inline constexpr const char* kHelpFileName = "Tarvik_Hlp.txt";
 
 #ifndef _WIN32
 
-// The running program's folder, without a trailing "/"; empty with the reason in `error` when
-// it cannot be found.
+// The running program's folder, without a trailing "/"; empty when it cannot be found, with why
+// in `error` ("No such file or directory", "its path is too long").
 inline std::string ProgramFolder(std::string* error = nullptr) {
   // The link's length is not known beforehand; a path longer than any buffer tried fails.
   for (std::size_t size = 256; size <= (1u << 20); size *= 2) {
     std::vector<char> self(size);
     const ssize_t n = ::readlink("/proc/self/exe", self.data(), size);
     if (n < 0) {
-      if (error) *error = std::string("the program's own folder is unknown (") + std::strerror(errno) + ")";
+      if (error) *error = std::strerror(errno);
       return "";
     }
     if (static_cast<std::size_t>(n) < size) {
@@ -54,7 +54,7 @@ inline std::string ProgramFolder(std::string* error = nullptr) {
       return path.empty() ? "/" : path;
     }
   }
-  if (error) *error = "the program's own folder is unknown (its path is too long)";
+  if (error) *error = "its path is too long";
   return "";
 }
 

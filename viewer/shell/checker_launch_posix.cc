@@ -12,7 +12,8 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
-#include <vector>
+
+#include "viewer/data/working_folder.h"
 
 extern char** environ;
 
@@ -113,21 +114,13 @@ void End(pid_t pid) {
 }  // namespace
 
 std::string CheckerPath(std::string* error) {
-  // The link's length is not known beforehand; a path longer than any buffer tried fails.
-  for (std::size_t size = 256; size <= (1u << 20); size *= 2) {
-    std::vector<char> self(size);
-    ssize_t n = ::readlink("/proc/self/exe", self.data(), size);
-    if (n < 0) {
-      if (error) *error = std::string("the viewer's own folder is unknown (") + std::strerror(errno) + ")";
-      return "";
-    }
-    if (static_cast<std::size_t>(n) < size) {
-      std::string path(self.data(), static_cast<std::size_t>(n));
-      return path.substr(0, path.rfind('/') + 1) + kCheckerProgram;
-    }
+  std::string why;
+  const std::string folder = working_folder::ProgramFolder(&why);
+  if (folder.empty()) {
+    if (error) *error = "the viewer's own folder is unknown (" + why + ")";
+    return "";
   }
-  if (error) *error = "the viewer's own folder is unknown (its path is too long)";
-  return "";
+  return (folder == "/" ? "" : folder) + "/" + kCheckerProgram;
 }
 
 CheckerOutcome RunChecker(const CheckerWait& wait, std::string* message) {

@@ -16,10 +16,6 @@ constexpr int kIdleWaitMs = 250;
 constexpr std::string_view kLabel = "Find: ";
 constexpr std::string_view kHint = "type its name (Cs-137, cs137, 137Cs); Enter shows it, Escape closes";
 
-bool IsBackspace(const std::string& input) { return input == "\b" || input == "\x7f"; }
-
-bool IsPrintable(const std::string& input) { return input.size() == 1 && input[0] >= ' ' && input[0] <= '~'; }
-
 // The names as they fit after the typed text, two blanks apart, "..." when more are left out.
 std::string NamesThatFit(const std::vector<std::string>& names, std::size_t room) {
   std::string shown;
@@ -80,26 +76,32 @@ std::string IndexKey(std::string name) {
 
 }  // namespace
 
-bool OpensFinder(const std::string& input) { return IsPrintable(input) && input != " " && input != "?"; }
+bool OpensFinder(const std::string& input) {
+  return input.size() == 1 && input[0] > ' ' && input[0] <= '~' && input[0] != '?';
+}
 
 std::string RunFinder(const std::string& input) {
   const TypingOnChart typing;
   const std::vector<std::string> names = IndexNuclideNames();
   std::string typed = input == "/" ? "" : input;
   std::string said;  // why Enter found nothing, until the next key
+  bool changed = true;
   for (;;) {
-    Draw(typed, said, names);
+    // Drawn, and the names looked up, only when something changed: not on every idle wake.
+    if (changed) Draw(typed, said, names);
+    changed = false;
     const std::string k = PollInput();
     if (k.empty()) {
       console::WaitForActivity(kIdleWaitMs);
       continue;
     }
+    const int key = k.size() == 1 ? static_cast<unsigned char>(k[0]) : -1;
+    const console::LineEdit edit = console::EditLine(typed, key, kMostTyped);
+    if (edit == console::LineEdit::kIgnored) continue;
     said.clear();
-    if (k.size() == 1 && k[0] == console::kKeyEscape) break;
-    if (IsBackspace(k)) {
-      if (typed.empty()) break;
-      typed.pop_back();
-    } else if (k.size() == 1 && k[0] == console::kKeyEnter) {
+    changed = true;
+    if (edit == console::LineEdit::kClosed) break;
+    if (edit == console::LineEdit::kEnter) {
       const NuclideLookup lookup = LookUpNuclide(typed);
       if (lookup.outcome == NuclideLookup::Outcome::kFound) {
         Erase();
@@ -111,8 +113,6 @@ std::string RunFinder(const std::string& input) {
         return IndexKey(left.front());
       }
       said = typed.empty() ? std::string(kHint) : lookup.message;
-    } else if (IsPrintable(k) && typed.size() < kMostTyped) {
-      typed += k;
     }
   }
   Erase();

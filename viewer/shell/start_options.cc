@@ -87,8 +87,14 @@ bool EnterWorkingFolder(const std::string& data_folder, std::string* user_folder
   }
   std::string data;  // the data folder the per-user folder's DATA reaches
   std::string help;
-  const std::string share = working_folder::InstalledShareFolder();
-  if (!given.empty()) {
+  if (given.empty()) {
+    // The distribution folder's layout first: nothing else is looked at there.
+    if (working_folder::WorkingDirectoryHoldsData()) return true;
+    const std::string share = working_folder::InstalledShareFolder();
+    if (share.empty()) return true;
+    data = working_folder::DataFolderIn(share);
+    help = share + "/" + working_folder::kHelpFileName;
+  } else {
     const std::string holder = FindDataHolder(given, error);
     if (holder.empty()) return false;
     std::string ambiguity;
@@ -99,13 +105,8 @@ bool EnterWorkingFolder(const std::string& data_folder, std::string* user_folder
       return false;
     }
     // The help of the installed copy, or the one beside the program in its distribution folder.
-    help = !share.empty() ? share + "/" + working_folder::kHelpFileName
-                          : working_folder::ProgramFolder() + "/" + working_folder::kHelpFileName;
-  } else if (working_folder::WorkingDirectoryHoldsData() || share.empty()) {
-    return true;
-  } else {
-    data = working_folder::DataFolderIn(share);
-    help = share + "/" + working_folder::kHelpFileName;
+    const std::string share = working_folder::InstalledShareFolder();
+    help = (share.empty() ? working_folder::ProgramFolder() : share) + "/" + working_folder::kHelpFileName;
   }
   *user_folder = working_folder::EnterUserFolder(data, help, error);
   return !user_folder->empty();
