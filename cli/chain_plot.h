@@ -1,0 +1,37 @@
+// A picture of a decay chain over time: the activity of each member relative to the parent's
+// initial activity against time, both axes logarithmic, drawn with PLplot (its svg driver for
+// SVG, its cairo driver for PNG). Knows nothing of the data files or the chain analysis: the
+// command hands it the numbers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct PlotSeries {
+  // The legend's text for the member: its name and half-life as the chain report shows them
+  // ("Ba-137m  2.552 m").
+  std::string label;
+  // A(t)/Ao at each of ChainPlot::times; 0 (or anything below the lowest decade drawn) is left
+  // off the picture.
+  std::vector<double> activity;
+};
+
+struct ChainPlot {
+  // The title above the plot area ("Decay chain of Cs-137").
+  std::string title;
+  // Seconds, ascending, all above 0.
+  std::vector<double> times;
+  // In the order of the legend, top to bottom; one curve each.
+  std::vector<PlotSeries> members;
+  // A time marked on the time axis with its label ("100 y"), when it lies within the times;
+  // none when `mark_label` is empty.
+  double mark_time = 0;
+  std::string mark_label;
+};
+
+enum class PlotFormat { kSvg, kPng };
+
+// Draws `plot` into the file `path`. The picture is written aside in the same folder and renamed
+// onto `path` only when it is whole, so a failure leaves whatever was there before. False with
+// the reason in `error`, worded for the user.
+bool WriteChainPlot(const ChainPlot& plot, PlotFormat format, const std::string& path, std::string* error);
