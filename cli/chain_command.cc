@@ -1,8 +1,11 @@
-// `tarvik chain`: the chain analysis of the viewer's report, solved at the report time or at the
-// time asked for.
+// `tarvik chain`: the chain analysis of the viewer's report, solved at the report time, at the
+// time or times asked for, or drawn as a graph.
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cli/chain_graph.h"
 #include "cli/commands.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_solution.h"
@@ -31,117 +34,304 @@ class ReportLines final : public ChainReportOutput {
   std::string building_;
 };
 
-const std::vector<std::string> kCsvColumns = {"parent",           "time_s",
-                                              "member",           "nuclide",
-                                              "half_life",        "unit",
-                                              "activity",         "transformations",
-                                              "cumulative_alpha", "cumulative_electron",
-                                              "cumulative_photon"};
+// The columns of one row per time and member; the first eleven are those the command has
+// always written, the rest came with several times.
+const std::vector<std::string> kCsvColumns = {"parent",
+                                              "time_s",
+                                              "member",
+                                              "nuclide",
+                                              "half_life",
+                                              "unit",
+                                              "activity",
+                                              "transformations",
+                                              "cumulative_alpha",
+                                              "cumulative_electron",
+                                              "cumulative_photon",
+                                              "time",
+                                              "half_life_s",
+                                              "truncation_member"};
 
-void WriteCsv(const CommandContext& context, const ChainAnalysis& result, double seconds) {
-  const DecayChainRecord& chain = DecayChain;
-  RowWriter rows(context.out, OutputFormat::kCsv, kCsvColumns);
-  for (const int i : result.rows) {
-    if (i > chain.RowsSolved) break;
-    rows.Text(result.parent).Number(seconds).Integer(i).Text(Trim(chain.MemberName[i]));
-    rows.Text(Trim(chain.MemberHalfLife[i])).Text(Trim(chain.MemberUnit[i]));
-    rows.Number(chain.Activity[i]).Number(chain.Transformations[i]).Number(chain.CumulativeAlpha[i]);
-    rows.Number(chain.CumulativeElectron[i]).Number(chain.CumulativePhoton[i]).EndRow();
-  }
-  rows.Finish();
-  // The table has no place for them; they are what the analysis met in the data.
-  for (const std::string& note : chain.Notes) context.messages.Say(std::string(Trim(note)));
-}
+constexpr std::string_view kJsonUnits =
+    "{\"time_s\":\"s\",\"half_life_s\":\"s\",\"fraction\":\"1\",\"activity\":\"Bq/Bq\","
+    "\"transformations\":\"s\",\"cumulative_alpha\":\"MeV/Bq\",\"cumulative_electron\":\"MeV/Bq\","
+    "\"cumulative_photon\":\"MeV/Bq\"}";
 
 void JsonNumber(std::string& out, double value) { AppendNumber(out, value, "null"); }
+void JsonOptional(std::string& out, std::optional<double> value) {
+  if (value) {
+    JsonNumber(out, *value);
+  } else {
+    out += "null";
+  }
+}
 
-void WriteJson(Output& out, const ChainAnalysis& result, double seconds, const std::string& when) {
+std::optional<double> MemberHalfLifeSeconds(int i) {
+  return HalfLifeSeconds(DecayChain.MemberHalfLife[i], DecayChain.MemberUnit[i]);
+}
+
+// Member i's numbers as DecayChain holds them; null for a member the table stops before.
+void AppendNumbers(std::string& text, int i) {
   const DecayChainRecord& chain = DecayChain;
-  std::string text = "{\n\"parent\":";
-  AppendJsonString(text, result.parent);
-  text += ",\n\"time\":";
-  AppendJsonString(text, when);
-  text += ",\n\"time_s\":";
-  JsonNumber(text, seconds);
-  text += ",\n\"members\":[";
-  bool first = true;
-  for (const int i : result.rows) {
-    // A member the table stops before has no numbers: null, as in a table cut short.
-    const bool solved = i <= chain.RowsSolved;
-    text += first ? "\n" : ",\n";
-    first = false;
-    text += "{\"member\":" + std::to_string(i) + ",\"nuclide\":";
-    AppendJsonString(text, Trim(chain.MemberName[i]));
-    text += ",\"half_life\":";
-    AppendJsonString(text, Trim(chain.MemberHalfLife[i]));
-    text += ",\"unit\":";
-    AppendJsonString(text, Trim(chain.MemberUnit[i]));
-    text += ",\"daughters\":[";
-    bool first_daughter = true;
-    for (int j = 1; j <= chain.MemberCount; ++j) {
-      if (j == i || !IsShownFraction(chain.BranchFraction[j][i])) continue;
-      text += first_daughter ? "{\"nuclide\":" : ",{\"nuclide\":";
-      first_daughter = false;
-      AppendJsonString(text, Trim(chain.MemberName[j]));
-      text += ",\"fraction\":";
-      JsonNumber(text, chain.BranchFraction[j][i]);
-      text += '}';
+  const bool solved = i <= chain.RowsSolved;
+  auto value = [&](const char* key, double v) {
+    text += std::string(",\"") + key + "\":";
+    if (solved) {
+      JsonNumber(text, v);
+    } else {
+      text += "null";
     }
-    auto value = [&](double v) {
-      if (solved) {
-        JsonNumber(text, v);
-      } else {
-        text += "null";
-      }
-    };
-    text += "],\"activity\":";
-    value(chain.Activity[i]);
-    text += ",\"transformations\":";
-    value(chain.Transformations[i]);
-    text += ",\"cumulative_alpha\":";
-    value(chain.CumulativeAlpha[i]);
-    text += ",\"cumulative_electron\":";
-    value(chain.CumulativeElectron[i]);
-    text += ",\"cumulative_photon\":";
-    value(chain.CumulativePhoton[i]);
+  };
+  value("activity", chain.Activity[i]);
+  value("transformations", chain.Transformations[i]);
+  value("cumulative_alpha", chain.CumulativeAlpha[i]);
+  value("cumulative_electron", chain.CumulativeElectron[i]);
+  value("cumulative_photon", chain.CumulativePhoton[i]);
+}
+
+// A member's name, half-life and daughters, the same at every time.
+void AppendMember(std::string& text, int i) {
+  const DecayChainRecord& chain = DecayChain;
+  text += "{\"member\":" + std::to_string(i) + ",\"nuclide\":";
+  AppendJsonString(text, Trim(chain.MemberName[i]));
+  text += ",\"half_life\":";
+  AppendJsonString(text, Trim(chain.MemberHalfLife[i]));
+  text += ",\"unit\":";
+  AppendJsonString(text, Trim(chain.MemberUnit[i]));
+  text += ",\"half_life_s\":";
+  JsonOptional(text, MemberHalfLifeSeconds(i));
+  text += ",\"daughters\":[";
+  bool first_daughter = true;
+  for (int j = 1; j <= chain.MemberCount; ++j) {
+    if (j == i || !IsShownFraction(chain.BranchFraction[j][i])) continue;
+    text += first_daughter ? "{\"nuclide\":" : ",{\"nuclide\":";
+    first_daughter = false;
+    AppendJsonString(text, Trim(chain.MemberName[j]));
+    text += ",\"fraction\":";
+    JsonNumber(text, chain.BranchFraction[j][i]);
     text += '}';
   }
-  text += "\n],\n\"truncated_at_member\":";
-  text += result.truncation_member > 0 ? std::to_string(result.truncation_member) : "null";
-  text += ",\n\"remark\":";
-  if (result.remark.empty()) {
+  text += ']';
+}
+
+void AppendTruncation(std::string& text, const ChainAnalysis& analysis) {
+  text += "\"truncated_at_member\":";
+  text += analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member) : "null";
+  text += ",\"remark\":";
+  if (analysis.remark.empty()) {
     text += "null";
   } else {
-    AppendJsonString(text, Trim(result.remark));
+    AppendJsonString(text, Trim(analysis.remark));
   }
-  text += ",\n\"notes\":[";
-  for (std::size_t k = 0; k < chain.Notes.size(); ++k) {
-    text += k == 0 ? "\n" : ",\n";
-    AppendJsonString(text, Trim(chain.Notes[k]));
+}
+
+// The notes of the solutions, each once, in the order first met.
+class NoteList {
+ public:
+  void Add(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) {
+      if (seen_.insert(note).second) notes_.push_back(note);
+    }
   }
-  text += chain.Notes.empty() ? "]\n}\n" : "\n]\n}\n";
+  const std::vector<std::string>& notes() const { return notes_; }
+  void AppendJson(std::string& text) const {
+    text += "\"notes\":[";
+    for (std::size_t k = 0; k < notes_.size(); ++k) {
+      text += k == 0 ? "\n" : ",\n";
+      AppendJsonString(text, Trim(notes_[k]));
+    }
+    text += notes_.empty() ? "]" : "\n]";
+  }
+
+ private:
+  std::set<std::string> seen_;
+  std::vector<std::string> notes_;
+};
+
+// The chain at each of `times`, solved one after the other: the first by `analysis` (already
+// done), each later one when its turn comes. `each` sees DecayChain holding that time's table.
+template <typename Each>
+void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis analysis, Each each) {
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    if (k > 0) analysis = SolveAnalysedChain(times[k].seconds);
+    each(times[k], analysis);
+  }
+}
+
+void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times,
+              const ChainAnalysis& first) {
+  const DecayChainRecord& chain = DecayChain;
+  RowWriter rows(context.out, OutputFormat::kCsv, kCsvColumns);
+  std::vector<RowWriter::Prepared> names;
+  std::vector<std::string> half_lives;
+  for (int i = 1; i <= chain.MemberCount; ++i) {
+    names.push_back(rows.Prepare(
+        3, {Trim(chain.MemberName[i]), Trim(chain.MemberHalfLife[i]), Trim(chain.MemberUnit[i])}));
+    std::string seconds;
+    if (const std::optional<double> half_life = MemberHalfLifeSeconds(i))
+      AppendNumber(seconds, *half_life, "");
+    half_lives.push_back(seconds);
+  }
+  NoteList notes;
+  OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+    const std::string truncation = analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member)
+                                                                  : std::string();
+    for (const int i : analysis.rows) {
+      if (i > chain.RowsSolved) break;
+      const auto at = static_cast<std::size_t>(i - 1);
+      rows.Text(analysis.parent).Number(time.seconds).Integer(i).Append(names[at]);
+      rows.Number(chain.Activity[i]).Number(chain.Transformations[i]).Number(chain.CumulativeAlpha[i]);
+      rows.Number(chain.CumulativeElectron[i]).Number(chain.CumulativePhoton[i]).Text(time.text);
+      rows.Text(half_lives[at]).Text(truncation).EndRow();
+    }
+    notes.Add(chain.Notes);
+  });
+  rows.Finish();
+  // The table has no place for them; they are what the analysis met in the data.
+  for (const std::string& note : notes.notes()) context.messages.Say(std::string(Trim(note)));
+}
+
+// One time: the report's object, as it has always been, with half-lives in seconds and units.
+void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis) {
+  std::string text = "{\n\"parent\":";
+  AppendJsonString(text, analysis.parent);
+  text += ",\n\"time\":";
+  AppendJsonString(text, time.text);
+  text += ",\n\"time_s\":";
+  JsonNumber(text, time.seconds);
+  text += ",\n\"members\":[";
+  bool first = true;
+  for (const int i : analysis.rows) {
+    text += first ? "\n" : ",\n";
+    first = false;
+    AppendMember(text, i);
+    AppendNumbers(text, i);
+    text += '}';
+  }
+  text += "\n],\n";
+  AppendTruncation(text, analysis);
+  text += ",\n";
+  NoteList notes;
+  notes.Add(DecayChain.Notes);
+  notes.AppendJson(text);
+  text += ",\n\"units\":" + std::string(kJsonUnits) + "\n}\n";
   out.Write(text);
 }
 
+// Several times, long form: the members once, one row per time and member, and each time's
+// truncation member.
+void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const ChainAnalysis& first) {
+  std::string text = "{\n\"parent\":";
+  AppendJsonString(text, first.parent);
+  text += ",\n\"members\":[";
+  bool first_row = true;
+  for (const int i : first.rows) {
+    text += first_row ? "\n" : ",\n";
+    first_row = false;
+    AppendMember(text, i);
+    text += '}';
+  }
+  text += "\n],\n\"rows\":[";
+  first_row = true;
+  std::string summaries;
+  NoteList notes;
+  OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+    std::string when;
+    AppendJsonString(when, time.text);
+    when += ",\"time_s\":";
+    JsonNumber(when, time.seconds);
+    const std::string truncation = analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member)
+                                                                  : "null";
+    for (const int i : analysis.rows) {
+      if (i > DecayChain.RowsSolved) break;
+      text += first_row ? "\n{\"time\":" : ",\n{\"time\":";
+      first_row = false;
+      text += when + ",\"member\":" + std::to_string(i) + ",\"nuclide\":";
+      AppendJsonString(text, Trim(DecayChain.MemberName[i]));
+      AppendNumbers(text, i);
+      text += ",\"truncation_member\":" + truncation + '}';
+    }
+    summaries += summaries.empty() ? "\n{\"time\":" : ",\n{\"time\":";
+    summaries += when + ',';
+    AppendTruncation(summaries, analysis);
+    summaries += '}';
+    notes.Add(DecayChain.Notes);
+    out.Write(text);
+    text.clear();
+  });
+  text += "\n],\n\"times\":[" + summaries + "\n],\n";
+  notes.AppendJson(text);
+  text += ",\n\"units\":" + std::string(kJsonUnits) + "\n}\n";
+  out.Write(text);
+}
+
+ChainGraph GraphOfChain(const ChainAnalysis& analysis) {
+  const DecayChainRecord& chain = DecayChain;
+  ChainGraph graph;
+  graph.parent = analysis.parent;
+  graph.truncation_member = analysis.truncation_member;
+  for (int i = 1; i <= chain.MemberCount; ++i) {
+    GraphMember member;
+    member.number = i;
+    member.name = TrimmedName(chain.MemberName[i]);
+    member.fission = IsFissionMember(chain.MemberName[i]);
+    if (!member.fission) member.half_life = HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]);
+    graph.members.push_back(member);
+    for (int j = 1; j <= chain.MemberCount; ++j) {
+      if (j != i && IsShownFraction(chain.BranchFraction[j][i]))
+        graph.branches.push_back({i, j, chain.BranchFraction[j][i]});
+    }
+  }
+  return graph;
+}
+
 }  // namespace
+
+std::vector<GivenTime> RequestedTimes(const Request& request) {
+  if (request.range.from) return RangeTimes(request.range, kDefaultRangeSteps);
+  if (!request.times.empty()) return request.times;
+  return {GivenTime{kReportTime, "100y"}};
+}
 
 int RunChainCommand(const CommandContext& context) {
   const ResolvedNuclides nuclides = ResolveNuclides(context);
   if (nuclides.status != kExitDone) return nuclides.status;
   const Request& request = context.request;
-  const double seconds = request.time_given ? request.time_seconds : kReportTime;
-  const std::string when = request.time_given ? request.time_text : "100y";
+  const std::vector<GivenTime> times = RequestedTimes(request);
+  const bool over_time = request.several_times || request.range.from;
 
-  const ChainAnalysis result = AnalyseChain(nuclides.keys.front(), seconds);
+  const ChainAnalysis first = AnalyseChain(nuclides.keys.front(), times.front().seconds);
   const bool troubled = context.faults.Tell(context.messages) > 0;
   switch (request.format) {
     case OutputFormat::kText: {
       ReportLines lines(context.out);
-      WriteChainReport(result, when, lines);
+      OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+        if (&time == &times.front()) {
+          WriteChainReport(analysis, time.text, lines);
+          return;
+        }
+        context.out.Line("");
+        WriteActivityTable(analysis, time.text, lines);
+      });
       break;
     }
-    case OutputFormat::kCsv: WriteCsv(context, result, seconds); break;
-    case OutputFormat::kJson: WriteJson(context.out, result, seconds, when); break;
+    case OutputFormat::kCsv: WriteCsv(context, times, first); break;
+    case OutputFormat::kJson:
+      if (over_time) {
+        WriteJsonOverTime(context.out, times, first);
+      } else {
+        WriteJson(context.out, times.front(), first);
+      }
+      break;
+    case OutputFormat::kDot: context.out.Write(ChainDot(GraphOfChain(first))); break;
+    case OutputFormat::kSvg: {
+      std::string svg, error;
+      if (!RenderDotAsSvg(ChainDot(GraphOfChain(first)), &svg, &error)) {
+        context.messages.Say("can't draw the chain: " + error);
+        return kExitDataOrOutput;
+      }
+      context.out.Write(svg);
+      break;
+    }
   }
   return troubled ? kExitDataOrOutput : kExitDone;
 }

@@ -3,13 +3,37 @@
 // value" or "--name=value"; "--" ends the options.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class Command { kNone, kCase, kCoefficients, kChain, kList, kShow };
-enum class OutputFormat { kText, kCsv, kJson };
+enum class Command { kNone, kCase, kCoefficients, kChain, kDose, kList, kPlot, kShow };
+// dot and svg are the chain's graph, for `chain` only.
+enum class OutputFormat { kText, kCsv, kJson, kDot, kSvg };
+
+// A time as the user gave it: seconds, and the text it was written as ("10 d").
+struct GivenTime {
+  double seconds = 0;
+  std::string text;
+};
+
+// --from, --to, --steps and --log: `steps` equal steps from `from` to `to`, so steps + 1 times,
+// both ends included; with `log` the steps are equal in the logarithm of the time.
+struct TimeRange {
+  std::optional<GivenTime> from, to;
+  int steps = 0;  // 0: the command's own number
+  bool log = false;
+};
+
+// A concentration with its unit turned into becquerels per square metre (`per_area`) or per cubic
+// metre; `text` is how the user wrote it ("1 kBq/m3").
+struct Concentration {
+  double value = 0;
+  bool per_area = false;
+  std::string text;
+};
 
 struct Request {
   Command command = Command::kNone;
@@ -20,14 +44,25 @@ struct Request {
   std::string data_folder;
   // The nuclide names, or for `list` the element, as typed.
   std::vector<std::string> operands;
-  // --pathway, --age, --organ: numbers 1.., ascending and without repeats; empty means all.
+  // --pathway, --age, --organ: numbers 1.., ascending and without repeats; empty means all (for
+  // `dose`, the adult and the effective dose).
   std::vector<int> pathways, ages, organs;
   OutputFormat format = OutputFormat::kText;
-  // --time: the report time in seconds and how the user wrote it ("10 d"); without it the report
+  // --time (one) or --times (several, in the order given); with neither and no range, the report
   // time of the viewer, 100 years as it counts them.
-  bool time_given = false;
-  double time_seconds = 0;
-  std::string time_text;
+  std::vector<GivenTime> times;
+  bool several_times = false;  // --times
+  TimeRange range;
+  // dose: --concentration.
+  std::optional<Concentration> concentration;
+  // plot: --out, and --members as given (names or member numbers), in order.
+  std::string out_path;
+  std::vector<std::string> members;
+  // list: --all instead of an element, and the filters: half-lives above and below, in seconds,
+  // and decay modes (as the index writes them: "B-", "A", "EC", "IT", "SF", ...).
+  bool all = false;
+  std::optional<GivenTime> longer_than, shorter_than;
+  std::vector<std::string> modes;
 };
 
 struct ParsedCommandLine {
@@ -46,7 +81,8 @@ std::string_view CommandName(Command command);
 
 // Pathway, age and organ as the options take them, matched without regard to case, blanks and
 // punctuation ("ground surface", "Soil-1cm", "1-y-old", "b-surface"); a pathway also by its
-// number 1 to 7. 0 when nothing matches.
+// number 1 to 7, an organ also by its full name ("red marrow", "urinary bladder wall"). 0 when
+// nothing matches.
 int PathwayNumber(std::string_view text);
 int AgeNumber(std::string_view text);
 int OrganNumber(std::string_view text);
@@ -55,3 +91,23 @@ int OrganNumber(std::string_view text);
 // case: "m" the minute, "my" a million years). Returns false for anything else, a negative value
 // or one beyond the range of double.
 bool ReadReportTime(std::string_view text, double* seconds);
+
+// The seconds of one unit code of the time-unit table, or nullopt; exact in case.
+std::optional<double> TimeUnitSeconds(std::string_view code);
+
+// The times of a range, from its first to its last: `range.steps` steps, or `default_steps`
+// when it gives none. Each time's text is its value in the unit of --to ("20 y"). Needs from and
+// to, from not after to, and with log a from above 0 (ParseCommandLine checks all three).
+std::vector<GivenTime> RangeTimes(const TimeRange& range, int default_steps);
+
+// A concentration as "VALUE UNIT" or "VALUEUNIT": becquerels or curies with an SI prefix (kBq,
+// uCi, pCi; "u" or the micro sign), per square metre (m^2, m2, cm^2, km^2) or per volume (m^3,
+// m3, cm^3, L, mL). nullopt for anything else; `unit_error` then says what was wrong with the
+// unit, when it was the unit.
+std::optional<Concentration> ReadConcentration(std::string_view text, std::string* unit_error);
+
+// Of `choices`, the one nearest `typed` when it is near enough to be what was meant (a letter or
+// two wrong, missing, added or swapped over, or the start of a longer one); empty otherwise.
+// Compared as `fold` makes them (case and punctuation aside, for names; as they stand for
+// options and commands).
+std::string NearestChoice(std::string_view typed, const std::vector<std::string>& choices, bool fold);

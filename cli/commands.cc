@@ -5,8 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include <algorithm>
+#include <cmath>
+
 #include "viewer/data/nuclide_names.h"
 #include "viewer/text/blanks.h"
+#include "viewer/text/number_text.h"
 
 namespace {
 
@@ -29,21 +33,82 @@ void Messages::Say(std::string_view text) {
 
 void Messages::Raw(std::string_view text) { WriteAll(fd_, text); }
 
+namespace {
+
+// The nuclides of the index that decay into `key` where it has no record of its own: a stable
+// product, as the data set names it.
+std::vector<std::string> ParentsOfStableProduct(std::string_view key) {
+  std::vector<std::string> parents;
+  const IndexHeaderRecord range = NuclideRecordRange();
+  for (int r = range.FirstNuclideRecord; r >= 1 && r <= range.LastNuclideRecord; ++r) {
+    ReadIndexRecord(r);
+    const NuclideIndexRecord& record = CurrentIndexRecord;
+    for (int slot = 1; slot <= record.ProgenyShown(); ++slot) {
+      if (record.Daughter(slot).substr(0, 7) == key && ReadRecordNumber(record.DaughterRecord(slot)) == 0) {
+        parents.emplace_back(Trim(record.Nuclide()));
+        break;
+      }
+    }
+  }
+  return parents;
+}
+
+std::string NotFoundMessage(const std::string& typed, const NuclideLookup& lookup) {
+  const std::optional<TypedNuclide> name = ReadTypedNuclide(typed);
+  if (!name || name->key.empty()) return lookup.message;
+  const std::vector<std::string> parents = ParentsOfStableProduct(name->key);
+  if (parents.empty()) return lookup.message;
+  std::string list;
+  const std::size_t shown = std::min<std::size_t>(parents.size(), 5);
+  for (std::size_t k = 0; k < shown; ++k) list += (k > 0 ? ", " : "") + parents[k];
+  if (parents.size() > shown) list += " and " + std::to_string(parents.size() - shown) + " more";
+  return std::string(Trim(name->key)) + " is stable: the data set has it only as the decay product of " +
+         list + ", with no decay data or chain of its own";
+}
+
+}  // namespace
+
 ResolvedNuclides ResolveNuclides(const CommandContext& context) {
   ResolvedNuclides resolved;
+  std::vector<std::string> refused;
   for (const std::string& typed : context.request.operands) {
     const NuclideLookup lookup = LookUpNuclide(typed);
     switch (lookup.outcome) {
       case NuclideLookup::Outcome::kFound: resolved.keys.push_back(lookup.key); continue;
       case NuclideLookup::Outcome::kNotFound:
         if (resolved.status == kExitDone) resolved.status = kExitNotFound;
+        context.messages.Say(NotFoundMessage(typed, lookup));
         break;
-      case NuclideLookup::Outcome::kNotAName: resolved.status = kExitUsage; break;
+      case NuclideLookup::Outcome::kNotAName:
+        resolved.status = kExitUsage;
+        context.messages.Say(lookup.message);
+        break;
     }
-    context.messages.Say(lookup.message);
+    refused.push_back(typed);
+  }
+  if (resolved.status != kExitDone && context.request.operands.size() > 1) {
+    std::string list;
+    for (std::size_t k = 0; k < refused.size(); ++k) list += (k > 0 ? ", " : "") + refused[k];
+    context.messages.Say("refused " + std::to_string(refused.size()) + " of the " +
+                         std::to_string(context.request.operands.size()) + " nuclides given (" + list +
+                         "), so nothing was written");
   }
   if (resolved.status != kExitDone) resolved.keys.clear();
   return resolved;
+}
+
+std::optional<double> HalfLifeSeconds(std::string_view value, std::string_view unit) {
+  const std::optional<double> factor = TimeUnitSeconds(Trim(unit));
+  if (!factor) return std::nullopt;
+  const double seconds = static_cast<double>(ReadNumber(value)) * *factor;
+  if (!(seconds > 0) || !std::isfinite(seconds)) return std::nullopt;
+  return seconds;
+}
+
+std::string HalfLifeText(std::string_view value, std::string_view unit) {
+  const std::string_view v = Trim(value), u = Trim(unit);
+  if (v.empty() || u.empty()) return std::string(v) + std::string(u);
+  return std::string(v) + " " + std::string(u);
 }
 
 bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages) {

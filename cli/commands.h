@@ -2,6 +2,7 @@
 // holds DATA/, on an in-memory screen that answers every wait. They return the exit status.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,18 @@ struct ResolvedNuclides {
 };
 ResolvedNuclides ResolveNuclides(const CommandContext& context);
 
+// A half-life as the index stores it (value and unit code texts) in seconds; nullopt when the
+// unit code is none of the time-unit table's, or the value is not above 0 and finite. Says
+// nothing: the viewer's own reading (Timest) is what reports a unit it can not translate.
+std::optional<double> HalfLifeSeconds(std::string_view value, std::string_view unit);
+// "30.08 y": the two texts without their blanks; empty when both are blank.
+std::string HalfLifeText(std::string_view value, std::string_view unit);
+
+// The times a chain is solved at: the range's (kDefaultRangeSteps steps unless --steps), the
+// --time or --times, or else the viewer's 100 years ("100y").
+inline constexpr int kDefaultRangeSteps = 10;
+std::vector<GivenTime> RequestedTimes(const Request& request);
+
 // Opens the 42 coefficient files; each that cannot be opened is said with its path and the
 // reason. False when any could not.
 bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages);
@@ -65,5 +78,7 @@ bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages);
 int RunCaseCommand(const CommandContext& context);
 int RunCoefficientsCommand(const CommandContext& context);
 int RunChainCommand(const CommandContext& context);
+int RunDoseCommand(const CommandContext& context);
+int RunPlotCommand(const CommandContext& context);
 int RunListCommand(const CommandContext& context);
 int RunShowCommand(const CommandContext& context);

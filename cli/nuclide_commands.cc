@@ -1,4 +1,7 @@
 // `tarvik list` and `tarvik show`: an element's nuclides, and a nuclide's decay data.
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +89,10 @@ void WriteDecayCsvRow(RowWriter& rows, const NuclideIndexRecord& r) {
   rows.EndRow();
 }
 
+constexpr std::string_view kShowUnits =
+    "{\"half_life_s\":\"s\",\"alpha\":\"MeV/nt\",\"electron\":\"MeV/nt\",\"photon\":\"MeV/nt\","
+    "\"fraction\":\"1\",\"air_kerma_constant\":\"Gy m^2/nt\"}";
+
 std::string DecayJson(const NuclideIndexRecord& r) {
   std::string text = "{\"nuclide\":";
   AppendJsonString(text, Trim(r.Nuclide()));
@@ -93,6 +100,9 @@ std::string DecayJson(const NuclideIndexRecord& r) {
   AppendJsonString(text, Trim(r.HalfLife()));
   text += ",\"unit\":";
   AppendJsonString(text, Trim(r.HalfLifeUnit()));
+  text += ",\"half_life_s\":";
+  const std::optional<double> seconds = HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit());
+  AppendNumber(text, seconds.value_or(NAN), "null");
   text += ",\"decay_mode\":";
   AppendJsonString(text, Trim(r.DecayMode()));
   for (const Energy& energy : kEnergies) {
@@ -114,27 +124,117 @@ std::string DecayJson(const NuclideIndexRecord& r) {
   } else {
     text += "null";
   }
-  return text + "}";
+  return text + ",\"units\":" + std::string(kShowUnits) + "}";
+}
+
+}  // namespace
+
+namespace {
+
+// Decay modes as --mode takes them, and the code the index writes.
+struct ModeWord {
+  std::string_view word;
+  std::string_view code;
+};
+constexpr ModeWord kModeWords[] = {
+    {"a", "A"},
+    {"alpha", "A"},
+    {"b-", "B-"},
+    {"beta-", "B-"},
+    {"beta", "B-"},
+    {"b+", "B+"},
+    {"beta+", "B+"},
+    {"positron", "B+"},
+    {"ec", "EC"},
+    {"electron capture", "EC"},
+    {"it", "IT"},
+    {"isomeric transition", "IT"},
+    {"sf", "SF"},
+    {"fission", "SF"},
+    {"spontaneous fission", "SF"},
+    {"n", "n"},
+    {"neutron", "n"},
+};
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return out;
+}
+
+// The index's code for a mode as typed; empty for none.
+std::string ModeCode(std::string_view typed) {
+  const std::string wanted = Lower(Trim(typed));
+  for (const ModeWord& mode : kModeWords) {
+    if (mode.word == wanted) return std::string(mode.code);
+  }
+  return "";
+}
+
+bool HasMode(std::string_view decay_mode, const std::vector<std::string>& codes) {
+  std::size_t start = 0;
+  while (start < decay_mode.size()) {
+    const std::size_t end = std::min(decay_mode.find(' ', start), decay_mode.size());
+    const std::string_view word = decay_mode.substr(start, end - start);
+    for (const std::string& code : codes) {
+      if (!word.empty() && word == code) return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace
 
 int RunListCommand(const CommandContext& context) {
-  const std::string& typed = context.request.operands.front();
-  const int z = ElementNumber(typed);
-  if (z == 0) {
-    context.messages.Say("'" + typed + "' is no element's symbol or name");
+  const Request& request = context.request;
+  std::vector<std::string> codes;
+  for (const std::string& typed : request.modes) {
+    const std::string code = ModeCode(typed);
+    if (code.empty()) {
+      context.messages.Say("--mode '" + typed +
+                           "' is no decay mode: A (alpha), B- (beta-), B+ (beta+), EC, IT, SF, n");
+      return kExitUsage;
+    }
+    codes.push_back(code);
+  }
+  std::vector<NuclideIndexRecord> records;
+  std::string what;
+  if (request.all) {
+    for (const std::string& name : IndexNuclideNames()) {
+      ReadIndexRecord(FindNuclideRecord(Padded(name, 7)));
+      records.push_back(CurrentIndexRecord);
+    }
+    what = "the data set has no nuclides";
+  } else {
+    const std::string& typed = request.operands.front();
+    const int z = ElementNumber(typed);
+    if (z == 0) {
+      context.messages.Say("'" + typed + "' is no element's symbol or name");
+      return kExitNotFound;
+    }
+    for (const ElementNuclide& n : ListElement(ElementCell(z))) records.push_back(n.fields);
+    what = "the data set has no nuclides of " + std::string(ElementName(z));
+  }
+  if (records.empty()) {
+    context.messages.Say(what);
     return kExitNotFound;
   }
-  const std::vector<ElementNuclide> nuclides = ListElement(ElementCell(z));
-  if (nuclides.empty()) {
-    context.messages.Say("the data set has no nuclides of " + std::string(ElementName(z)));
-    return kExitNotFound;
+  // The filters; a half-life that can not be read passes none of the half-life filters.
+  const bool filtered = request.longer_than || request.shorter_than || !codes.empty();
+  std::vector<NuclideIndexRecord> kept;
+  for (const NuclideIndexRecord& r : records) {
+    const std::optional<double> seconds = HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit());
+    if (request.longer_than && !(seconds && *seconds > request.longer_than->seconds)) continue;
+    if (request.shorter_than && !(seconds && *seconds < request.shorter_than->seconds)) continue;
+    if (!codes.empty() && !HasMode(Trim(r.DecayMode()), codes)) continue;
+    kept.push_back(r);
   }
-  const OutputFormat format = context.request.format;
+  if (filtered && kept.empty()) context.messages.Say("no nuclide passes the filters");
+
+  const OutputFormat format = request.format;
   if (format == OutputFormat::kText) {
-    for (const ElementNuclide& n : nuclides) {
-      const NuclideIndexRecord& r = n.fields;
+    for (const NuclideIndexRecord& r : kept) {
       context.out.Line(
           Padded(std::string(Trim(r.Nuclide())), 9) +
           Padded(std::string(Trim(r.HalfLife())) + " " + std::string(Trim(r.HalfLifeUnit())), 14) +
@@ -142,13 +242,16 @@ int RunListCommand(const CommandContext& context) {
     }
     return kExitDone;
   }
-  RowWriter rows(context.out, format, {"nuclide", "half_life", "unit", "decay_mode"});
-  for (const ElementNuclide& n : nuclides) {
-    const NuclideIndexRecord& r = n.fields;
+  std::vector<std::string> columns = {"nuclide", "half_life", "unit", "decay_mode"};
+  if (format == OutputFormat::kJson) columns.push_back("half_life_s");
+  RowWriter rows(context.out, format, columns);
+  for (const NuclideIndexRecord& r : kept) {
     rows.Text(Trim(r.Nuclide()))
         .Text(Trim(r.HalfLife()))
         .Text(Trim(r.HalfLifeUnit()))
         .Text(Trim(r.DecayMode()));
+    if (format == OutputFormat::kJson)
+      rows.Number(HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit()).value_or(NAN));
     rows.EndRow();
   }
   rows.Finish();

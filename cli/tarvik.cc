@@ -96,6 +96,8 @@ int Dispatch(const CommandContext& context) {
     case Command::kCase: return RunCaseCommand(context);
     case Command::kCoefficients: return RunCoefficientsCommand(context);
     case Command::kChain: return RunChainCommand(context);
+    case Command::kDose: return RunDoseCommand(context);
+    case Command::kPlot: return RunPlotCommand(context);
     case Command::kList: return RunListCommand(context);
     case Command::kShow: return RunShowCommand(context);
     case Command::kNone: break;

@@ -170,7 +170,8 @@ TEST_F(ChainCommandTest, AtTheViewersTimeTheNumbersAreTheReportsNumbers) {
         ASSERT_EQ(records->front(),
                   (std::vector<std::string>{"parent", "time_s", "member", "nuclide", "half_life", "unit",
                                             "activity", "transformations", "cumulative_alpha",
-                                            "cumulative_electron", "cumulative_photon"}));
+                                            "cumulative_electron", "cumulative_photon", "time", "half_life_s",
+                                            "truncation_member"}));
         for (std::size_t r = 1; r < records->size(); ++r) {
           const std::vector<std::string>& f = (*records)[r];
           EXPECT_EQ(f[0], parent);

@@ -28,7 +28,7 @@ TEST(CommandLineTest, ReportTimes) {
   struct Case {
     std::vector<std::string> time;  // what follows --time
     double seconds;                 // negative: refused
-    const char* text;
+    const char* text;               // or the error
   } cases[] = {
       {{"10", "d"}, 864000, "10 d"},         // value and unit apart
       {{"10 d"}, 864000, "10 d"},            // in one argument
@@ -38,14 +38,17 @@ TEST(CommandLineTest, ReportTimes) {
       {{"2", "m"}, 120, "2 m"},                 // m is the minute ...
       {{"2", "my"}, 2 * 3.1556952e13, "2 my"},  // ... my a million years
       {{"0", "s"}, 0, "0 s"},
-      {{"10", "Y"}, -1, ""},  // codes are exact in case
-      {{"10", "years"}, -1, ""},
-      {{"10"}, -1, ""},           // no unit
-      {{"-5", "d"}, -1, ""},      // negative
-      {{"1e400", "s"}, -1, ""},   // beyond double
-      {{"1e300", "yy"}, -1, ""},  // a product beyond double
-      {{"inf", "s"}, -1, ""},
-      {{"abc", "d"}, -1, ""},
+      // Codes are exact in case; the error names the unit it could not use and lists the codes.
+      {{"10", "Y"}, -1, "--time '10 Y': 'Y' is no unit code (did you mean y?); the codes are ys zs as"},
+      {{"10", "years"}, -1, "--time '10 years': 'years' is no unit code (did you mean y?); the codes are"},
+      {{"10 yr"}, -1, "--time '10 yr': 'yr' is no unit code (did you mean y?)"},
+      {{"10", "fortnights"}, -1, "--time '10 fortnights': 'fortnights' is no unit code; the codes are ys"},
+      {{"10"}, -1, "--time '10' has no unit code; the codes are ys zs as fs ps ns us ms s m h d y ky"},
+      {{"-5", "d"}, -1, "--time '-5 d': a time can't be negative"},
+      {{"1e400", "s"}, -1, "--time needs a value and a unit code (such as 10 d or 1e3 y), not '1e400'"},
+      {{"1e300", "yy"}, -1, "--time '1e300 yy' is beyond the longest time that can be counted"},
+      {{"inf", "s"}, -1, "--time needs a value and a unit code"},
+      {{"abc", "d"}, -1, "--time needs a value and a unit code (such as 10 d or 1e3 y), not 'abc'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time.front() + (c.time.size() > 1 ? " " + c.time.back() : ""));
@@ -53,15 +56,103 @@ TEST(CommandLineTest, ReportTimes) {
     args.insert(args.end(), c.time.begin(), c.time.end());
     const ParsedCommandLine parsed = Parse(args);
     if (c.seconds < 0) {
-      EXPECT_NE(parsed.error.find("--time needs a value and a unit code"), std::string::npos) << parsed.error;
+      EXPECT_EQ(parsed.error.substr(0, std::string(c.text).size()), c.text) << parsed.error;
       continue;
     }
     ASSERT_EQ(parsed.error, "");
-    EXPECT_TRUE(parsed.request.time_given);
-    EXPECT_DOUBLE_EQ(parsed.request.time_seconds, c.seconds);
-    EXPECT_EQ(parsed.request.time_text, c.text);
+    ASSERT_EQ(parsed.request.times.size(), 1u);
+    EXPECT_FALSE(parsed.request.several_times);
+    EXPECT_DOUBLE_EQ(parsed.request.times[0].seconds, c.seconds);
+    EXPECT_EQ(parsed.request.times[0].text, c.text);
     EXPECT_EQ(parsed.request.operands, std::vector<std::string>{"Cs-137"}) << "the unit is not an operand";
   }
+}
+
+// --times in its forms, and the ranges of --from and --to.
+TEST(CommandLineTest, SeveralTimes) {
+  struct Case {
+    std::vector<std::string> args;  // after "chain"
+    std::vector<std::string> texts;
+    std::vector<double> seconds;
+  } cases[] = {
+      {{"--times", "1", "10", "100", "d", "Cs-137"}, {"1 d", "10 d", "100 d"}, {86400, 864000, 8640000}},
+      {{"Cs-137", "--times", "1d", "2 h", "3", "m"}, {"1d", "2 h", "3 m"}, {86400, 7200, 180}},
+      {{"Cs-137", "--times=1,10,100d"}, {"1 d", "10 d", "100d"}, {86400, 864000, 8640000}},
+      {{"--times", "1,2", "y", "Cs-137"}, {"1 y", "2 y"}, {31556952, 63113904}},
+      {{"--times", "0", "s", "--format", "csv", "Cs-137"}, {"0 s"}, {0}},
+      {{"Cs-137", "--from", "0", "d", "--to", "10", "d", "--steps", "5"},
+       {"0 d", "2 d", "4 d", "6 d", "8 d", "10 d"},
+       {0, 172800, 345600, 518400, 691200, 864000}},
+      {{"Cs-137", "--from=1 s", "--to=1e3 s", "--steps=3", "--log"},
+       {"1 s", "10 s", "100 s", "1e3 s"},
+       {1, 10, 100, 1000}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"chain"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(args[1] + " " + args[2]);
+    const ParsedCommandLine parsed = Parse(args);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.request.operands, std::vector<std::string>{"Cs-137"});
+    const Request& r = parsed.request;
+    const std::vector<GivenTime> times = r.range.from ? RangeTimes(r.range, 10) : r.times;
+    ASSERT_EQ(times.size(), c.texts.size());
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      EXPECT_EQ(times[k].text, c.texts[k]);
+      EXPECT_NEAR(times[k].seconds, c.seconds[k], 1e-12 * c.seconds[k]);
+    }
+  }
+  // Without --steps, the command's own number.
+  const ParsedCommandLine parsed = Parse({"chain", "Cs-137", "--from", "1", "y", "--to", "2", "y"});
+  EXPECT_EQ(RangeTimes(parsed.request.range, 4).size(), 5u);
+}
+
+// Becquerels or curies with a prefix, per area or per volume.
+TEST(CommandLineTest, Concentrations) {
+  struct Case {
+    std::string text;
+    double value;  // Bq/m^2 or Bq/m^3; negative: refused
+    bool per_area;
+    std::string error;
+  } cases[] = {
+      {"1000 Bq/m^3", 1000, false, ""},
+      {"1 kBq/m3", 1000, false, ""},
+      {"2.5MBq/m^2", 2.5e6, true, ""},
+      {"1 Bq/L", 1000, false, ""},
+      {"1 Bq/mL", 1e6, false, ""},
+      {"1 Bq/cm^2", 1e4, true, ""},
+      {"1 Bq/km2", 1e-6, true, ""},
+      {"1 Ci/m^3", 3.7e10, false, ""},
+      {"2 uCi/m2", 2 * 3.7e4, true, ""},
+      {"1 \xc2\xb5"
+       "Ci/m2",
+       3.7e4, true, ""},
+      {"3 pCi/L", 3 * 3.7e-2 * 1e3, false, ""},
+      {"1 Bq/kg", -1, false, "'/kg' is neither an area (m^2, cm^2, km^2) nor a volume"},
+      {"1 Bq", -1, false, "an activity alone is no concentration"},
+      {"1 Sv/m^3", -1, false, "'Sv' is no unit of activity"},
+      {"1 KBq/m3", -1, false, "'KBq' is no unit of activity"},
+      {"-1 Bq/m3", -1, false, "a concentration can't be negative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    const std::optional<Concentration> read = ReadConcentration(c.text, &error);
+    if (c.value < 0) {
+      EXPECT_FALSE(read.has_value());
+      EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
+      continue;
+    }
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_NEAR(read->value, c.value, 1e-12 * c.value);
+    EXPECT_EQ(read->per_area, c.per_area);
+  }
+  // On the command line, the unit may stand apart; it must fit the pathway.
+  const ParsedCommandLine parsed = Parse(
+      {"dose", "Cs-137", "--pathway", "ground surface", "--concentration", "3", "kBq/m2"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_DOUBLE_EQ(parsed.request.concentration->value, 3000);
+  EXPECT_EQ(parsed.request.concentration->text, "3 kBq/m2");
 }
 
 TEST(CommandLineTest, UsageErrors) {
@@ -74,13 +165,14 @@ TEST(CommandLineTest, UsageErrors) {
       {{"frobnicate"}, "unknown command 'frobnicate'"},
       {{"Cs-137"}, "unknown command 'Cs-137'"},
       {{"case"}, "case: a nuclide is needed"},
-      {{"list"}, "list: an element is needed"},
+      {{"list"}, "list: an element (or --all) is needed"},
       {{"chain", "Cs-137", "Co-60"}, "chain takes one nuclide, not 2"},
       {{"list", "Cs", "Ba"}, "list takes one element, not 2"},
       {{"case", "Cs-137", "--format", "csv"}, "case does not take --format"},
       {{"chain", "Cs-137", "--age", "adult"}, "chain does not take --age"},
       {{"coefficients", "Cs-137", "--time", "1", "d"}, "coefficients does not take --time"},
-      {{"show", "Cs-137", "--format", "xml"}, "--format is text, csv or json, not 'xml'"},
+      {{"show", "Cs-137", "--format", "xml"},
+       "--format is text, csv or json (or for chain dot or svg), not 'xml'"},
       {{"show", "Cs-137", "--format"}, "--format needs a value"},
       {{"show", "Cs-137", "--data="}, "--data needs a folder"},
       {{"show", "Cs-137", "--colour"}, "unknown option '--colour'"},
@@ -93,6 +185,62 @@ TEST(CommandLineTest, UsageErrors) {
        "--age '1' is none of: Newborn, 1-y-old, 5-y-old, 10-y-old, 15-y-old, Adult"},
       {{"coefficients", "Cs-137", "--organ", "heart"}, "--organ 'heart' is none of: Brain, O-mucosa,"},
       {{"show", "Cs-137", "--version=2"}, "--version takes no value"},
+      // Did you mean: commands, options, and names of organs, pathways and ages.
+      {{"chian", "Cs-137"}, "unknown command 'chian'; did you mean 'chain'?"},
+      {{"coef", "Cs-137"}, "unknown command 'coef'; did you mean 'coefficients'?"},
+      {{"search"}, "unknown command 'search'; 'list --all' lists every nuclide"},
+      {{"chain", "Cs-137", "--fromat", "csv"}, "unknown option '--fromat'; did you mean '--format'?"},
+      {{"dose", "Cs-137", "--concentraton", "1"},
+       "unknown option '--concentraton'; did you mean '--concentration'?"},
+      {{"show", "Cs-137", "--colour"}, "unknown option '--colour'"},
+      {{"coefficients", "Cs-137", "--organ", "thyriod"}, "--organ 'thyriod' is none of: Brain, O-mucosa,"},
+      {{"coefficients", "Cs-137", "--organ", "red marow"}, "--organ 'red marow' is none of:"},
+      {{"coefficients", "Cs-137", "--pathway", "imersion"}, "--pathway 'imersion' is none of:"},
+      // One value for each option that takes one, and one way of giving times.
+      {{"show", "Cs-137", "--format", "csv", "--format", "json"}, "--format is given more than once"},
+      {{"show", "Cs-137", "--data", "a", "--data", "b"}, "--data is given more than once"},
+      {{"chain", "Cs-137", "--time", "1", "d", "--time", "2", "d"}, "--time is given more than once"},
+      {{"chain", "Cs-137", "--time", "1", "d", "--times", "2", "d"},
+       "--time and --times can't be given together"},
+      {{"chain", "Cs-137", "--time", "1", "d", "--from", "2", "d", "--to", "3", "d"},
+       "--time and --from/--to can't be given together"},
+      {{"chain", "Cs-137", "--from", "1", "d"}, "--from needs --to"},
+      {{"chain", "Cs-137", "--to", "1", "d"}, "--to needs --from"},
+      {{"chain", "Cs-137", "--steps", "4"}, "--steps needs --from and --to"},
+      {{"chain", "Cs-137", "--log"}, "--log needs --from and --to"},
+      {{"chain", "Cs-137", "--from", "2", "d", "--to", "1", "d"}, "--from 2 d is after --to 1 d"},
+      {{"chain", "Cs-137", "--from", "0", "d", "--to", "1", "d", "--log"},
+       "with --log, --from must be above 0"},
+      {{"chain", "Cs-137", "--from", "0", "d", "--to", "1", "d", "--steps", "0"},
+       "--steps is a whole number from 1"},
+      {{"chain", "Cs-137", "--from", "0", "d", "--to", "1", "d", "--steps", "1e9"},
+       "--steps is a whole number from 1"},
+      {{"chain", "Cs-137", "--times", "1", "10"}, "--times '10' has no unit code"},
+      {{"chain", "Cs-137", "--times", "1", "10", "yr"},
+       "--times '10 yr': 'yr' is no unit code (did you mean y?)"},
+      {{"chain", "Cs-137", "--times"}, "--times needs a value"},
+      {{"chain", "Cs-137", "--format", "dot", "--times", "1", "2", "d"},
+       "--format dot and svg draw the chain at one"},
+      {{"show", "Cs-137", "--format", "svg"}, "--format dot and svg are for chain only"},
+      {{"dose", "Cs-137", "--concentration", "1", "Bq/m3"}, "dose: --pathway is needed"},
+      {{"dose", "Cs-137", "--pathway", "1", "--pathway", "2", "--concentration", "1", "Bq/m3"},
+       "dose takes one --pathway"},
+      {{"dose", "Cs-137", "--pathway", "1"}, "dose: --concentration VALUE UNIT is needed"},
+      {{"dose", "Cs-137", "--pathway", "3", "--concentration", "1", "Bq/m3"},
+       "--concentration '1 Bq/m3' does not fit Ground Surface, which takes an activity per area: Bq/m^2"},
+      {{"dose", "Cs-137", "--pathway", "1", "--concentration", "1", "Bq/m2"},
+       "--concentration '1 Bq/m2' does not fit Submersion, which takes an activity per volume: Bq/m^3"},
+      {{"dose", "Cs-137", "--pathway", "1", "--concentration", "1", "Bq/kg"},
+       "--concentration '1 Bq/kg': '/kg' is"},
+      {{"dose", "Cs-137", "--pathway", "1", "--concentration", "lots"},
+       "--concentration needs a value and a unit"},
+      {{"plot", "Cs-137"}, "plot: --out FILE.svg or FILE.png is needed"},
+      {{"plot", "Cs-137", "--out", "a.svg", "--time", "1", "d"}, "plot does not take --time"},
+      {{"plot", "Cs-137", "--out", "a.svg", "--from", "0", "s", "--to", "1", "d"},
+       "a plot's time axis is logarithmic: --from must be above 0"},
+      {{"list", "--all", "Cs"}, "list takes an element or --all, not both"},
+      {{"list", "--mode", "A"}, "list: an element (or --all) is needed"},
+      {{"chain", "Cs-137", "--all"}, "chain does not take --all"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -100,6 +248,35 @@ TEST(CommandLineTest, UsageErrors) {
     SCOPED_TRACE(line);
     const ParsedCommandLine parsed = Parse(c.args);
     EXPECT_EQ(parsed.error.substr(0, std::string(c.error).size()), c.error) << parsed.error;
+  }
+}
+
+// A name near one of the choices ends the message with it; an organ's full name is offered as
+// the label the tables show.
+TEST(CommandLineTest, DidYouMean) {
+  const struct {
+    std::vector<std::string> args;
+    const char* ending;  // empty: no suggestion
+  } cases[] = {
+      {{"coefficients", "Cs-137", "--organ", "thyriod"}, "; did you mean 'Thyroid'?"},
+      {{"coefficients", "Cs-137", "--organ", "red marow"}, "; did you mean 'R-Marrow' (red marrow)?"},
+      {{"coefficients", "Cs-137", "--organ", "heart"}, "; did you mean 'Ht-wall' (heart wall)?"},
+      {{"coefficients", "Cs-137", "--pathway", "imersion"}, "; did you mean 'Immersion'?"},
+      {{"coefficients", "Cs-137", "--age", "adlut"}, "; did you mean 'Adult'?"},
+      {{"coefficients", "Cs-137", "--organ", "elbow"}, ""},
+      {{"frobnicate"}, ""},
+      {{"show", "Cs-137", "--colour"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const std::string error = Parse(c.args).error;
+    const std::string ending = c.ending;
+    if (ending.empty()) {
+      EXPECT_EQ(error.find("did you mean"), std::string::npos) << error;
+    } else {
+      ASSERT_GE(error.size(), ending.size());
+      EXPECT_EQ(error.substr(error.size() - ending.size()), ending) << error;
+    }
   }
 }
 
@@ -148,6 +325,11 @@ TEST(CommandLineTest, PathwaysAgesAndOrgansByName) {
       {"B-Surface", 0, 0, 20},
       {"r marrow", 0, 0, 21},
       {"effective", 0, 0, 30},
+      {"red marrow", 0, 0, 21},  // organs by their full names as well
+      {"Thyroid", 0, 0, 12},
+      {"urinary bladder wall", 0, 0, 28},
+      {"Gall-Bladder Wall", 0, 0, 19},
+      {"lungs", 0, 0, 6},
       {"ET-region", 0, 0, 5},
       {"", 0, 0, 0},
       {"--", 0, 0, 0},

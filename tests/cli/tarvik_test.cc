@@ -38,15 +38,17 @@ TEST_F(TarvikTest, ExitStatusesAndWhereTheWordsGo) {
       {{"chain"}, 2, "tarvik: chain: a nuclide is needed\nTry 'tarvik chain --help'.\n"},
       {{"show", "Cs-137", "--format", "xml"},
        2,
-       "tarvik: --format is text, csv or json, not 'xml'\nTry 'tarvik show --help'.\n"},
+       "tarvik: --format is text, csv or json (or for chain dot or svg), not 'xml'\nTry 'tarvik show --help'.\n"},
       {{"show", "Cs-137", "Cs137x"},
        2,
-       "tarvik: 'Cs137x' is not a nuclide name (names look like Cs-137, cs137, Tc-99m)\n"},
+       "tarvik: 'Cs137x' is not a nuclide name (names look like Cs-137, cs137, Tc-99m)\n"
+       "tarvik: refused 1 of the 2 nuclides given (Cs137x), so nothing was written\n"},
       // Not found: every name that is missing is said, and nothing is written.
       {{"show", "Cs-137", "Cs-134", "Xx-1"},
        1,
        "tarvik: Cs-134 is not in the data set; the nearest of Cesium: Cs-137\n"
-       "tarvik: Xx-1: no element has the symbol Xx\n"},
+       "tarvik: Xx-1: no element has the symbol Xx\n"
+       "tarvik: refused 2 of the 3 nuclides given (Cs-134, Xx-1), so nothing was written\n"},
       {{"coefficients", "Co-61"}, 1, "tarvik: Co-61 is not in the data set; the nearest of Cobalt: Co-60\n"},
       {{"case", "Fe-55"}, 1, "tarvik: Fe-55 is not in the data set, which has no nuclides of Iron\n"},
       {{"list", "Xy"}, 1, "tarvik: 'Xy' is no element's symbol or name\n"},
@@ -78,8 +80,11 @@ TEST_F(TarvikTest, HelpAndVersionGoToTheOutput) {
       {{"--help"}, "Usage: tarvik COMMAND [OPTION]... ARGUMENT...\n"},
       {{"case", "--help"}, "Usage: tarvik case [--data DIR] NUCLIDE...\n"},
       {{"coefficients", "-h"}, "Usage: tarvik coefficients [OPTION]... NUCLIDE...\n"},
-      {{"chain", "--help"}, "Usage: tarvik chain [--time VALUE UNIT] [--format text|csv|json] NUCLIDE\n"},
-      {{"list", "--help"}, "Usage: tarvik list [--format text|csv|json] ELEMENT\n"},
+      {{"chain", "--help"}, "Usage: tarvik chain [OPTION]... NUCLIDE\n"},
+      {{"dose", "--help"},
+       "Usage: tarvik dose NUCLIDE... --pathway P --concentration VALUE UNIT [OPTION]...\n"},
+      {{"plot", "--help"}, "Usage: tarvik plot NUCLIDE --out FILE.svg|FILE.png [OPTION]...\n"},
+      {{"list", "--help"}, "Usage: tarvik list [OPTION]... ELEMENT\n       tarvik list --all [OPTION]...\n"},
       {{"show", "--help", "--data", "nowhere"}, "Usage: tarvik show [--format text|csv|json] NUCLIDE...\n"},
       {{"--version"}, "tarvik 4.2\n"},
   };

@@ -1,5 +1,6 @@
 #include "viewer/chain/chain_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "viewer/chain/chain_assembly.h"
@@ -8,6 +9,13 @@
 #include "viewer/chain/decay_chain.h"
 #include "viewer/text/number_text.h"
 
+namespace {
+
+// The notes the chain had before its solution added any: the assembly's and the member data's.
+std::size_t g_notes_before_solution = 0;
+
+}  // namespace
+
 ChainAnalysis AnalyseChain(std::string_view name, double seconds) {
   ClearBranchFractions();
   AssembleChain(name);
@@ -15,6 +23,12 @@ ChainAnalysis AnalyseChain(std::string_view name, double seconds) {
   if (DecayChain.Branched) order();
   SetDecayConstants();
   FindPredecessors();
+  g_notes_before_solution = DecayChain.Notes.size();
+  return SolveAnalysedChain(seconds);
+}
+
+ChainAnalysis SolveAnalysedChain(double seconds) {
+  DecayChain.Notes.resize(std::min(DecayChain.Notes.size(), g_notes_before_solution));
   SolveChain(seconds);
 
   const DecayChainRecord& chain = DecayChain;

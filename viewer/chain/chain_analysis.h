@@ -25,6 +25,12 @@ struct ChainAnalysis {
 // (viewer/text/faults.h). On return CurrentIndexRecord holds the index record read last.
 ChainAnalysis AnalyseChain(std::string_view name, double seconds);
 
+// The chain AnalyseChain built last, solved again at `seconds`: DecayChain's activity table, the
+// notes its solution adds and the truncation member are those of that time, as AnalyseChain
+// would have given them; the chain itself and the notes on its data stay. For a chain over many
+// times, without assembling it again for each.
+ChainAnalysis SolveAnalysedChain(double seconds);
+
 // Whether the daughter table shows a branching fraction: above 0, and never one that is not
 // finite (member data refuse those).
 bool IsShownFraction(double fraction);

@@ -95,7 +95,11 @@ void WriteChainReport(const ChainAnalysis& analysis, std::string_view when, Chai
   out.Line("");
 
   WriteDaughterTable(analysis, out);
+  WriteActivityTable(analysis, when, out);
+}
 
+void WriteActivityTable(const ChainAnalysis& analysis, std::string_view when, ChainReportOutput& out) {
+  const DecayChainRecord& chain = DecayChain;
   out.Colour(kYellow);
   const std::string activity_title = analysis.parent +
                                      ": Activity, Transformations, and Cumulative Energies " + "(MeV) at " +

@@ -47,3 +47,5 @@ class ChainReportOutput {
 // The report of the chain in DecayChain as `analysis` found it, from its title to its remark,
 // with `when` ("100y") closing the activity table's title.
 void WriteChainReport(const ChainAnalysis& analysis, std::string_view when, ChainReportOutput& out);
+// The second part of it alone: the activity table with its title, the notes and the remark.
+void WriteActivityTable(const ChainAnalysis& analysis, std::string_view when, ChainReportOutput& out);

@@ -1,0 +1,448 @@
+// `tarvik dose`: the dose rate at time t and the dose from 0 to t from a concentration of a
+// nuclide at time 0, its progeny grown in: the chain solved as the report solves it, each member's
+// activity and transformations times its coefficient for the pathway, age and organ.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/sample_data.h"
+#include "viewer/chain/chain_analysis.h"
+#include "viewer/chain/decay_chain.h"
+#include "viewer/data/coefficient_files.h"
+#include "viewer/data/data_path.h"
+#include "viewer/data/nuclide_index.h"
+#include "viewer/text/blanks.h"
+#include "viewer/text/format_mask.h"
+#include "viewer/text/number_text.h"
+
+namespace {
+
+constexpr double kSecondsPerHour = 3600;
+
+// A member's coefficient for one age and organ: the text as stored and its value, or none when
+// the member has no coefficient record.
+struct MemberCoefficient {
+  bool has_record = false;
+  std::string text;
+  double value = 0;
+};
+
+// Every member's coefficients for the pathway, by member, age and organ (as the request lists
+// them). Records that belong to another nuclide are said and taken as none.
+struct ChainCoefficients {
+  std::vector<std::vector<std::vector<MemberCoefficient>>> of;  // [member][age][organ]
+  bool troubled = false;
+};
+
+ChainCoefficients ReadChainCoefficients(const CommandContext& context, const CoefficientFileSet& files,
+                                        int pathway, const std::vector<int>& ages,
+                                        const std::vector<int>& organs) {
+  const DecayChainRecord& chain = DecayChain;
+  ChainCoefficients result;
+  result.of.resize(static_cast<std::size_t>(chain.MemberCount + 1));
+  for (int i = 1; i <= chain.MemberCount; ++i) {
+    auto& member = result.of[static_cast<std::size_t>(i)];
+    member.assign(ages.size(), std::vector<MemberCoefficient>(organs.size()));
+    if (IsFissionMember(chain.MemberName[i]) || chain.MemberMissing[i]) continue;
+    if (FindNuclideRecord(chain.MemberName[i]) == 0) continue;
+    const int n = ReadRecordNumber(CurrentIndexRecord.CoefficientRecord());
+    if (n <= 0) continue;
+    for (std::size_t a = 0; a < ages.size(); ++a) {
+      const CoefficientDataRecord record = files.Read(pathway, ages[a], n);
+      if (record.nuclide != chain.MemberName[i]) {
+        const std::string file = PlatformPath(CoefficientFilePath(pathway, ages[a]));
+        const std::string name = TrimmedName(chain.MemberName[i]);
+        context.messages.Say(Trim(record.nuclide).empty()
+                                 ? "no record " + std::to_string(n) + " in " + file + " for " + name +
+                                       "; it is taken as without a coefficient"
+                                 : "record " + std::to_string(n) + " of " + file + " is " +
+                                       std::string(Trim(record.nuclide)) + "'s, not " + name +
+                                       "'s; it is taken as without a coefficient");
+        result.troubled = true;
+        continue;
+      }
+      for (std::size_t k = 0; k < organs.size(); ++k) {
+        MemberCoefficient& c = member[a][k];
+        c.has_record = true;
+        c.text = record.coefficients[static_cast<std::size_t>(organs[k] - 1)];
+        c.value = static_cast<double>(ReadNumber(c.text));
+      }
+    }
+  }
+  return result;
+}
+
+// "830.5 nSv/h": four digits with the SI prefix that puts one to three of them before the point;
+// beyond the prefixes from yocto to exa, "1.007E-25 Sv/h".
+std::string WithPrefix(double value, const char* unit) {
+  static constexpr const char* kSymbols[] = {"y", "z", "a", "f", "p", "n", "u", "m",
+                                             "",  "k", "M", "G", "T", "P", "E"};
+  constexpr int kLowest = -8;  // the power of 1000 of kSymbols[0]
+  constexpr int kHighest = 6;
+  if (!std::isfinite(value)) return "-";
+  if (value == 0) return std::string("0 ") + unit;
+  int power = static_cast<int>(std::floor(std::log10(std::fabs(value)) / 3));
+  char text[64];
+  for (int attempt = 0; attempt < 2 && power >= kLowest && power <= kHighest; ++attempt) {
+    std::snprintf(text, sizeof text, "%#.4g", value / std::pow(10.0, 3 * power));
+    // Rounding may carry the digits to 1000, or log10 fall just short of a power: one prefix on.
+    const double shown = std::fabs(std::strtod(text, nullptr));
+    if (shown >= 1000) {
+      ++power;
+      continue;
+    }
+    if (shown < 1) {
+      --power;
+      continue;
+    }
+    return std::string(text) + " " + kSymbols[power - kLowest] + unit;
+  }
+  std::snprintf(text, sizeof text, "%.3E", value);
+  return std::string(text) + " " + unit;
+}
+
+constexpr std::size_t kTableWidth = 84;
+
+std::string Value(double v) { return FormatWithMask("##.###^^^^", static_cast<long double>(v)); }
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+struct DoseRow {
+  int member = 0;
+  double coefficient = 0;
+  bool has_coefficient = false;
+  std::string coefficient_text;
+  double activity = 0, transformations = 0;
+  double rate = 0, dose = 0;  // Sv/h and Sv
+};
+
+// One table: the members the chain was solved for at this time, with their contributions.
+std::vector<DoseRow> DoseRows(const ChainAnalysis& analysis, const ChainCoefficients& coefficients,
+                              std::size_t age, std::size_t organ, double concentration) {
+  const DecayChainRecord& chain = DecayChain;
+  std::vector<DoseRow> rows;
+  for (const int i : analysis.rows) {
+    if (i > chain.RowsSolved) break;
+    const MemberCoefficient& c = coefficients.of[static_cast<std::size_t>(i)][age][organ];
+    DoseRow row;
+    row.member = i;
+    row.has_coefficient = c.has_record;
+    row.coefficient = c.value;
+    row.coefficient_text = c.text;
+    row.activity = chain.Activity[i];
+    row.transformations = chain.Transformations[i];
+    if (c.has_record) {
+      row.rate = concentration * row.activity * c.value * kSecondsPerHour;
+      row.dose = concentration * row.transformations * c.value;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+const std::vector<std::string> kCsvColumns = {"nuclide",
+                                              "pathway",
+                                              "age",
+                                              "organ",
+                                              "concentration",
+                                              "concentration_unit",
+                                              "time",
+                                              "time_s",
+                                              "member",
+                                              "member_nuclide",
+                                              "half_life_s",
+                                              "coefficient_text",
+                                              "coefficient",
+                                              "coefficient_unit",
+                                              "activity",
+                                              "transformations",
+                                              "dose_rate",
+                                              "dose_rate_unit",
+                                              "dose",
+                                              "dose_unit",
+                                              "truncation_member"};
+
+std::string ConcentrationUnit(int pathway) { return pathway == 3 ? "Bq/m^2" : "Bq/m^3"; }
+
+void JsonNumber(std::string& out, double value) { AppendNumber(out, value, "null"); }
+
+class DoseWriter {
+ public:
+  DoseWriter(const CommandContext& context, int pathway, bool demonstration)
+      : context_(context),
+        request_(context.request),
+        pathway_(pathway),
+        demonstration_(demonstration),
+        rows_(context.out, OutputFormat::kCsv, kCsvColumns) {}
+
+  void Start() {
+    const Concentration& c = *request_.concentration;
+    switch (request_.format) {
+      case OutputFormat::kText:
+        if (demonstration_) context_.out.Line(std::string(" ") + kDemonstrationNote);
+        break;
+      case OutputFormat::kCsv:
+        // A CSV table has no place for it.
+        if (demonstration_) context_.messages.Say(kDemonstrationNote);
+        break;
+      default: {
+        std::string text = "{\n\"pathway\":";
+        AppendJsonString(text, PathwayName(pathway_));
+        text += ",\n\"concentration\":";
+        JsonNumber(text, c.value);
+        text += ",\n\"concentration_unit\":";
+        AppendJsonString(text, ConcentrationUnit(pathway_));
+        text += ",\n\"concentration_given\":";
+        AppendJsonString(text, c.text);
+        text += ",\n\"demonstration_coefficients\":";
+        text += demonstration_ ? "true" : "false";
+        text += ",\n\"note\":";
+        if (demonstration_) {
+          AppendJsonString(text, kDemonstrationNote);
+        } else {
+          text += "null";
+        }
+        text += ",\n\"results\":[";
+        context_.out.Write(text);
+      }
+    }
+  }
+
+  void Table(const std::string& parent, const GivenTime& time, int age, int organ,
+             const ChainAnalysis& analysis, const std::vector<DoseRow>& rows) {
+    double rate = 0, dose = 0;
+    for (const DoseRow& row : rows) {
+      rate += row.rate;
+      dose += row.dose;
+    }
+    switch (request_.format) {
+      case OutputFormat::kText: Text(parent, time, age, organ, analysis, rows, rate, dose); break;
+      case OutputFormat::kCsv: Csv(parent, time, age, organ, analysis, rows, rate, dose); break;
+      default: Json(parent, time, age, organ, analysis, rows, rate, dose);
+    }
+  }
+
+  void Finish(const std::vector<std::string>& notes) {
+    switch (request_.format) {
+      case OutputFormat::kText: break;
+      case OutputFormat::kCsv:
+        rows_.Finish();
+        for (const std::string& note : notes) context_.messages.Say(std::string(Trim(note)));
+        break;
+      default: {
+        std::string text = results_ == 0 ? "],\n\"notes\":[" : "\n],\n\"notes\":[";
+        for (std::size_t k = 0; k < notes.size(); ++k) {
+          text += k == 0 ? "\n" : ",\n";
+          AppendJsonString(text, Trim(notes[k]));
+        }
+        text += notes.empty() ? "],\n\"units\":{" : "\n],\n\"units\":{";
+        text += "\"concentration\":";
+        AppendJsonString(text, ConcentrationUnit(pathway_));
+        text += ",\"coefficient\":";
+        AppendJsonString(text, PathwayUnit(pathway_));
+        text +=
+            ",\"time_s\":\"s\",\"half_life_s\":\"s\",\"activity\":\"Bq/Bq\",\"transformations\":\"s\","
+            "\"dose_rate\":\"Sv/h\",\"dose\":\"Sv\"}\n}\n";
+        context_.out.Write(text);
+      }
+    }
+  }
+
+ private:
+  void Text(const std::string& parent, const GivenTime& time, int age, int organ,
+            const ChainAnalysis& analysis, const std::vector<DoseRow>& rows, double rate, double dose) {
+    const DecayChainRecord& chain = DecayChain;
+    Output& out = context_.out;
+    const Concentration& c = *request_.concentration;
+    out.Line("");
+    out.Line(" " + parent + ": " + c.text + " (" + Value(c.value).substr(1) + " " +
+             ConcentrationUnit(pathway_) + ") at time 0, " + std::string(PathwayName(pathway_)));
+    out.Line(" " + std::string(AgeGroupName(age)) + ", " + std::string(Trim(OrganLabel(organ))) +
+             ": dose rate at " + time.text + " and dose from 0 to " + time.text);
+    out.Line("");
+    // The columns, as the rows below lay them out: member and name to 12, half-life to 22, the
+    // coefficient text from 25, A(t)/Ao and nt/Ao from 35 in the report's masks, then the rate
+    // and the dose right-aligned in 15 and 14.
+    std::string units(22, ' ');
+    units += PathwayUnit(pathway_);
+    std::string header = "    Nuclide     T1/2    Coefficient   A(t)/Ao   nt/Ao(s)";
+    header += RightAligned("Dose rate", 15) + RightAligned("Dose", 14);
+    out.Line(header);
+    out.Line(units);
+    const std::string rule = " " + std::string(kTableWidth - 1, '-');
+    out.Line(rule);
+    const bool cut = analysis.truncation_member > 0 && analysis.truncation_member < chain.MemberCount;
+    for (const DoseRow& row : rows) {
+      const int i = row.member;
+      std::string line = FormatWithMask(" ##", i);
+      if (cut && i == analysis.truncation_member) line[0] = '*';
+      line += " " + chain.MemberName[i] + " " + chain.MemberHalfLife[i] + chain.MemberUnit[i];
+      line += "   " +
+              (row.has_coefficient ? FormatWithMask("\\       \\ ", row.coefficient_text) : "no record ");
+      line += Value(row.activity) + Value(row.transformations);
+      line += RightAligned(WithPrefix(row.rate, "Sv/h"), 15) + RightAligned(WithPrefix(row.dose, "Sv"), 14);
+      out.Line(line);
+    }
+    out.Line(rule);
+    out.Line(std::string("    Total") + std::string(46, ' ') + RightAligned(WithPrefix(rate, "Sv/h"), 15) +
+             RightAligned(WithPrefix(dose, "Sv"), 14));
+    for (const DoseRow& row : rows) {
+      if (!row.has_coefficient)
+        out.Line(" " + TrimmedName(chain.MemberName[row.member]) +
+                 " has no coefficient record; it adds nothing.");
+    }
+    for (const std::string& note : chain.Notes) out.Line(note);
+    if (!analysis.remark.empty()) out.Line(analysis.remark + (cut ? " (marked *)" : ""));
+  }
+
+  void Csv(const std::string& parent, const GivenTime& time, int age, int organ,
+           const ChainAnalysis& analysis, const std::vector<DoseRow>& rows, double rate, double dose) {
+    const DecayChainRecord& chain = DecayChain;
+    const RowWriter::Prepared where = rows_.Prepare(
+        0, {parent, PathwayName(pathway_), AgeGroupName(age), Trim(OrganLabel(organ))});
+    const std::string truncation = analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member)
+                                                                  : std::string();
+    auto start = [&] {
+      rows_.Append(where).Number(request_.concentration->value).Text(ConcentrationUnit(pathway_));
+      rows_.Text(time.text).Number(time.seconds);
+    };
+    for (const DoseRow& row : rows) {
+      start();
+      rows_.Integer(row.member).Text(TrimmedName(chain.MemberName[row.member]));
+      const std::optional<double> half_life = HalfLifeSeconds(chain.MemberHalfLife[row.member],
+                                                              chain.MemberUnit[row.member]);
+      if (half_life) {
+        rows_.Number(*half_life);
+      } else {
+        rows_.Text("");
+      }
+      if (row.has_coefficient) {
+        rows_.Text(Trim(row.coefficient_text)).Number(row.coefficient);
+      } else {
+        rows_.Text("").Text("");
+      }
+      rows_.Text(PathwayUnit(pathway_)).Number(row.activity).Number(row.transformations);
+      rows_.Number(row.rate).Text("Sv/h").Number(row.dose).Text("Sv").Text(truncation).EndRow();
+    }
+    start();
+    rows_.Text("").Text("total").Text("").Text("").Text("").Text("").Text("").Text("");
+    rows_.Number(rate).Text("Sv/h").Number(dose).Text("Sv").Text(truncation).EndRow();
+  }
+
+  void Json(const std::string& parent, const GivenTime& time, int age, int organ,
+            const ChainAnalysis& analysis, const std::vector<DoseRow>& rows, double rate, double dose) {
+    const DecayChainRecord& chain = DecayChain;
+    std::string text = results_++ == 0 ? "\n{\"nuclide\":" : ",\n{\"nuclide\":";
+    AppendJsonString(text, parent);
+    text += ",\"time\":";
+    AppendJsonString(text, time.text);
+    text += ",\"time_s\":";
+    JsonNumber(text, time.seconds);
+    text += ",\"age\":";
+    AppendJsonString(text, AgeGroupName(age));
+    text += ",\"organ\":";
+    AppendJsonString(text, Trim(OrganLabel(organ)));
+    text += ",\"members\":[";
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const DoseRow& row = rows[k];
+      text += k == 0 ? "\n {\"member\":" : ",\n {\"member\":";
+      text += std::to_string(row.member) + ",\"nuclide\":";
+      AppendJsonString(text, TrimmedName(chain.MemberName[row.member]));
+      text += ",\"half_life_s\":";
+      const std::optional<double> half_life = HalfLifeSeconds(chain.MemberHalfLife[row.member],
+                                                              chain.MemberUnit[row.member]);
+      if (half_life) {
+        JsonNumber(text, *half_life);
+      } else {
+        text += "null";
+      }
+      text += ",\"coefficient_text\":";
+      if (row.has_coefficient) {
+        AppendJsonString(text, Trim(row.coefficient_text));
+        text += ",\"coefficient\":";
+        JsonNumber(text, row.coefficient);
+      } else {
+        text += "null,\"coefficient\":null";
+      }
+      text += ",\"activity\":";
+      JsonNumber(text, row.activity);
+      text += ",\"transformations\":";
+      JsonNumber(text, row.transformations);
+      text += ",\"dose_rate\":";
+      JsonNumber(text, row.rate);
+      text += ",\"dose\":";
+      JsonNumber(text, row.dose);
+      text += '}';
+    }
+    text += "],\n \"total\":{\"dose_rate\":";
+    JsonNumber(text, rate);
+    text += ",\"dose\":";
+    JsonNumber(text, dose);
+    text += "},\"truncated_at_member\":";
+    text += analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member) : "null";
+    text += ",\"remark\":";
+    if (analysis.remark.empty()) {
+      text += "null";
+    } else {
+      AppendJsonString(text, Trim(analysis.remark));
+    }
+    text += '}';
+    context_.out.Write(text);
+  }
+
+  const CommandContext& context_;
+  const Request& request_;
+  int pathway_;
+  bool demonstration_;
+  RowWriter rows_;
+  int results_ = 0;
+};
+
+}  // namespace
+
+int RunDoseCommand(const CommandContext& context) {
+  const ResolvedNuclides nuclides = ResolveNuclides(context);
+  if (nuclides.status != kExitDone) return nuclides.status;
+  CoefficientFileSet files;
+  if (!OpenCoefficientFiles(files, context.messages)) return kExitDataOrOutput;
+
+  const Request& request = context.request;
+  const int pathway = request.pathways.front();
+  const std::vector<int> ages = request.ages.empty() ? std::vector<int>{6} : request.ages;
+  const std::vector<int> organs = request.organs.empty() ? std::vector<int>{kEffectiveOrgan} : request.organs;
+  const std::vector<GivenTime> times = RequestedTimes(request);
+  const double concentration = request.concentration->value;
+
+  DoseWriter writer(context, pathway, PathwayHasSampleCoefficients(pathway));
+  writer.Start();
+  bool troubled = false;
+  std::vector<std::string> notes;
+  for (const std::string& key : nuclides.keys) {
+    ChainAnalysis analysis = AnalyseChain(key, times.front().seconds);
+    troubled = context.faults.Tell(context.messages) > 0 || troubled;
+    const ChainCoefficients coefficients = ReadChainCoefficients(context, files, pathway, ages, organs);
+    troubled = troubled || coefficients.troubled;
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      if (k > 0) analysis = SolveAnalysedChain(times[k].seconds);
+      for (std::size_t a = 0; a < ages.size(); ++a) {
+        for (std::size_t o = 0; o < organs.size(); ++o) {
+          writer.Table(analysis.parent, times[k], ages[a], organs[o], analysis,
+                       DoseRows(analysis, coefficients, a, o, concentration));
+        }
+      }
+      for (const std::string& note : DecayChain.Notes) {
+        const std::string line = " " + analysis.parent + ": " + std::string(Trim(note));
+        if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(line);
+      }
+    }
+  }
+  writer.Finish(notes);
+  return troubled ? kExitDataOrOutput : kExitDone;
+}

@@ -1,0 +1,142 @@
+// `tarvik plot`: the chain's activities over time as a picture.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/chain_plot.h"
+#include "cli/commands.h"
+#include "viewer/chain/chain_analysis.h"
+#include "viewer/chain/chain_solution.h"
+#include "viewer/chain/decay_chain.h"
+#include "viewer/data/nuclide_names.h"
+#include "viewer/text/blanks.h"
+
+namespace {
+
+constexpr int kDefaultPlotSteps = 200;
+constexpr double kSecondsPerYear = 31556952;
+
+std::optional<PlotFormat> FormatOfName(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  std::string end = path.substr(dot + 1);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (end == "svg") return PlotFormat::kSvg;
+  if (end == "png") return PlotFormat::kPng;
+  return std::nullopt;
+}
+
+// The default time axis: from a tenth of the shortest half-life to ten times the longest, in
+// whole decades, from 1 s at the latest and to 1000 years at the earliest, so that the report
+// time is always on it.
+TimeRange DefaultRange(const std::vector<int>& members) {
+  double shortest = 1, longest = 1000 * kSecondsPerYear;
+  for (const int i : members) {
+    const std::optional<double> half_life = HalfLifeSeconds(DecayChain.MemberHalfLife[i],
+                                                            DecayChain.MemberUnit[i]);
+    if (!half_life) continue;
+    shortest = std::min(shortest, *half_life / 10);
+    longest = std::max(longest, *half_life * 10);
+  }
+  auto decade = [](double seconds, bool up) {
+    const double exponent = up ? std::ceil(std::log10(seconds)) : std::floor(std::log10(seconds));
+    const double value = std::pow(10.0, exponent);
+    char text[32];
+    std::snprintf(text, sizeof text, "1e%d s", static_cast<int>(exponent));
+    return GivenTime{value, text};
+  };
+  TimeRange range;
+  range.from = decade(std::max(shortest, 1e-30), false);
+  range.to = decade(std::min(longest, 1e35), true);
+  range.log = true;
+  return range;
+}
+
+// The members asked for by --members, by name or by number; all but the fission member without
+// it. False with the message said when one is no member of the chain.
+bool ChosenMembers(const CommandContext& context, const ChainAnalysis& analysis, std::vector<int>* chosen) {
+  const DecayChainRecord& chain = DecayChain;
+  if (context.request.members.empty()) {
+    *chosen = analysis.rows;
+    return true;
+  }
+  for (const std::string& asked : context.request.members) {
+    int member = 0;
+    const char* end = asked.data() + asked.size();
+    if (auto [after, error] = std::from_chars(asked.data(), end, member);
+        error == std::errc() && after == end) {
+      if (std::find(analysis.rows.begin(), analysis.rows.end(), member) == analysis.rows.end()) member = 0;
+    } else {
+      member = 0;
+      const std::optional<TypedNuclide> typed = ReadTypedNuclide(asked);
+      for (const int i : analysis.rows) {
+        if (typed && !typed->key.empty() && chain.MemberName[i] == typed->key) member = i;
+      }
+    }
+    if (member == 0) {
+      std::string names;
+      for (const int i : analysis.rows)
+        names += (names.empty() ? "" : ", ") + TrimmedName(chain.MemberName[i]);
+      context.messages.Say("--members: '" + asked + "' is no member of " + analysis.parent + "'s chain (" +
+                           names + "; or their numbers 1 to " + std::to_string(chain.MemberCount) + ")");
+      return false;
+    }
+    if (std::find(chosen->begin(), chosen->end(), member) == chosen->end()) chosen->push_back(member);
+  }
+  std::sort(chosen->begin(), chosen->end());
+  return true;
+}
+
+}  // namespace
+
+int RunPlotCommand(const CommandContext& context) {
+  const Request& request = context.request;
+  const std::optional<PlotFormat> format = FormatOfName(request.out_path);
+  if (!format) {
+    context.messages.Say("--out names the picture: a name ending in .svg or .png, not '" + request.out_path +
+                         "'");
+    return kExitUsage;
+  }
+  const ResolvedNuclides nuclides = ResolveNuclides(context);
+  if (nuclides.status != kExitDone) return nuclides.status;
+
+  ChainAnalysis analysis = AnalyseChain(nuclides.keys.front(), kReportTime);
+  const bool troubled = context.faults.Tell(context.messages) > 0;
+  std::vector<int> members;
+  if (!ChosenMembers(context, analysis, &members)) return kExitUsage;
+
+  TimeRange range = request.range.from ? request.range : DefaultRange(analysis.rows);
+  range.log = true;
+  range.steps = request.range.steps;
+  const std::vector<GivenTime> times = RangeTimes(range, kDefaultPlotSteps);
+
+  const DecayChainRecord& chain = DecayChain;
+  ChainPlot plot;
+  plot.title = "Decay chain of " + analysis.parent;
+  plot.mark_time = kReportTime;
+  plot.mark_label = "100 y";
+  for (const int i : members) {
+    const std::string half_life = HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]);
+    plot.members.push_back(
+        {TrimmedName(chain.MemberName[i]) + (half_life.empty() ? "" : "  " + half_life), {}});
+  }
+  for (const GivenTime& time : times) {
+    analysis = SolveAnalysedChain(time.seconds);
+    plot.times.push_back(time.seconds);
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      const int i = members[k];
+      plot.members[k].activity.push_back(i <= chain.RowsSolved ? chain.Activity[i] : 0.0);
+    }
+  }
+  for (const std::string& note : chain.Notes) context.messages.Say(std::string(Trim(note)));
+
+  std::string error;
+  if (!WriteChainPlot(plot, *format, request.out_path, &error)) {
+    context.messages.Say("can't write the picture: " + error);
+    return kExitDataOrOutput;
+  }
+  return troubled ? kExitDataOrOutput : kExitDone;
+}

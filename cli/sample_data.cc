@@ -1,0 +1,51 @@
+#include "cli/sample_data.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <string>
+
+#include "viewer/data/coefficient_files.h"
+#include "viewer/data/data_path.h"
+
+namespace {
+
+// Size and CRC-32 of the file at `path`; false when it can not be read whole.
+bool Fingerprint(const std::string& path, std::uint64_t* size, std::uint32_t* crc) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  uLong sum = crc32(0L, Z_NULL, 0);
+  std::uint64_t total = 0;
+  char buffer[1 << 16];
+  bool good = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) good = false;
+    if (n <= 0) break;
+    sum = crc32(sum, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
+    total += static_cast<std::uint64_t>(n);
+  }
+  ::close(fd);
+  *size = total;
+  *crc = static_cast<std::uint32_t>(sum);
+  return good;
+}
+
+}  // namespace
+
+bool PathwayHasSampleCoefficients(int pathway) {
+  if (pathway < 1 || pathway > kPathwayCount) return false;
+  for (int age = 1; age <= kAgeGroupCount; ++age) {
+    const SampleFileFingerprint& expected =
+        kSampleCoefficientFiles[(pathway - 1) * kAgeGroupCount + (age - 1)];
+    const std::string path = ResolveDataPath(CoefficientFilePath(pathway, age));
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    if (path.empty() || !Fingerprint(path, &size, &crc)) return false;
+    if (size != expected.size || crc != expected.crc) return false;
+  }
+  return true;
+}

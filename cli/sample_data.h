@@ -1,0 +1,25 @@
+// Whether the data set in use is the bundled sample data set, whose coefficients are
+// demonstration values from a simple model and not published ones. Told by the files' contents:
+// their sizes and CRC-32s against those of the sample set this program was built with.
+#pragma once
+
+#include <cstdint>
+
+struct SampleFileFingerprint {
+  const char* path;  // as CoefficientFilePath names it
+  std::uint64_t size;
+  std::uint32_t crc;
+};
+
+// The 42 coefficient files of the sample set, in the order of pathways and then ages (generated
+// at build time from the sample set made by that build).
+extern const SampleFileFingerprint kSampleCoefficientFiles[42];
+
+// True when each of the six coefficient files of `pathway` in the working directory's data
+// folder is, byte for byte by size and CRC-32, the sample set's.
+bool PathwayHasSampleCoefficients(int pathway);
+
+// The line that says so.
+inline constexpr const char* kDemonstrationNote =
+    "These are demonstration coefficients of the bundled sample data set, computed by a simple model: "
+    "they are no published coefficients and must not be used for a dose assessment.";
