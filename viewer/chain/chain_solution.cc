@@ -1,12 +1,17 @@
 #include "viewer/chain/chain_solution.h"
 
 #include <algorithm>
+#include <exception>
 #include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "viewer/chain/decay_chain.h"
@@ -37,9 +42,71 @@ constexpr long long kMostPaths = 4096;
 // What the sum over paths has spent, in steps of about a nanosecond's worth (a factor of a
 // Bateman coefficient counts 6, a term of a series one per node and 6 besides, a path 15 per
 // member), and what it may spend.
+// The series of ClusterSeries worked out so far while solving one chain at one time, by their
+// nodes (the bytes of their values). The starts of a chain's paths share most of their nodes, so
+// the same block of nodes comes back many times; its series is the same each time, to the bit.
+class KnownSeries {
+ public:
+  // The key of the nodes z[i..j]: their significant bytes, one after the other.
+  static std::string Key(const std::vector<long double>& z, int i, int j) {
+    std::string key(static_cast<std::size_t>(j - i + 1) * kBytes, '\0');
+    for (int l = i; l <= j; ++l)
+      std::memcpy(key.data() + static_cast<std::size_t>(l - i) * kBytes, &z[static_cast<std::size_t>(l)],
+                  kBytes);
+    return key;
+  }
+  const long double* Find(const std::string& key) const {
+    const auto found = known_.find(key);
+    return found == known_.end() ? nullptr : &found->second;
+  }
+  void Keep(std::string key, long double value) { known_.emplace(std::move(key), value); }
+
+ private:
+  // x86's long double holds its value in 10 bytes and pads them to 16 with bytes of no meaning.
+  static constexpr std::size_t kBytes = std::min<std::size_t>(sizeof(long double),
+                                                              LDBL_MANT_DIG == 64 ? 10 : 16);
+  std::unordered_map<std::string, long double> known_;
+};
+
+// The coefficients of the Bateman sums of a chain's paths, which do not depend on the time:
+// met while the chain is solved at one time, and taken as they stand at every later time. By
+// member, path (in the order the sum over paths goes through them) and start.
+class KnownWeights {
+ public:
+  static std::uint64_t Key(int q, long long path, std::size_t start) {
+    return (static_cast<std::uint64_t>(q) << 56) | (static_cast<std::uint64_t>(path) << 8) | start;
+  }
+  const std::vector<long double>* Find(std::uint64_t key) const {
+    const auto found = known_.find(key);
+    return found == known_.end() ? nullptr : &found->second;
+  }
+  // Keeps them while what is kept stays within reason; false once it would not.
+  bool Keep(std::uint64_t key, std::vector<long double> weights) {
+    if (kept_ + weights.size() > kMostKept) return false;
+    kept_ += weights.size();
+    known_.emplace(key, std::move(weights));
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 1 << 20;
+  std::unordered_map<std::uint64_t, std::vector<long double>> known_;
+  std::size_t kept_ = 0;
+};
+
+// Where the sum over paths stands: the member and path being summed, and the weights known.
+struct PathPlace {
+  int member = 0;
+  long long path = 0;
+  const KnownWeights* known = nullptr;  // to take weights from
+  KnownWeights* keep = nullptr;         // to keep the weights worked out in
+};
+
 struct Work {
   long long spent = 0;
   long long allowed = LLONG_MAX;
+  KnownSeries* series = nullptr;  // none: every series is worked out
+  PathPlace place;
   bool Over() const { return spent > allowed; }
 };
 
@@ -47,6 +114,9 @@ struct Running {
   double alpha = 0, electron = 0, photon = 0;
 };
 Running g_sums;
+
+// The most threads SolveChainAhead solves on at once.
+constexpr unsigned kMostSolvers = 8;
 
 // Degrees of the series below worked out at a time.
 constexpr int kSeriesChunk = 16;
@@ -119,7 +189,8 @@ long double ClusterSeries(const std::vector<long double>& z, int i, int j, long 
   factorial *= r;
   std::array<long double, kSeriesChunk + 1> h{};
   for (int done = 0; done < kSeriesTerms;) {
-    const int length = std::min(kSeriesChunk, kSeriesTerms - done);
+    // Most series end within a few terms: a shorter first chunk, and the sum is the same.
+    const int length = std::min(done == 0 ? kSeriesChunk / 2 : kSeriesChunk, kSeriesTerms - done);
     std::fill(h.begin(), h.end(), 0.0L);
     AddNodes(h, y.data(), last.data(), count, length);
     work.spent += static_cast<long long>(count + 6) * length;
@@ -144,32 +215,84 @@ long double UnflooredExp(long double z) { return z < 11400 ? std::exp(-z) : 0.0L
 // kClusterWidth come from the recurrence (H[i..j-1] - H[i+1..j]) / (z_j - z_i): across such a
 // width e^-z falls by a factor of thousands, so the two parts cancel little. Narrower blocks,
 // where they would, come from ClusterSeries.
-long double ExpDividedDifference(std::vector<long double> z, Work& work) {
-  std::sort(z.begin(), z.end());
-  const int n = static_cast<int>(z.size());
-  work.spent += 100 + n * n + 10 * n;
-  std::vector<long double> memo(static_cast<std::size_t>(n * n), -1.0L);
-  std::vector<long double> exp_node(static_cast<std::size_t>(n), -1.0L);  // e^-z, once a node
-  auto block = [&](auto&& self, int i, int j) -> long double {
+//
+// Of() is the divided difference over the nodes given, WithZero() over them and one node more
+// at 0, which a start's transformations need beside its activity. The nodes are kept sorted
+// behind that 0, so that every block of the one is a block of the other: a block's value
+// depends on its nodes alone, and each is worked out once for both.
+class ExpDifferences {
+ public:
+  ExpDifferences(std::span<const long double> nodes, Work& work) : work_(work) {
+    z_.clear();
+    z_.push_back(0);
+    z_.insert(z_.end(), nodes.begin(), nodes.end());
+    std::sort(z_.begin() + 1, z_.end());
+    n_ = static_cast<int>(z_.size());
+    memo_.assign(static_cast<std::size_t>(n_ * n_), -1.0L);
+    exp_node_.assign(static_cast<std::size_t>(n_), -1.0L);
+  }
+  ExpDifferences(const ExpDifferences&) = delete;
+  ExpDifferences& operator=(const ExpDifferences&) = delete;
+
+  long double Of() { return Over(1); }
+  long double WithZero() { return Over(0); }
+
+ private:
+  long double Z(int i) const { return z_[static_cast<std::size_t>(i)]; }
+  long double& Memo(int i, int j) { return memo_[static_cast<std::size_t>(i * n_ + j)]; }
+
+  // The block from `first` to the last node.
+  long double Over(int first) {
+    const int count = n_ - first;
+    work_.spent += 100 + count * count + 10 * count;
+    return Block(first, n_ - 1);
+  }
+
+  long double Block(int i, int j) {
     // Past what may be spent the result is thrown away: stop at once.
-    if (work.Over()) return 0.0L;
-    long double& value = memo[static_cast<std::size_t>(i * n + j)];
+    if (work_.Over()) return 0.0L;
+    long double& value = Memo(i, j);
     if (value >= 0) return value;
-    work.spent += 8;
-    const long double width = z[static_cast<std::size_t>(j)] - z[static_cast<std::size_t>(i)];
+    work_.spent += 8;
+    const long double width = Z(j) - Z(i);
     if (width <= kClusterWidth) {
-      long double& top = exp_node[static_cast<std::size_t>(j)];
-      if (top < 0) top = UnflooredExp(z[static_cast<std::size_t>(j)]);
-      value = ClusterSeries(z, i, j, top, work);
+      value = Cluster(i, j);
     } else {
-      value = (self(self, i, j - 1) - self(self, i + 1, j)) / width;
+      const long double below = Block(i, j - 1);
+      value = (below - Block(i + 1, j)) / width;
       // The exact value is positive; only rounding at the bottom of the range can tip it below 0.
       value = std::max(value, 0.0L);
     }
     return value;
-  };
-  return block(block, 0, n - 1);
-}
+  }
+
+  long double Cluster(int i, int j) {
+    std::string key;
+    if (work_.series != nullptr) {
+      key = KnownSeries::Key(z_, i, j);
+      if (const long double* known = work_.series->Find(key)) {
+        work_.spent += 2 * (j - i + 1);
+        return *known;
+      }
+    }
+    long double& top = exp_node_[static_cast<std::size_t>(j)];
+    if (top < 0) top = UnflooredExp(Z(j));
+    const long double value = ClusterSeries(z_, i, j, top, work_);
+    // A value worked out past what may be spent is thrown away, and is not kept either.
+    if (work_.series != nullptr && !work_.Over()) work_.series->Keep(std::move(key), value);
+    return value;
+  }
+
+  Work& work_;
+  int n_ = 0;
+  // One set of nodes at a time on a thread: the room is kept from one to the next.
+  static thread_local std::vector<long double> z_;         // 0, then the nodes in ascending order
+  static thread_local std::vector<long double> memo_;      // block (i, j) at i * n_ + j; -1 until known
+  static thread_local std::vector<long double> exp_node_;  // e^-z, once a node
+};
+thread_local std::vector<long double> ExpDifferences::z_;
+thread_local std::vector<long double> ExpDifferences::memo_;
+thread_local std::vector<long double> ExpDifferences::exp_node_;
 
 // The start i of a path by its Bateman sum, term by term. `trusted_*` says whether the rounding
 // bound of each of the two results stays within kTrustedPart of it.
@@ -194,10 +317,19 @@ StartSums BatemanSums(std::span<const long double> c, std::span<const long doubl
   long double positive_transformations = 0, negative_transformations = 0;
   long double bound_activity = 0, bound_transformations = 0;
   bool finite = true;
+  const std::uint64_t key = KnownWeights::Key(work.place.member, work.place.path, i);
+  const std::vector<long double>* known = work.place.known != nullptr ? work.place.known->Find(key) : nullptr;
+  std::vector<long double> worked_out;
   for (std::size_t j = i; j < m; ++j) {
-    long double w = (lambda[m - 1] / c[m - 1]) * c[j] / lambda[i];
-    for (std::size_t k = i; k < m; ++k) {
-      if (k != j) w = w * c[k] / (lambda[k] - lambda[j]);
+    long double w;
+    if (known != nullptr) {
+      w = (*known)[j - i];
+    } else {
+      w = (lambda[m - 1] / c[m - 1]) * c[j] / lambda[i];
+      for (std::size_t k = i; k < m; ++k) {
+        if (k != j) w = w * c[k] / (lambda[k] - lambda[j]);
+      }
+      if (work.place.keep != nullptr) worked_out.push_back(w);
     }
     const long double x = lambda[j] * t;
     const long double e = terms.exp[j];
@@ -220,6 +352,8 @@ StartSums BatemanSums(std::span<const long double> c, std::span<const long doubl
     bound_transformations += std::fabs(w) * integral * (part + kRounding);
   }
   work.spent += static_cast<long long>(6 * (m - i) * (m - i) + 10 * (m - i));
+  if (known == nullptr && work.place.keep != nullptr && !work.place.keep->Keep(key, std::move(worked_out)))
+    work.place.keep = nullptr;
   StartSums sums;
   sums.activity = positive_activity - negative_activity;
   sums.transformations = positive_transformations - negative_transformations;
@@ -269,27 +403,31 @@ DecayResult BatemanPathCounted(std::span<const double> a, std::span<const long d
     // Otherwise the same start as a divided difference:
     //   A = (c_i / lambda_i) * prod over k > i of (c_k t) * H(lambda_i t, ..., lambda_m t)
     //   N = that prefactor * t * H(0, lambda_i t, ..., lambda_m t)
-    // with H of ExpDividedDifference, the Bateman function at the scaled time 1.
+    // with H of ExpDifferences, the Bateman function at the scaled time 1.
     auto prefactor = [&] {
       long double p = c[i] / lambda[i];
       for (std::size_t k = i + 1; k < m; ++k) p *= c[k] * t;
       return p;
     };
-    std::vector<long double> nodes;
-    for (std::size_t k = i; k < m; ++k) nodes.push_back(lambda[k] * t);
+    std::array<long double, kMaxMembers> node_values;
+    for (std::size_t k = i; k < m; ++k) node_values[k - i] = lambda[k] * t;
+    std::optional<ExpDifferences> differences;
+    auto nodes = [&]() -> ExpDifferences& {
+      if (!differences) differences.emplace(std::span<const long double>(node_values.data(), m - i), work);
+      return *differences;
+    };
 
     if (all_floored) {
       // Nothing to add.
     } else if (sums.trusted_activity) {
       if (sums.activity > 0) activity += sums.activity * share;
     } else {
-      activity += share * prefactor() * ExpDividedDifference(nodes, work);
+      activity += share * prefactor() * nodes().Of();
     }
     if (sums.trusted_transformations) {
       if (sums.transformations > 0) transformations += sums.transformations * share;
     } else {
-      nodes.push_back(0);
-      transformations += share * prefactor() * t * ExpDividedDifference(nodes, work);
+      transformations += share * prefactor() * t * nodes().WithZero();
     }
   }
   return {static_cast<double>(activity), static_cast<double>(transformations)};
@@ -304,7 +442,9 @@ std::optional<DecayResult> SumOverPaths(int q, double t, const MemberArray<long 
   std::vector<int> ChainPath;  // top first, q last
   std::vector<double> a;
   std::vector<long double> c, lambda, exps, integrals;
-  for (;;) {
+  work.place.member = q;
+  work.place.path = 0;
+  for (;; ++work.place.path) {
     ChainPath.clear();
     for (int member = q;;) {
       ChainPath.push_back(member);
@@ -527,7 +667,12 @@ struct SolvedChain {
 };
 SolvedChain g_solved;
 
-void SolveWholeChain(ChainInputs inputs) {
+// The solution of DecayChain at inputs.time, member by member (1..count), with the weights of
+// its Bateman sums taken from `known` where it has them and kept in `keep` where it is given.
+// Reads DecayChain and `known` and writes nothing else shared, so that several times can be
+// solved at once.
+std::vector<DecayResult> WholeChainResults(const ChainInputs& inputs, const KnownWeights* known,
+                                           KnownWeights* keep) {
   const int n = inputs.count;
   const double t = inputs.time;
   std::vector<DecayResult> results(static_cast<std::size_t>(n + 1));
@@ -541,8 +686,12 @@ void SolveWholeChain(ChainInputs inputs) {
     member_exp[q] = GuardedExp(-lambda * time);
     member_integral[q] = DecayIntegral(lambda, time);
   }
+  KnownSeries series;
   Work work;
   work.allowed = kPathWorkBudget;
+  work.series = &series;
+  work.place.known = known;
+  work.place.keep = keep;
   bool any_by_matrix = false;
   for (int q = 1; q <= n; ++q) {
     const auto qu = static_cast<std::size_t>(q);
@@ -567,8 +716,46 @@ void SolveWholeChain(ChainInputs inputs) {
         results[static_cast<std::size_t>(q)] = matrix[static_cast<std::size_t>(q)];
     }
   }
+  return results;
+}
+
+// Solutions worked out ahead by SolveChainAhead, for the times it was given.
+std::vector<SolvedChain> g_ahead;
+
+// The weights of the chain solved last, and that chain's inputs but the time.
+KnownWeights g_weights;
+ChainInputs g_weights_chain;
+bool g_weights_valid = false;
+
+ChainInputs Timeless(ChainInputs inputs) {
+  inputs.time = 0;
+  return inputs;
+}
+
+// The weights known for the chain of `inputs`: none when the last chain solved was another.
+const KnownWeights* WeightsFor(const ChainInputs& inputs) {
+  return g_weights_valid && Timeless(inputs) == g_weights_chain ? &g_weights : nullptr;
+}
+
+void SolveWholeChain(ChainInputs inputs) {
+  for (SolvedChain& ahead : g_ahead) {
+    if (ahead.valid && ahead.inputs == inputs) {
+      g_solved = std::move(ahead);
+      ahead.valid = false;
+      return;
+    }
+  }
+  const KnownWeights* known = WeightsFor(inputs);
+  KnownWeights* keep = nullptr;
+  if (known == nullptr) {
+    // Another chain: its weights are kept as this solution works them out.
+    g_weights = KnownWeights();
+    g_weights_chain = Timeless(inputs);
+    g_weights_valid = true;
+    keep = &g_weights;
+  }
+  g_solved.results = WholeChainResults(inputs, known, keep);
   g_solved.inputs = std::move(inputs);
-  g_solved.results = std::move(results);
   g_solved.valid = true;
 }
 
@@ -601,6 +788,34 @@ DecayResult SolveMember(int q, double t) {
   ChainInputs inputs = CurrentInputs(t);
   if (!g_solved.valid || !(g_solved.inputs == inputs)) SolveWholeChain(std::move(inputs));
   return g_solved.results[static_cast<std::size_t>(q)];
+}
+
+void SolveChainAhead(std::span<const double> times) {
+  g_ahead.clear();
+  g_ahead.resize(times.size());
+  for (std::size_t k = 0; k < times.size(); ++k) g_ahead[k].inputs = CurrentInputs(times[k]);
+  const KnownWeights* known = times.empty() ? nullptr : WeightsFor(g_ahead.front().inputs);
+  const unsigned processors = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostSolvers));
+  const auto solvers = static_cast<unsigned>(std::min<std::size_t>(processors, times.size()));
+  // Each solver takes every solvers-th time; one that fails leaves its times to SolveChain.
+  auto solve = [&](unsigned first) {
+    try {
+      for (std::size_t k = first; k < g_ahead.size(); k += solvers) {
+        g_ahead[k].results = WholeChainResults(g_ahead[k].inputs, known, nullptr);
+        g_ahead[k].valid = true;
+      }
+    } catch (const std::exception&) {
+    }
+  };
+  std::vector<std::thread> threads;
+  try {
+    for (unsigned first = 1; first < solvers; ++first) threads.emplace_back(solve, first);
+  } catch (const std::exception&) {
+    // No thread to be had: this one does what is left of the work of those that did not start.
+  }
+  solve(0);
+  for (std::thread& thread : threads) thread.join();
+  for (auto first = static_cast<unsigned>(threads.size()) + 1; first < solvers; ++first) solve(first);
 }
 
 void SolveChain(double t) {

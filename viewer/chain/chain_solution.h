@@ -59,6 +59,13 @@ DecayResult SolveMember(int q, double t);
 // clear. Needs SetDecayConstants and FindPredecessors.
 void SolveChain(double t);
 
+// Works out, on as many threads as the machine has processors (up to 8), the solutions of
+// DecayChain as it stands at each of `times`, for the SolveChain and SolveMember calls that
+// follow: each of them then takes its time's solution instead of working it out, the same to
+// the bit. For a chain over many times; what is not used is forgotten at the next call, and a
+// solution is used only while the chain is as it was.
+void SolveChainAhead(std::span<const double> times);
+
 // The running sums of the energies start at 0 (SolveChain does this itself).
 void ResetEnergySums();
 // Adds member i's energies times its transformations to the running sums and stores them as
