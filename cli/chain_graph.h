@@ -7,9 +7,9 @@
 #include <vector>
 
 struct GraphMember {
-  int number = 0;          // the member number of the chain report, 1 for the parent
-  std::string name;        // "Ba-137m", or "SF" for spontaneous fission
-  std::string half_life;   // as the report shows it ("2.552 m"); empty for the fission member
+  int number = 0;         // the member number of the chain report, 1 for the parent
+  std::string name;       // "Ba-137m", or "SF" for spontaneous fission
+  std::string half_life;  // as the report shows it ("2.552 m"); empty for the fission member
   bool fission = false;
 };
 
@@ -32,5 +32,7 @@ std::string ChainDot(const ChainGraph& graph);
 
 // `dot` laid out with Graphviz's dot layout and drawn as SVG into `svg`. False with the reason in
 // `error`, worded for the user (the layout or the SVG renderer could not be loaded, the text did
-// not parse).
+// not parse), Graphviz's own messages included; none of them go to standard error. Graphviz's
+// message handler and its context are the process's: calls take turns, and the context is made
+// on the first call and kept.
 bool RenderDotAsSvg(const std::string& dot, std::string* svg, std::string* error);

@@ -1,6 +1,561 @@
 #include "cli/chain_plot.h"
 
-bool WriteChainPlot(const ChainPlot&, PlotFormat, const std::string&, std::string* error) {
-  *error = "pictures are not built yet";
+#include <fcntl.h>
+#include <plplot.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+namespace {
+
+// The picture in pixels (PNG) or in SVG user units.
+constexpr PLINT kWidth = 1200;
+constexpr PLINT kHeight = 800;
+// The y axis never spans more decades than this: further down, nothing a reader could tell
+// apart from zero would be drawn anyway.
+constexpr int kMostDecades = 20;
+
+// Colour map 0 as the plot uses it: the background, the ink of the axes and text, the mark,
+// then one colour per member.
+constexpr PLINT kBackground = 0;
+constexpr PLINT kInk = 1;
+constexpr PLINT kMarkInk = 2;
+constexpr PLINT kFirstMember = 3;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Ten dark hues that stand well apart on white, each with a contrast of at least 3.8 to it.
+constexpr std::array<Rgb, 10> kHues = {{
+    {0x1f, 0x4f, 0xa0},  // blue
+    {0xc4, 0x27, 0x1f},  // red
+    {0x1d, 0x8a, 0x3a},  // green
+    {0x7b, 0x2f, 0xa8},  // purple
+    {0xd0, 0x62, 0x0a},  // orange
+    {0x0f, 0x7f, 0x86},  // teal
+    {0x8a, 0x6d, 0x00},  // olive
+    {0xc2, 0x18, 0x6b},  // magenta
+    {0x6b, 0x42, 0x26},  // brown
+    {0x3d, 0x4a, 0x5c},  // slate
+}};
+// PLplot's own line styles (pllsty) for the four rounds of the hues: solid, long dashes, short
+// dashes, long and short dashes.
+constexpr std::array<PLINT, 4> kLineStyles = {1, 3, 2, 5};
+static_assert(kHues.size() * kLineStyles.size() == kMaxPlotMembers);
+
+// Members past the first ten take the hues again, each round in a shade of its own (darker,
+// greyer, a little darker) and with a dash pattern of its own, so that two curves of one hue
+// never look alike. Every shade keeps a contrast of at least 3 to the white background.
+Rgb MemberColour(std::size_t member) {
+  const Rgb hue = kHues[member % kHues.size()];
+  auto shade = [&](auto channel) { return Rgb{channel(hue.r), channel(hue.g), channel(hue.b)}; };
+  switch (member / kHues.size()) {
+    case 0: return hue;
+    case 1: return shade([](int c) { return c * 55 / 100; });
+    case 2: return shade([](int c) { return (c + 0x80) / 2; });
+    default: return shade([](int c) { return c * 78 / 100; });
+  }
+}
+
+PLINT MemberLineStyle(std::size_t member) { return kLineStyles[member / kHues.size() % kLineStyles.size()]; }
+
+// PLplot keeps its whole state in globals: one plot at a time, and its messages go to the call
+// that is drawing.
+std::mutex plplot_mutex;
+std::string* plplot_messages = nullptr;
+
+// PLplot's non-fatal errors ("plwind: Invalid window limits") would otherwise be printed on
+// standard error; they are gathered and make the call fail.
+void KeepPlplotMessage(const char* message) {
+  if (plplot_messages == nullptr) return;
+  if (!plplot_messages->empty()) *plplot_messages += "; ";
+  *plplot_messages += message;
+}
+
+// PLplot keeps the converted text of one string in a static buffer of 1024 characters that it
+// does not check, so no text handed to it may come near that.
+constexpr std::size_t kLongestText = 200;
+
+// Text as PLplot reads it: UTF-8, with '#' starting an escape (#u, #d, #g ...). The data files
+// are single-byte text: a '#' is doubled, a byte from 0xA0 up is taken as the Latin-1 letter,
+// and a control byte (C0, DEL, C1) is written as "\x" and two hex digits, as tarvik shows them
+// elsewhere. Longer text is cut after kLongestText bytes of the data and ends in "...".
+std::string PlotText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t shown = 0;
+  for (const char c : text) {
+    if (shown >= kLongestText) {
+      out += "...";
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '#') {
+      out += "##";
+    } else if (byte >= 0x20 && byte < 0x7f) {
+      out += c;
+    } else if (byte >= 0xa0) {
+      out += static_cast<char>(0xc0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3f));
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    }
+    ++shown;
+  }
+  return out;
+}
+
+// The legend's text is never made smaller than this (about 9 pixels high).
+constexpr double kSmallestLegendText = 0.35;
+
+// The sizes that decide the layout, in PLplot's normalised page coordinates (0 to 1 across
+// the page, 0 at the bottom).
+struct Layout {
+  double plot_left, plot_right, bottom, top;  // the plot area
+  double legend_left, legend_right;           // the legend's own area, right of the plot
+  int legend_columns;
+  double text_scale;  // of the legend's text, to PLplot's default size
+};
+
+// The legend stands right of the plot area so that it never covers a curve: one column for up
+// to 20 members, two beyond that, with the plot area narrower to leave them room. Its text
+// starts at the size of the tick labels, or smaller when the rows would not fit the height;
+// Render makes it smaller still when a label is too long for its column.
+Layout LayOut(const ChainPlot& plot) {
+  Layout layout{};
+  layout.bottom = 0.11;
+  layout.top = 0.91;
+  layout.legend_columns = plot.members.size() > 20 ? 2 : 1;
+  layout.plot_left = 0.115;
+  layout.plot_right = layout.legend_columns == 1 ? 0.72 : 0.62;
+  layout.legend_left = layout.plot_right + 0.02;
+  layout.legend_right = 0.995;
+  const std::size_t rows = std::max<std::size_t>(
+      1, (plot.members.size() + static_cast<std::size_t>(layout.legend_columns) - 1) /
+             static_cast<std::size_t>(layout.legend_columns));
+  // PLplot's text is about 26 pixels high at scale 1, and a legend row is twice its text.
+  const double fits = (layout.top - layout.bottom) * kHeight / (static_cast<double>(rows) * 2 * 26);
+  layout.text_scale = std::min(fits, 0.8);
+  return layout;
+}
+
+// The axes' limits, as powers of ten.
+struct Range {
+  double x_low, x_high;
+  int y_low, y_high;
+};
+
+// X runs from the first time to the last (a decade either side of a single time, or of times
+// that close together). The top of Y is the lowest power of ten at or above the largest value;
+// the bottom the power of ten at or below the smallest value above zero, but no more than
+// kMostDecades below the top, and at least one decade below it. With nothing above zero, 1e-1
+// to 1.
+Range AxisRange(const ChainPlot& plot) {
+  Range range{};
+  range.x_low = std::log10(plot.times.front());
+  range.x_high = std::log10(plot.times.back());
+  // Times closer than this would make PLplot's scale from the window to the page overflow.
+  if (range.x_high - range.x_low < 1e-3) {
+    const double middle = (range.x_low + range.x_high) / 2;
+    range.x_low = middle - 1;
+    range.x_high = middle + 1;
+  }
+  double largest = 0, smallest = 0;
+  for (const PlotSeries& member : plot.members) {
+    for (const double value : member.activity) {
+      if (value <= 0) continue;
+      largest = std::max(largest, value);
+      smallest = smallest == 0 ? value : std::min(smallest, value);
+    }
+  }
+  if (largest == 0) {
+    range.y_high = 0;
+    range.y_low = -1;
+    return range;
+  }
+  range.y_high = static_cast<int>(std::ceil(std::log10(largest)));
+  range.y_low = std::max(static_cast<int>(std::floor(std::log10(smallest))), range.y_high - kMostDecades);
+  range.y_low = std::min(range.y_low, range.y_high - 1);
+  return range;
+}
+
+// The decades that get a label: every one while that gives no more than `most` labels, else
+// every second, fifth, tenth ... decade.
+int DecadeStep(double span, double most) {
+  for (const int step : {1, 2, 5, 10, 20, 50}) {
+    if (span / step <= most) return step;
+  }
+  return 100;
+}
+
+// Labels one axis ("b" the bottom, "lv" the left, written upright) at the powers of ten
+// PLplot's own log labels would use ("10" and the exponent raised), but only every `step`
+// decades: PLplot labels every decade, which crowds a long axis. An axis that holds fewer than
+// two of those decades has its ends labelled with their values instead ("2", "50").
+void LabelAxis(const char* side, double disp, double just, double low, double high, int step) {
+  std::vector<long> decades;
+  for (auto k = static_cast<long>(std::ceil(low)); k <= static_cast<long>(std::floor(high)); ++k) {
+    if (k % step == 0) decades.push_back(k);
+  }
+  char text[64];
+  if (decades.size() >= 2) {
+    for (const long k : decades) {
+      std::snprintf(text, sizeof text, "10#u%ld", k);
+      plmtex(side, disp, (static_cast<double>(k) - low) / (high - low), just, text);
+    }
+    return;
+  }
+  for (const double end : {low, high}) {
+    std::snprintf(text, sizeof text, "%.3g", std::pow(10.0, end));
+    plmtex(side, disp, (end - low) / (high - low), just, text);
+  }
+}
+
+// One member's curve, as the runs of points that can be drawn, in log10 of the values. A point
+// at or below zero ends a run. A point below the bottom of the axis ends it too, but the run
+// then goes on to where the straight piece towards that point crosses the bottom, so that the
+// curve leaves the plot at the edge; the same on the way back in. Nothing is drawn at a value
+// the data do not hold.
+std::vector<std::vector<std::array<double, 2>>> Runs(const std::vector<double>& log_times,
+                                                     const std::vector<double>& activity, double bottom) {
+  std::vector<std::vector<std::array<double, 2>>> runs;
+  std::vector<std::array<double, 2>> run;
+  auto crossing = [&](std::size_t from, std::size_t to) -> std::array<double, 2> {
+    const double y_from = std::log10(activity[from]), y_to = std::log10(activity[to]);
+    const double share = (bottom - y_from) / (y_to - y_from);
+    return {log_times[from] + share * (log_times[to] - log_times[from]), bottom};
+  };
+  for (std::size_t i = 0; i < activity.size(); ++i) {
+    const bool shown = activity[i] > 0 && std::log10(activity[i]) >= bottom;
+    if (shown) {
+      if (run.empty() && i > 0 && activity[i - 1] > 0) run.push_back(crossing(i - 1, i));
+      run.push_back({log_times[i], std::log10(activity[i])});
+      continue;
+    }
+    if (!run.empty()) {
+      if (activity[i] > 0) run.push_back(crossing(i - 1, i));
+      runs.push_back(std::move(run));
+      run.clear();
+    }
+  }
+  if (!run.empty()) runs.push_back(std::move(run));
+  return runs;
+}
+
+bool Check(const ChainPlot& plot, std::string* error) {
+  if (plot.times.empty()) {
+    *error = "the plot has no times";
+    return false;
+  }
+  if (plot.members.size() > static_cast<std::size_t>(kMaxPlotMembers)) {
+    *error = "a plot shows at most " + std::to_string(kMaxPlotMembers) + " members, not " +
+             std::to_string(plot.members.size());
+    return false;
+  }
+  for (std::size_t i = 0; i < plot.times.size(); ++i) {
+    const double t = plot.times[i];
+    if (!std::isfinite(t) || t <= 0) {
+      *error = "time " + std::to_string(i + 1) + " of the plot is not a number of seconds above 0";
+      return false;
+    }
+    if (i > 0 && t <= plot.times[i - 1]) {
+      *error = "the times of the plot do not rise (time " + std::to_string(i + 1) + ")";
+      return false;
+    }
+  }
+  for (const PlotSeries& member : plot.members) {
+    if (member.activity.size() != plot.times.size()) {
+      *error = "member " + member.label + " has " + std::to_string(member.activity.size()) + " values for " +
+               std::to_string(plot.times.size()) + " times";
+      return false;
+    }
+    for (const double value : member.activity) {
+      if (std::isnan(value) || std::isinf(value)) {
+        *error = "member " + member.label + " has a value that is not a number";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// PLplot asks on the terminal which device to use when the one named is missing, and it takes
+// the first device whose name begins with the name given ("svg" would also find "svgcairo"), so
+// the device must be listed, and be the first to match.
+bool HasDevice(const char* device) {
+  constexpr int kRoom = 128;
+  const char* menus[kRoom];
+  const char* names[kRoom];
+  const char** menu_list = menus;
+  const char** name_list = names;
+  int count = kRoom;
+  plgDevs(&menu_list, &name_list, &count);
+  const std::size_t length = std::strlen(device);
+  for (int i = 0; i < count; ++i) {
+    if (std::strncmp(device, names[i], length) == 0) return std::strcmp(device, names[i]) == 0;
+  }
   return false;
+}
+
+// The size of the legend it drew, as shares of the legend's area.
+struct LegendSize {
+  double width = 0, height = 0;
+};
+
+// Draws the whole picture on the stream PLplot has just opened.
+LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range) {
+  pladv(0);
+  plschr(0, 0.8);
+  plwidth(1);
+
+  plvpor(layout.plot_left, layout.plot_right, layout.bottom, layout.top);
+  plwind(range.x_low, range.x_high, range.y_low, range.y_high);
+  plcol0(kInk);
+  // "l": ticks at the decades of the values drawn, which are log10 of the data, and the minor
+  // ticks at 2 to 9 of each decade while they stay apart; over very many decades none.
+  auto box = [](double span) { return span <= 12 ? "bclst" : span <= 60 ? "bclt" : "bc"; };
+  const double x_span = range.x_high - range.x_low;
+  const double y_span = range.y_high - range.y_low;
+  plbox(box(x_span), 0, 0, box(y_span), 0, 0);
+  LabelAxis("b", 1.6, 0.5, range.x_low, range.x_high, DecadeStep(x_span, 12));
+  LabelAxis("lv", 0.8, 1.0, range.y_low, range.y_high, DecadeStep(y_span, 10));
+  plmtex("b", 3.4, 0.5, 0.5, "Time (s)");
+  plmtex("l", 5.4, 0.5, 0.5, "A(t)/Ao (Bq per Bq of the parent at time 0)");
+  plschr(0, 0.95);
+  plmtex("t", 2.2, 0.5, 0.5, PlotText(plot.title).c_str());
+  plschr(0, 0.8);
+
+  std::vector<double> log_times;
+  log_times.reserve(plot.times.size());
+  for (const double t : plot.times) log_times.push_back(std::log10(t));
+  // A single time (or a point between two zeros) has no line to draw: it gets a small circle.
+  std::vector<double> xs, ys;
+  plwidth(2);
+  for (std::size_t m = 0; m < plot.members.size(); ++m) {
+    plcol0(kFirstMember + static_cast<PLINT>(m));
+    pllsty(MemberLineStyle(m));
+    for (const auto& run : Runs(log_times, plot.members[m].activity, range.y_low)) {
+      xs.clear();
+      ys.clear();
+      for (const auto& [x, y] : run) {
+        xs.push_back(x);
+        ys.push_back(y);
+      }
+      if (run.size() == 1) {
+        plpoin(1, xs.data(), ys.data(), 4);
+      } else {
+        plline(static_cast<PLINT>(run.size()), xs.data(), ys.data());
+      }
+    }
+  }
+  pllsty(1);
+  plwidth(1);
+
+  const bool marked = !plot.mark_label.empty() && plot.mark_time >= plot.times.front() &&
+                      plot.mark_time <= plot.times.back();
+  if (marked) {
+    const double x = std::log10(plot.mark_time);
+    const double line_x[2] = {x, x};
+    const double line_y[2] = {static_cast<double>(range.y_low), static_cast<double>(range.y_high)};
+    plcol0(kMarkInk);
+    pllsty(2);
+    plline(2, line_x, line_y);
+    pllsty(1);
+    // Just above the frame, centred on the line; the title stands higher.
+    plschr(0, 0.65);
+    plmtex("t", 0.6, (x - range.x_low) / (range.x_high - range.x_low), 0.5,
+           PlotText(plot.mark_label).c_str());
+    plschr(0, 0.8);
+  }
+
+  if (plot.members.empty()) return {};
+  const std::size_t n = plot.members.size();
+  std::vector<PLINT> options(n, PL_LEGEND_LINE), text_colours(n, kInk), line_colours(n), line_styles(n);
+  std::vector<double> line_widths(n, 2);
+  std::vector<std::string> texts(n);
+  std::vector<const char*> text_pointers(n);
+  for (std::size_t m = 0; m < n; ++m) {
+    line_colours[m] = kFirstMember + static_cast<PLINT>(m);
+    line_styles[m] = MemberLineStyle(m);
+    texts[m] = PlotText(plot.members[m].label);
+    text_pointers[m] = texts[m].c_str();
+  }
+  const PLINT rows = static_cast<PLINT>((n + static_cast<std::size_t>(layout.legend_columns) - 1) /
+                                        static_cast<std::size_t>(layout.legend_columns));
+  plvpor(layout.legend_left, layout.legend_right, layout.bottom, layout.top);
+  plwind(0, 1, 0, 1);
+  // The line sample takes a fixed share of a column, the rest is text.
+  const double sample = 0.12 / layout.legend_columns;
+  LegendSize size;
+  pllegend(&size.width, &size.height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
+           PL_POSITION_LEFT | PL_POSITION_TOP | PL_POSITION_INSIDE | PL_POSITION_VIEWPORT, 0, 0, sample,
+           kBackground, kInk, 1, rows, layout.legend_columns, static_cast<PLINT>(n), options.data(), 0.5,
+           layout.text_scale, 2.0, 0.0, text_colours.data(), text_pointers.data(), nullptr, nullptr, nullptr,
+           nullptr, line_colours.data(), line_styles.data(), line_widths.data(), nullptr, nullptr, nullptr,
+           nullptr);
+  return size;
+}
+
+// A name for the file the picture is written to before it is renamed onto `path`: `path` and a
+// suffix no other writer is likely to have chosen.
+std::string AsideName(const std::string& path, unsigned attempt) {
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  seed ^= static_cast<unsigned long long>(::getpid()) << 32;
+  seed += attempt * 0x9e3779b97f4a7c15ULL;
+  std::string name = path + ".";
+  for (int i = 0; i < 6; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    name += kDigits[(seed >> 33) % 36];
+  }
+  return name;
+}
+
+std::string CannotWrite(const std::string& path, int error_number) {
+  return "can't write " + path + ": " + std::strerror(error_number);
+}
+
+// `bytes` into a new file beside `path`, renamed onto `path` when it is whole. The new file is
+// made as any new file is (0666 less the umask); on a failure it is removed again and `path` is
+// left as it was.
+bool WriteWhole(const std::string& path, std::string_view bytes, std::string* error) {
+  if (path.empty()) {
+    *error = "no file named for the plot";
+    return false;
+  }
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    *error = CannotWrite(path, EISDIR);
+    return false;
+  }
+  std::string aside;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0; ++attempt) {
+    aside = AsideName(path, attempt);
+    fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
+      *error = CannotWrite(path, errno);
+      return false;
+    }
+  }
+  int failure = 0;
+  while (failure == 0 && !bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failure = errno;
+    } else if (n == 0) {
+      failure = EIO;
+    } else {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  // A close that fails (EIO, ENOSPC on some file systems) means the file may not be whole.
+  if (::close(fd) != 0 && failure == 0 && errno != EINTR) failure = errno;
+  if (failure == 0 && ::rename(aside.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    ::unlink(aside.c_str());
+    *error = CannotWrite(path, failure);
+    return false;
+  }
+  return true;
+}
+
+// One drawing of the picture by PLplot, into memory. PLplot closes the stream it is given at
+// plend, and a write error there would not reach us: in memory there is none, and the file
+// itself is written by WriteWhole, which checks every step.
+bool DrawInMemory(const ChainPlot& plot, const char* device, const Layout& layout, const Range& range,
+                  std::string* bytes, LegendSize* legend, std::string* error) {
+  std::string messages;
+  plplot_messages = &messages;
+  plsabort(KeepPlplotMessage);
+  auto finish = [&] {
+    plsabort(nullptr);
+    plplot_messages = nullptr;
+  };
+
+  if (!HasDevice(device)) {
+    plend();
+    finish();
+    *error = std::string("PLplot has no ") + device + " driver here; is its package installed?";
+    return false;
+  }
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = ::open_memstream(&buffer, &size);
+  if (stream == nullptr) {
+    plend();
+    finish();
+    *error = std::string("can't draw the plot: ") + std::strerror(errno);
+    return false;
+  }
+  plsdev(device);
+  plsfile(stream);
+  plspage(0, 0, kWidth, kHeight, 0, 0);
+  plscolbg(255, 255, 255);
+  plscmap0n(kFirstMember + static_cast<PLINT>(plot.members.size()));
+  plscol0(kBackground, 255, 255, 255);
+  plscol0(kInk, 0, 0, 0);
+  plscol0(kMarkInk, 0x55, 0x55, 0x55);
+  for (std::size_t m = 0; m < plot.members.size(); ++m) {
+    const Rgb colour = MemberColour(m);
+    plscol0(kFirstMember + static_cast<PLINT>(m), colour.r, colour.g, colour.b);
+  }
+  plinit();
+  *legend = Draw(plot, layout, range);
+  // Closes `stream`, which leaves the whole picture in `buffer`.
+  plend();
+  finish();
+
+  bytes->clear();
+  if (buffer != nullptr) bytes->assign(buffer, size);
+  std::free(buffer);
+  if (!messages.empty()) {
+    *error = "PLplot could not draw the plot: " + messages;
+    return false;
+  }
+  if (bytes->empty()) {
+    *error = "PLplot drew an empty plot";
+    return false;
+  }
+  return true;
+}
+
+// The picture as the bytes of a file. How wide PLplot makes the legend's text is known only
+// once it has drawn it; when the legend came out wider or higher than its area, the picture is
+// drawn again with the legend's text smaller, a few times at most.
+bool Render(const ChainPlot& plot, PlotFormat format, std::string* bytes, std::string* error) {
+  Layout layout = LayOut(plot);
+  const Range range = AxisRange(plot);
+  const char* device = format == PlotFormat::kSvg ? "svg" : "pngcairo";
+  std::lock_guard<std::mutex> lock(plplot_mutex);
+  for (int attempt = 0;; ++attempt) {
+    LegendSize legend;
+    if (!DrawInMemory(plot, device, layout, range, bytes, &legend, error)) return false;
+    const double over = std::max(legend.width, legend.height);
+    if (over <= 1 || attempt == 3 || layout.text_scale <= kSmallestLegendText) return true;
+    layout.text_scale = std::max(kSmallestLegendText, layout.text_scale * 0.97 / over);
+  }
+}
+
+}  // namespace
+
+bool WriteChainPlot(const ChainPlot& plot, PlotFormat format, const std::string& path, std::string* error) {
+  if (!Check(plot, error)) return false;
+  std::string bytes;
+  if (!Render(plot, format, &bytes, error)) return false;
+  return WriteWhole(path, bytes, error);
 }

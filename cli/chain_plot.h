@@ -31,7 +31,13 @@ struct ChainPlot {
 
 enum class PlotFormat { kSvg, kPng };
 
+// The most members one plot shows, each in a colour (and dash pattern) of its own.
+constexpr int kMaxPlotMembers = 40;
+
 // Draws `plot` into the file `path`. The picture is written aside in the same folder and renamed
 // onto `path` only when it is whole, so a failure leaves whatever was there before. False with
-// the reason in `error`, worded for the user.
+// the reason in `error`, worded for the user: times that are not all above 0 and rising, a
+// member without one value per time or with a value that is not a number, more than
+// kMaxPlotMembers members, a file that cannot be written. PLplot keeps its state in globals;
+// calls from several threads take turns.
 bool WriteChainPlot(const ChainPlot& plot, PlotFormat format, const std::string& path, std::string* error);
