@@ -147,16 +147,6 @@ class NoteList {
   std::vector<std::string> notes_;
 };
 
-// The chain at each of `times`, solved one after the other: the first by `analysis` (already
-// done), each later one when its turn comes. `each` sees DecayChain holding that time's table.
-template <typename Each>
-void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis analysis, Each each) {
-  for (std::size_t k = 0; k < times.size(); ++k) {
-    if (k > 0) analysis = SolveAnalysedChain(times[k].seconds);
-    each(times[k], analysis);
-  }
-}
-
 void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times,
               const ChainAnalysis& first) {
   const DecayChainRecord& chain = DecayChain;

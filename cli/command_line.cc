@@ -478,8 +478,7 @@ class Parser {
 
   // --times: values, each with its unit or followed by one, until an argument that is neither;
   // "1,10,100 d" as well. Values waiting for a unit take that of the next time or code met.
-  bool Times(std::size_t& i, const std::string& arg) {
-    const bool apart = arg == "--times";
+  bool Times(std::size_t& i) {
     auto value = Value(i, "--times");
     if (!value) return false;
     std::vector<std::string> waiting;  // values without a unit yet
@@ -523,7 +522,7 @@ class Parser {
     };
     if (!take_all(*value)) return false;
     // The arguments after it, while they are values, times or (after values) a unit code.
-    while (apart && i + 1 < args_.size()) {
+    while (i + 1 < args_.size()) {
       const std::string& next = args_[i + 1];
       const std::string first = next.substr(0, next.find(','));
       std::string_view code;
@@ -535,7 +534,7 @@ class Parser {
       if (!take_all(next)) return false;
     }
     if (!waiting.empty()) {
-      const bool more = apart && i + 1 < args_.size();
+      const bool more = i + 1 < args_.size();
       return Bad(TimeError("--times", more ? waiting.back() + " " + args_[i + 1] : waiting.back()));
     }
     if (request.times.empty()) return Bad("--times needs at least one time");
@@ -586,7 +585,7 @@ class Parser {
         request.times.push_back(*time);
         return true;
       }
-      case Option::kTimes: return Times(i, arg);
+      case Option::kTimes: return Times(i);
       case Option::kFrom:
       case Option::kTo:
       case Option::kLongerThan:
@@ -794,9 +793,12 @@ std::vector<GivenTime> RangeTimes(const TimeRange& range, int default_steps) {
     } else if (k == steps) {
       time.text = to.text;
     } else {
+      // Six digits in the unit of --to, and the time is the one they say: the same numbers
+      // come back when that time is asked for alone.
       char text[64];
       std::snprintf(text, sizeof text, "%.6g %s", seconds / unit, std::string(code).c_str());
       time.text = text;
+      if (!ReadReportTime(time.text, &time.seconds)) time.seconds = seconds;
     }
     times.push_back(std::move(time));
     if (steps == 0) break;

@@ -96,8 +96,9 @@ bool ReadReportTime(std::string_view text, double* seconds);
 std::optional<double> TimeUnitSeconds(std::string_view code);
 
 // The times of a range, from its first to its last: `range.steps` steps, or `default_steps`
-// when it gives none. Each time's text is its value in the unit of --to ("20 y"). Needs from and
-// to, from not after to, and with log a from above 0 (ParseCommandLine checks all three).
+// when it gives none. Each time between the ends is its value to six digits in the unit of --to
+// ("20 y", "0.119692 y"), and is the time that text says. Needs from and to, from not after to,
+// and with log a from above 0 (ParseCommandLine checks all three).
 std::vector<GivenTime> RangeTimes(const TimeRange& range, int default_steps);
 
 // A concentration as "VALUE UNIT" or "VALUEUNIT": becquerels or curies with an SI prefix (kBq,

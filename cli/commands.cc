@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "viewer/chain/chain_solution.h"
 #include "viewer/data/nuclide_names.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
@@ -109,6 +110,23 @@ std::string HalfLifeText(std::string_view value, std::string_view unit) {
   const std::string_view v = Trim(value), u = Trim(unit);
   if (v.empty() || u.empty()) return std::string(v) + std::string(u);
   return std::string(v) + " " + std::string(u);
+}
+
+void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
+               const std::function<void(const GivenTime&, const ChainAnalysis&)>& each) {
+  // Enough times to keep the processors busy, few enough to keep little in hand.
+  constexpr std::size_t kBatch = 64;
+  ChainAnalysis analysis = std::move(first);
+  std::vector<double> batch;
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    if (k > 0 && (k - 1) % kBatch == 0) {
+      batch.clear();
+      for (std::size_t b = k; b < std::min(times.size(), k + kBatch); ++b) batch.push_back(times[b].seconds);
+      SolveChainAhead(batch);
+    }
+    if (k > 0) analysis = SolveAnalysedChain(times[k].seconds);
+    each(times[k], analysis);
+  }
 }
 
 bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages) {

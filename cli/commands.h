@@ -2,6 +2,7 @@
 // holds DATA/, on an in-memory screen that answers every wait. They return the exit status.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/table_output.h"
+#include "viewer/chain/chain_analysis.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/text/faults.h"
 
@@ -70,6 +72,12 @@ std::string HalfLifeText(std::string_view value, std::string_view unit);
 // --time or --times, or else the viewer's 100 years ("100y").
 inline constexpr int kDefaultRangeSteps = 10;
 std::vector<GivenTime> RequestedTimes(const Request& request);
+
+// The chain AnalyseChain built last at each of `times` in turn: the first as `first` has it
+// (AnalyseChain solved it), each later one solved again (SolveAnalysedChain), worked out ahead a
+// batch at a time on the machine's processors. `each` sees DecayChain holding that time's table.
+void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
+               const std::function<void(const GivenTime&, const ChainAnalysis&)>& each);
 
 // Opens the 42 coefficient files; each that cannot be opened is said with its path and the
 // reason. False when any could not.

@@ -429,19 +429,17 @@ int RunDoseCommand(const CommandContext& context) {
     troubled = context.faults.Tell(context.messages) > 0 || troubled;
     const ChainCoefficients coefficients = ReadChainCoefficients(context, files, pathway, ages, organs);
     troubled = troubled || coefficients.troubled;
-    for (std::size_t k = 0; k < times.size(); ++k) {
-      if (k > 0) analysis = SolveAnalysedChain(times[k].seconds);
+    OverTimes(times, std::move(analysis), [&](const GivenTime& time, const ChainAnalysis& at) {
       for (std::size_t a = 0; a < ages.size(); ++a) {
-        for (std::size_t o = 0; o < organs.size(); ++o) {
-          writer.Table(analysis.parent, times[k], ages[a], organs[o], analysis,
-                       DoseRows(analysis, coefficients, a, o, concentration));
-        }
+        for (std::size_t o = 0; o < organs.size(); ++o)
+          writer.Table(at.parent, time, ages[a], organs[o], at,
+                       DoseRows(at, coefficients, a, o, concentration));
       }
       for (const std::string& note : DecayChain.Notes) {
-        const std::string line = " " + analysis.parent + ": " + std::string(Trim(note));
+        const std::string line = " " + at.parent + ": " + std::string(Trim(note));
         if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(line);
       }
-    }
+    });
   }
   writer.Finish(notes);
   return troubled ? kExitDataOrOutput : kExitDone;

@@ -130,7 +130,7 @@ constexpr std::string_view kPlotHelp =
     "  --out FILE                the picture to write (replaced when it is there)\n"
     "  --from VALUE UNIT --to VALUE UNIT\n"
     "                            the time axis (default: from a tenth of the shortest half-life\n"
-    "                            to ten times the longest, and at least 1000 y)\n"
+    "                            to ten times the longest, at least 1000 y and at most 1e20 s)\n"
     "  --steps N                 N logarithmic steps, N + 1 times (default 200)\n"
     "  --members NAME|NUMBER,... only these members (names or member numbers); may be given\n"
     "                            more than once\n";

@@ -31,7 +31,7 @@ std::optional<PlotFormat> FormatOfName(const std::string& path) {
 
 // The default time axis: from a tenth of the shortest half-life to ten times the longest, in
 // whole decades, from 1 s at the latest and to 1000 years at the earliest, so that the report
-// time is always on it.
+// time is always on it, and to 1e20 s at the latest.
 TimeRange DefaultRange(const std::vector<int>& members) {
   double shortest = 1, longest = 1000 * kSecondsPerYear;
   for (const int i : members) {
@@ -50,7 +50,8 @@ TimeRange DefaultRange(const std::vector<int>& members) {
   };
   TimeRange range;
   range.from = decade(std::max(shortest, 1e-30), false);
-  range.to = decade(std::min(longest, 1e35), true);
+  // Beyond 1e20 s (some 3e12 years) only what is as good as stable is left.
+  range.to = decade(std::min(longest, 1e20), true);
   range.log = true;
   return range;
 }
@@ -123,14 +124,14 @@ int RunPlotCommand(const CommandContext& context) {
     plot.members.push_back(
         {TrimmedName(chain.MemberName[i]) + (half_life.empty() ? "" : "  " + half_life), {}});
   }
-  for (const GivenTime& time : times) {
-    analysis = SolveAnalysedChain(time.seconds);
-    plot.times.push_back(time.seconds);
-    for (std::size_t k = 0; k < members.size(); ++k) {
-      const int i = members[k];
-      plot.members[k].activity.push_back(i <= chain.RowsSolved ? chain.Activity[i] : 0.0);
-    }
-  }
+  OverTimes(times, SolveAnalysedChain(times.front().seconds),
+            [&](const GivenTime& time, const ChainAnalysis&) {
+              plot.times.push_back(time.seconds);
+              for (std::size_t k = 0; k < members.size(); ++k) {
+                const int i = members[k];
+                plot.members[k].activity.push_back(i <= chain.RowsSolved ? chain.Activity[i] : 0.0);
+              }
+            });
   for (const std::string& note : chain.Notes) context.messages.Say(std::string(Trim(note)));
 
   std::string error;

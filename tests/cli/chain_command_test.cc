@@ -265,6 +265,134 @@ TEST_F(ChainCommandTest, TheBundledChainsAtOtherTimes) {
   }
 }
 
+// Over several times: one row per time and member, each with the numbers the chain has at that
+// time alone (as --time gives them, to the bit) and those of the reference; and the activity
+// ratios of transient and of secular equilibrium where they hold.
+TEST_F(ChainCommandTest, OverTimeEachTimeAsItsOwn) {
+  if (!UseBundledData()) GTEST_SKIP() << "the build has no bundled data set";
+  struct Case {
+    const char* parent;
+    std::vector<std::string> times;  // after the chain's name
+    std::vector<double> seconds;
+  } cases[] = {
+      {"Pb-212", {"--times", "1", "10", "100", "h"}, {3600, 36000, 360000}},
+      {"Ra-226", {"--from", "1", "d", "--to", "1e4", "y", "--steps", "4", "--log"}, {}},
+      {"Th-232", {"--times=1,100,1e4", "y"}, {31556952, 3155695200, 315569520000}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.parent);
+    const Chain chain = Analysed(Left(c.parent, 7));
+    std::vector<std::string> args = {"chain", c.parent, "--format", "csv"};
+    args.insert(args.end(), c.times.begin(), c.times.end());
+    const TarvikRun run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string error;
+    const auto records = ReadCsv(run.out, &error);
+    ASSERT_TRUE(records.has_value()) << error;
+    if (c.seconds.empty()) {
+      // Five times from a day to 10,000 years, equal steps in the logarithm.
+      for (int k = 0; k <= 4; ++k) c.seconds.push_back(86400 * std::pow(3.1556952e11 / 86400, k / 4.0));
+    }
+    ASSERT_EQ(records->size(), 1 + c.seconds.size() * chain.names.size());
+    for (std::size_t k = 0; k < c.seconds.size(); ++k) {
+      const double seconds = std::stod((*records)[1 + k * chain.names.size()][1]);
+      EXPECT_NEAR(seconds, c.seconds[k], 5e-6 * c.seconds[k]) << "six digits of the time";
+      const std::vector<ReferenceMember> reference = ReferenceChainSolution(chain.lambda, chain.fraction,
+                                                                            seconds);
+      // The rows of this time, and the same time asked for alone.
+      const std::string time_text = (*records)[1 + k * chain.names.size()][11];
+      SCOPED_TRACE(time_text);
+      const TarvikRun alone = Run({"chain", c.parent, "--format", "csv", "--time", time_text});
+      const auto alone_records = ReadCsv(alone.out, &error);
+      ASSERT_TRUE(alone_records.has_value()) << error;
+      ASSERT_EQ(alone_records->size(), 1 + chain.names.size());
+      for (std::size_t i = 0; i < chain.names.size(); ++i) {
+        const std::vector<std::string>& row = (*records)[1 + k * chain.names.size() + i];
+        EXPECT_EQ(row, (*alone_records)[1 + i]);
+        EXPECT_EQ(row[3], chain.names[i]);
+        ExpectClose(std::stod(row[6]), reference[i].activity, "A(t)/Ao");
+        ExpectClose(std::stod(row[7]), reference[i].transformations, "nt/Ao");
+      }
+    }
+  }
+  // Pb-212 and Bi-212 in transient equilibrium after four days: Bi-212's activity is
+  // lambda_Bi / (lambda_Bi - lambda_Pb) of Pb-212's. Ra-226 and Rn-222 in secular equilibrium
+  // after a year: the same activity.
+  const JsonValue lead = Json({"chain", "Pb-212", "--format", "json", "--times", "4", "5", "d"});
+  const JsonArray& members = lead["members"].Array();
+  ASSERT_EQ(members[1]["nuclide"].Text(), "Bi-212");
+  const double pb = std::log(2) / members[0]["half_life_s"].Number();
+  const double bi = std::log(2) / members[1]["half_life_s"].Number();
+  for (const JsonValue& row : lead["rows"].Array()) {
+    if (row["nuclide"].Text() != "Bi-212") continue;
+    const double parent = lead["rows"].Array()[&row - &lead["rows"].Array()[0] - 1]["activity"].Number();
+    EXPECT_NEAR(row["activity"].Number() / parent, bi / (bi - pb), 1e-6) << row["time"].Text();
+  }
+  const JsonValue radium = Json({"chain", "Ra-226", "--format", "json", "--times", "1", "y"});
+  double ra = 0;
+  for (const JsonValue& row : radium["rows"].Array()) {
+    if (row["nuclide"].Text() == "Ra-226") ra = row["activity"].Number();
+    if (row["nuclide"].Text() == "Rn-222") {
+      EXPECT_NEAR(row["activity"].Number() / ra, 1, 1e-5);
+    }
+  }
+  EXPECT_EQ(radium["times"].Array().size(), 1u);
+  EXPECT_EQ(radium["units"]["transformations"].Text(), "s");
+  EXPECT_GT(radium["members"].Array()[0]["half_life_s"].Number(), 5e10);
+}
+
+// The text writes the daughter table once and then the activity table of each time.
+TEST_F(ChainCommandTest, OverTimeATablePerTime) {
+  InstallNuclides(kChains);
+  const TarvikRun run = Run({"chain", "pb212", "--times", "1", "10", "h", "1d"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> titles;
+  for (const std::string& line : SplitLines(run.out)) {
+    if (line.find("Daughter Products") != std::string::npos) titles.push_back("daughters");
+    if (line.find(": Activity, Transformations") != std::string::npos) titles.push_back(line);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{
+                        "daughters",
+                        " Pb-212: Activity, Transformations, and Cumulative Energies (MeV) at 1 h",
+                        " Pb-212: Activity, Transformations, and Cumulative Energies (MeV) at 10 h",
+                        " Pb-212: Activity, Transformations, and Cumulative Energies (MeV) at 1d",
+                    }));
+  // The first time's report is the report at that time.
+  const TarvikRun alone = Run({"chain", "pb212", "--time", "1", "h"});
+  EXPECT_EQ(run.out.substr(0, alone.out.size()), alone.out);
+}
+
+// The graph: a node per member, an edge per branch with its fraction; SVG drawn by Graphviz.
+TEST_F(ChainCommandTest, TheChainAsAGraph) {
+  InstallNuclides(kChains);
+  const TarvikRun dot = Run({"chain", "Pb-212", "--format", "dot"});
+  ASSERT_EQ(dot.status, 0) << dot.err;
+  EXPECT_EQ(dot.out.substr(0, 8), "digraph ");
+  for (const char* text : {"Pb-212", "Bi-212", "Po-212", "Tl-208", "0.6406", "0.3594"})
+    EXPECT_NE(dot.out.find(text), std::string::npos) << text;
+  std::size_t edges = 0;
+  for (std::size_t at = dot.out.find("->"); at != std::string::npos; at = dot.out.find("->", at + 2)) ++edges;
+  EXPECT_EQ(edges, 3u);
+  const TarvikRun svg = Run({"chain", "Pb-212", "--format", "svg", "--time", "1", "d"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  EXPECT_NE(svg.out.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.out.find("Tl&#45;208"), std::string::npos);
+}
+
+// A stable product is said to be stable, not only missing.
+TEST_F(ChainCommandTest, AStableProduct) {
+  InstallNuclides(kChains);
+  for (const char* command : {"chain", "show"}) {
+    const TarvikRun run = Run({command, "Pb-208"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "tarvik: Pb-208 is stable: the data set has it only as the decay product of Po-212, Tl-208, "
+              "with no decay data or chain of its own\n");
+  }
+  EXPECT_EQ(Run({"chain", "Pb-207"}).err,
+            "tarvik: Pb-207 is not in the data set; the nearest of Lead: Pb-212\n");
+}
+
 TEST_F(ChainCommandTest, TheJsonHoldsTheDaughterTableAndTheRemark) {
   InstallNuclides(kChains);
   const JsonValue json = Json({"chain", "Cf-252", "--format", "json"});

@@ -27,10 +27,13 @@ inline std::string PlaceText(int pathway, int age, int organ) {
 
 class CoefficientFixture : public DataFolderFixture {
  protected:
-  // The nuclides' coefficient records are numbered from 1 in the order given.
+  // The nuclides' coefficient records are numbered from 1 in the order given; one whose
+  // coefficient_record is 0 keeps 0 in the index (no coefficients), its place in the files taken
+  // by a record nothing names.
   void InstallData(std::vector<FixtureNuclide> nuclides, const std::vector<CoefficientTexts>& texts) {
-    for (std::size_t i = 0; i < nuclides.size(); ++i)
-      nuclides[i].coefficient_record = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < nuclides.size(); ++i) {
+      if (nuclides[i].coefficient_record != 0) nuclides[i].coefficient_record = static_cast<int>(i) + 1;
+    }
     WriteFile("DATA/ExtDC.NDX", IndexFileText(nuclides));
     for (int p = 1; p <= kPathwayCount; ++p) {
       for (int a = 1; a <= kAgeGroupCount; ++a) {
@@ -51,6 +54,11 @@ class CoefficientFixture : public DataFolderFixture {
   // record numbers are looked up by name: that nuclide's record, 9999 for "SF", 0 for a
   // daughter without a record (a stable one).
   void InstallNuclides(std::vector<FixtureNuclide> nuclides, CoefficientTexts texts = PlaceText) {
+    InstallNuclides(std::move(nuclides), [texts](const std::string&) { return texts; });
+  }
+  // The same, with each nuclide's texts of its own.
+  void InstallNuclides(std::vector<FixtureNuclide> nuclides,
+                       const std::function<CoefficientTexts(const std::string& name)>& texts_of) {
     std::sort(nuclides.begin(), nuclides.end(), [](const FixtureNuclide& l, const FixtureNuclide& r) {
       return Left(l.name, 7) < Left(r.name, 7);
     });
@@ -63,7 +71,9 @@ class CoefficientFixture : public DataFolderFixture {
         n.daughter_records.push_back(daughter == "SF" ? 9999 : found == record.end() ? 0 : found->second);
       }
     }
-    InstallData(nuclides, std::vector<CoefficientTexts>(nuclides.size(), texts));
+    std::vector<CoefficientTexts> texts;
+    for (const FixtureNuclide& n : nuclides) texts.push_back(texts_of(n.name));
+    InstallData(nuclides, texts);
   }
 
   // The case file's lines; closes it first, as on Windows no other reader may open it meanwhile.
