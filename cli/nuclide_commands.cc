@@ -171,10 +171,11 @@ std::string ModeCode(std::string_view typed) {
   return "";
 }
 
+// Whether the index's decay mode (codes between blanks or commas) holds one of `codes`.
 bool HasMode(std::string_view decay_mode, const std::vector<std::string>& codes) {
   std::size_t start = 0;
   while (start < decay_mode.size()) {
-    const std::size_t end = std::min(decay_mode.find(' ', start), decay_mode.size());
+    const std::size_t end = std::min(decay_mode.find_first_of(" ,", start), decay_mode.size());
     const std::string_view word = decay_mode.substr(start, end - start);
     for (const std::string& code : codes) {
       if (!word.empty() && word == code) return true;

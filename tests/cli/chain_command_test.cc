@@ -1,10 +1,13 @@
 // `tarvik chain`: at the viewer's 100 years the report's own lines and numbers; at any other time
 // the numbers of an independent solution, the matrix exponential of the whole chain.
 #include <cmath>
+#include <limits>
+#include <sstream>
 
 #include "tests/chain/reference_solution.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/table_readers.h"
+#include "tests/support/xml_reader.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_members.h"
 #include "viewer/chain/chain_solution.h"
@@ -391,6 +394,99 @@ TEST_F(ChainCommandTest, AStableProduct) {
   }
   EXPECT_EQ(Run({"chain", "Pb-207"}).err,
             "tarvik: Pb-207 is not in the data set; the nearest of Lead: Pb-212\n");
+}
+
+// tarvik plot: the picture holds a legend entry per member chosen, with its half-life, and a
+// time axis of powers of ten from --from to --to, the report time marked on it.
+TEST_F(ChainCommandTest, ThePlotOfAChain) {
+  InstallNuclides(kChains);
+  struct Label {
+    std::string text;
+    double y = 0;
+    std::optional<int> power;  // "10" with a raised exponent
+  };
+  auto labels = [](const std::string& svg) {
+    std::string error;
+    const std::optional<XmlElement> root = XmlReader::Read(svg, &error);
+    EXPECT_TRUE(root.has_value()) << error;
+    std::vector<Label> found;
+    if (!root) return found;
+    for (const XmlElement* text : root->FindAll("text")) {
+      Label label{text->Text(), 0, std::nullopt};
+      const std::string* transform = text->Attribute("transform");
+      if (transform != nullptr) {
+        std::istringstream numbers(transform->substr(transform->find('(') + 1));
+        double a, b, c, d, x;
+        numbers >> a >> b >> c >> d >> x >> label.y;
+      }
+      const auto spans = text->Children("tspan");
+      if (spans.size() == 1 && spans[0]->OwnText() == "10" && spans[0]->Children("tspan").size() == 1)
+        label.power = std::stoi(spans[0]->Children("tspan")[0]->OwnText());
+      found.push_back(label);
+    }
+    return found;
+  };
+  auto shows = [](const std::vector<Label>& found, const std::string& text) {
+    return std::any_of(found.begin(), found.end(), [&](const Label& l) { return l.text == text; });
+  };
+
+  TarvikRun run = Run({"plot", "Pb-212", "--out", "chain.svg", "--from", "1", "s", "--to", "1e6", "y"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  std::vector<Label> found = labels(ReadFile("chain.svg"));
+  for (const char* entry : {"Pb-212  10.64 h", "Bi-212  60.55 m", "Po-212  0.299 us", "Tl-208  3.053 m"})
+    EXPECT_TRUE(shows(found, entry)) << entry;
+  EXPECT_TRUE(shows(found, "Decay chain of Pb-212"));
+  EXPECT_TRUE(shows(found, "Time (s)"));
+  EXPECT_TRUE(shows(found, "100 y"));
+  // The time axis's labels are the powers of ten lowest on the picture, from 1 s.
+  double lowest = std::numeric_limits<double>::infinity();
+  for (const Label& l : found) {
+    if (l.power) lowest = std::min(lowest, l.y);
+  }
+  std::vector<int> powers;
+  for (const Label& l : found) {
+    if (l.power && std::abs(l.y - lowest) < 0.5) powers.push_back(*l.power);
+  }
+  ASSERT_FALSE(powers.empty());
+  EXPECT_EQ(*std::min_element(powers.begin(), powers.end()), 0);
+  // Labels every decade or every other one, as far as 3.2e13 s goes.
+  EXPECT_GE(*std::max_element(powers.begin(), powers.end()), 12);
+  EXPECT_LE(*std::max_element(powers.begin(), powers.end()), 13);
+
+  // Only the members asked for, by name or number, in PNG.
+  run = Run({"plot", "Pb-212", "--out", "some.PNG", "--members", "tl208,1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile("some.PNG").substr(1, 3), "PNG");
+  run = Run({"plot", "Pb-212", "--out", "some.svg", "--members", "tl208", "--members", "1"});
+  found = labels(ReadFile("some.svg"));
+  EXPECT_TRUE(shows(found, "Tl-208  3.053 m"));
+  EXPECT_TRUE(shows(found, "Pb-212  10.64 h"));
+  EXPECT_FALSE(shows(found, "Bi-212  60.55 m"));
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } refused[] = {
+      {{"--out", "chain.pdf"},
+       2,
+       "tarvik: --out names the picture: a name ending in .svg or .png, not 'chain.pdf'\n"},
+      {{"--out", "x.svg", "--members", "Cs-137"},
+       2,
+       "tarvik: --members: 'Cs-137' is no member of Pb-212's chain (Pb-212, Bi-212, Po-212, Tl-208; or their "
+       "numbers 1 to 4)\n"},
+      {{"--out", "x.svg", "--members", "7"}, 2, "tarvik: --members: '7' is no member of Pb-212's chain"},
+      {{"--out", "no/such/folder/x.svg"}, 3, "tarvik: can't write the picture: "},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = {"plot", "Pb-212"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.back());
+    run = Run(args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err.substr(0, std::string(c.err).size()), c.err);
+  }
 }
 
 TEST_F(ChainCommandTest, TheJsonHoldsTheDaughterTableAndTheRemark) {

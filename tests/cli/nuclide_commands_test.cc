@@ -129,4 +129,66 @@ TEST_F(NuclideCommandsTest, ShowInCsvAndJson) {
   EXPECT_TRUE(JsonReader::Read(run.out, &error).value().Array()[0]["air_kerma_constant"].IsNull());
 }
 
+// list --all: every nuclide by atomic number, and the filters on half-life and decay mode, with
+// an element as well.
+TEST_F(NuclideCommandsTest, ListAllAndTheFilters) {
+  auto names = [this](std::vector<std::string> args) {
+    args.insert(args.begin(), "list");
+    const TarvikRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> listed;
+    for (const std::string& line : SplitLines(run.out)) listed.push_back(line.substr(0, line.find(' ')));
+    return listed;
+  };
+  const std::vector<std::vector<std::string>> all = {{"H-3", "Cs-99", "Cs-134", "Cs-134m", "Cs-137"}};
+  EXPECT_EQ(names({"--all"}), all[0]);
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {{"--all", "--longer-than", "1", "y"}, {"H-3", "Cs-134", "Cs-137"}},
+      {{"--all", "--shorter-than", "1 d"}, {"Cs-99", "Cs-134m"}},
+      {{"--all", "--longer-than", "1", "y", "--shorter-than", "20", "y"}, {"H-3", "Cs-134"}},
+      {{"--all", "--mode", "IT"}, {"Cs-134m"}},
+      {{"--all", "--mode", "ec"}, {"Cs-99", "Cs-134"}},  // "B-,EC A" and "B- EC"
+      {{"--all", "--mode", "alpha"}, {"Cs-99"}},
+      {{"--all", "--mode", "beta-", "--mode", "it"}, {"H-3", "Cs-99", "Cs-134", "Cs-134m", "Cs-137"}},
+      {{"cs", "--mode", "B-", "--longer-than", "10", "y"}, {"Cs-137"}},
+      {{"--all", "--mode", "SF"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(names(c.args), c.listed);
+  }
+  TarvikRun run = Run({"list", "--all", "--mode", "SF"});
+  EXPECT_EQ(run.err, "tarvik: no nuclide passes the filters\n");
+  run = Run({"list", "--all", "--mode", "beta minus"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(
+      run.err,
+      "tarvik: --mode 'beta minus' is no decay mode: A (alpha), B- (beta-), B+ (beta+), EC, IT, SF, n\n");
+
+  // JSON gives the half-life in seconds beside its text.
+  run = Run({"list", "--all", "--format", "json", "--shorter-than", "1", "d"});
+  std::string error;
+  const auto json = JsonReader::Read(run.out, &error);
+  ASSERT_TRUE(json.has_value()) << error;
+  ASSERT_EQ(json->Array().size(), 2u);
+  EXPECT_EQ(json->Array()[0]["half_life_s"].Number(), 1.2);
+  EXPECT_EQ(json->Array()[1]["half_life_s"].Number(), 2.912 * 3600);
+}
+
+TEST_F(NuclideCommandsTest, ShowJsonGivesSecondsAndUnits) {
+  const TarvikRun run = Run({"show", "cs137", "h3", "--format", "json"});
+  std::string error;
+  const auto json = JsonReader::Read(run.out, &error);
+  ASSERT_TRUE(json.has_value()) << error;
+  const JsonValue& cs = json->Array()[0];
+  EXPECT_EQ(cs["half_life_s"].Number(), 30.08 * 31556952);
+  EXPECT_EQ(cs["units"]["half_life_s"].Text(), "s");
+  EXPECT_EQ(cs["units"]["electron"].Text(), "MeV/nt");
+  EXPECT_EQ(cs["units"]["air_kerma_constant"].Text(), "Gy m^2/nt");
+  EXPECT_EQ(json->Array()[1]["half_life_s"].Number(), 12.32 * 31556952);
+}
+
 }  // namespace
