@@ -5,7 +5,7 @@
 # one; tarvik finds the data set itself otherwise. Whatever tarvik says on standard error is
 # dropped: a missing or failing tarvik only means no names are offered.
 
-_tarvik_commands=(case coefficients chain list show)
+_tarvik_commands=(case coefficients chain dose list plot show)
 # The elements the data set has nuclides of (all but He, Li, B, Md, No and Lr).
 _tarvik_elements=(H Be C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As
   Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy
@@ -20,6 +20,14 @@ _tarvik_organs=(Brain O-mucosa S-glands Esophagus ET-region Lung Breast Thymus S
   Thyroid Ht-wall Liver Spleen Kidneys Adrenals Pancreas GB-wall B-Surface R-Marrow Muscle Lymph
   Testes Ovaries Prostate Uterus UB-wall Skin Effective)
 _tarvik_time_units=(s m h d y ky my gy ty py ey zy yy ms us ns ps fs as zs ys)
+_tarvik_modes=(A B- B+ EC IT SF n)
+# Concentrations per volume and per area, in the forms that need no quotes.
+_tarvik_concentration_units=(Bq/m3 kBq/m3 MBq/m3 Bq/L Bq/m2 kBq/m2 MBq/m2 Bq/cm2 Ci/m3 uCi/m3 pCi/L
+  Ci/m2 uCi/m2)
+# The options that take a value, and those whose value is a time.
+_tarvik_valued=" --data --format --pathway --age --organ --time --from --to --steps --longer-than
+  --shorter-than --concentration --out --members --mode "
+_tarvik_timed=" --time --from --to --longer-than --shorter-than "
 
 # _tarvik_offer PREFIX WORD...: adds to COMPREPLY the words that begin with PREFIX, case aside.
 _tarvik_offer() {
@@ -36,8 +44,11 @@ _tarvik_options() {
   case $1 in
     case) echo "$common" ;;
     coefficients) echo "$common --format --pathway --age --organ" ;;
-    chain) echo "$common --format --time" ;;
-    list | show) echo "$common --format" ;;
+    chain) echo "$common --format --time --times --from --to --steps --log" ;;
+    dose) echo "$common --format --pathway --concentration --age --organ --time --times --from --to --steps --log" ;;
+    plot) echo "$common --out --from --to --steps --members" ;;
+    list) echo "$common --format --all --longer-than --shorter-than --mode" ;;
+    show) echo "$common --format" ;;
     *) echo "$common --format" ;;
   esac
 }
@@ -87,7 +98,15 @@ _tarvik() {
     if [ -z "$ended" ]; then
       case $word in
         --) ended=1; continue ;;
-        --data | --format | --pathway | --age | --organ | --time)
+        --times)
+          # Values and unit codes, until a word that is neither.
+          while ((i + 1 < COMP_CWORD)) && [[ ${COMP_WORDS[i + 1]} =~ ^[0-9.,eE+-]+[a-z]*$ ||
+            " ${_tarvik_time_units[*]} " == *" ${COMP_WORDS[i + 1]} "* ]]; do
+            ((i += 1))
+          done
+          continue ;;
+        --*)
+          [[ $_tarvik_valued == *" $word "* ]] || continue
           next=${COMP_WORDS[i + 1]-}
           if [ "$next" = "=" ]; then
             ((i += 1))
@@ -96,9 +115,13 @@ _tarvik() {
           ((i + 1 < COMP_CWORD)) || continue
           ((i += 1))
           [ "$word" = --data ] && data=$next
-          # "--time 10 d": the unit may be a word of its own.
-          if [ "$word" = --time ] && ((i + 1 < COMP_CWORD)) &&
+          # "--time 10 d", "--concentration 1 Bq/m3": the unit may be a word of its own.
+          if [[ $_tarvik_timed == *" $word "* ]] && ((i + 1 < COMP_CWORD)) &&
             [[ " ${_tarvik_time_units[*]} " == *" ${COMP_WORDS[i + 1]-} "* ]]; then
+            ((i += 1))
+          fi
+          if [ "$word" = --concentration ] && ((i + 1 < COMP_CWORD)) && [[ ${COMP_WORDS[i + 1]-} == *Bq* ||
+            ${COMP_WORDS[i + 1]-} == *Ci* ]]; then
             ((i += 1))
           fi
           continue ;;
@@ -115,11 +138,23 @@ _tarvik() {
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return ;;
-      --format) _tarvik_offer "$cur" text csv json; return ;;
+      --format)
+        if [ "$command" = chain ]; then
+          _tarvik_offer "$cur" text csv json dot svg
+        else
+          _tarvik_offer "$cur" text csv json
+        fi
+        return ;;
+      --out)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return ;;
+      --mode) _tarvik_offer "$cur" "${_tarvik_modes[@]}"; return ;;
+      --steps | --members | --concentration) return ;;
       --pathway) _tarvik_offer "$cur" "${_tarvik_pathways[@]}"; return ;;
       --age) _tarvik_offer "$cur" "${_tarvik_ages[@]}"; return ;;
       --organ) _tarvik_offer "$cur" "${_tarvik_organs[@]}"; return ;;
-      --time)
+      --time | --from | --to | --longer-than | --shorter-than | --times)
         # "--time 10d" as one word: the unit codes after the number.
         if [[ $cur =~ ^([0-9.]+([eE][-+]?[0-9]+)?)(.*)$ ]] && [ -n "${BASH_REMATCH[3]}" ]; then
           local number=${BASH_REMATCH[1]} code
@@ -129,14 +164,26 @@ _tarvik() {
         fi
         return ;;
     esac
-    # "--time 10 d": the unit after the number.
-    if ((COMP_CWORD > 1)) && [ "${COMP_WORDS[COMP_CWORD - 2]}" = --time ] &&
-      [[ $prev =~ ^[0-9.]+([eE][-+]?[0-9]+)?$ ]]; then
-      local code
-      for code in "${_tarvik_time_units[@]}"; do
-        [[ $code == "$cur"* ]] && COMPREPLY+=("$code")
+    # "--time 10 d": the unit after the number; after --times, after any of its numbers.
+    local before=''
+    ((COMP_CWORD > 1)) && before=${COMP_WORDS[COMP_CWORD - 2]}
+    if [[ $prev =~ ^[0-9.]+([eE][-+]?[0-9]+)?$ ]]; then
+      local times='' k
+      for ((k = COMP_CWORD - 1; k > 0; k--)); do
+        [[ ${COMP_WORDS[k]} =~ ^[0-9.,eE+-]+$ ]] || break
       done
-      return
+      [ "${COMP_WORDS[k]}" = --times ] && times=1
+      if [[ $_tarvik_timed == *" $before "* || -n $times ]]; then
+        local code
+        for code in "${_tarvik_time_units[@]}"; do
+          [[ $code == "$cur"* ]] && COMPREPLY+=("$code")
+        done
+        return
+      fi
+      if [ "$before" = --concentration ]; then
+        _tarvik_offer "$cur" "${_tarvik_concentration_units[@]}"
+        return
+      fi
     fi
     if [[ $cur == -* ]]; then
       local -a options
@@ -149,7 +196,7 @@ _tarvik() {
   case $command in
     "") _tarvik_offer "$cur" "${_tarvik_commands[@]}" ;;
     list) _tarvik_offer "$cur" "${_tarvik_elements[@]}" ;;
-    case | coefficients | chain | show)
+    case | coefficients | chain | dose | plot | show)
       if [[ $cur == *[0-9]* || $cur == [A-Za-z]*[-_] ]]; then
         _tarvik_nuclides "$cur" "$data"
       else

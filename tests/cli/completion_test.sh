@@ -62,10 +62,10 @@ offers() {
 }
 
 # An empty word is written ''.
-expect "''" case coefficients chain list show
+expect "''" case coefficients chain dose list plot show
 expect "c" case coefficients chain
 expect "li" list
-expect "chain --t" --time
+expect "chain --t" --time --times --to
 expect "coefficients --p" --pathway
 offers "coefficients -" --data --format --pathway --age --organ --help --version -h
 expect "case --f"
@@ -80,6 +80,19 @@ expect "coefficients --age 1" 1-y-old 10-y-old 15-y-old
 expect "coefficients --organ Eff" Effective
 expect "chain --time 10 m" m my ms
 expect "chain --time 1e3k" 1e3ky
+expect "chain --times 1 10 m" m my ms
+expect "dose --from 1 m" m my ms
+offers "chain -" --times --from --to --steps --log
+offers "dose -" --pathway --concentration --age --organ --times
+offers "plot -" --out --from --to --steps --members
+offers "list -" --all --longer-than --shorter-than --mode
+expect "chain --format d" dot
+expect "show --format d"
+expect "list --mode B" B- B+
+expect "dose --concentration 1 kBq" kBq/m3 kBq/m2
+expect "plot" plot
+offers "dose --pathway 1 --concentration 1 Bq/m3 C" Cs- Co-
+offers "plot --out x.svg --from 1 s --to 1 y C" Cs-
 expect "--data $WORK/folders/a" "$WORK/folders/alpha"
 expect "list Cs" Cs
 expect "list c" C Cl Ca Cr Co Cu Cd Cs Ce Cm Cf
@@ -97,6 +110,8 @@ if [ -f "$DATA/ExtDC.NDX" ]; then
   grep -qv '^Co-6' <<<"$got" && fail "'co6' offers others: [${got//$'\n'/ }]"
   offers "case --data $DATA U-23" U-235 U-238
   offers "show --data $DATA H-" H-3
+  offers "dose --data $DATA --times 1 10 d cs13" Cs-137
+  offers "plot --data $DATA --out x.svg cs13" Cs-137
   TARVIK_DATA=$DATA offers "show Cs-13" Cs-137
 else
   echo "no bundled data at $DATA: the nuclide names are not checked"
