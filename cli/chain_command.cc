@@ -258,7 +258,8 @@ ChainGraph GraphOfChain(const ChainAnalysis& analysis) {
   const DecayChainRecord& chain = DecayChain;
   ChainGraph graph;
   graph.parent = analysis.parent;
-  graph.truncation_member = analysis.truncation_member;
+  // Marked only where the chain may be cut: at its last member the whole chain counts.
+  graph.truncation_member = analysis.truncation_member < chain.MemberCount ? analysis.truncation_member : 0;
   for (int i = 1; i <= chain.MemberCount; ++i) {
     GraphMember member;
     member.number = i;
