@@ -4,7 +4,8 @@
 # the installed data set; the viewer, in a real terminal under tmux, goes through caesium and
 # Cs-137 and back, and its case file in the per-user folder holds exactly what `tarvik case`
 # writes; its help and checker buttons reach the installed help and files; Fidelix confirms the
-# 43 installed files; the manual pages render; the tree installed by cmake under another prefix
+# 43 installed files; tarvik draws its pictures with the libraries the package depends on; the
+# manual pages render; the tree installed by cmake under another prefix
 # works too; nothing is written outside the per-user folder. Usage: tools/test_package.sh BUILD_DIR (a configured and built
 # Linux build, build/ci by default).
 set -euo pipefail
@@ -43,6 +44,20 @@ cd "$WORK"
 "$BUILD/dist/tarvik" list Cs --data "$BUILD/dist" > "$RESULTS/list.dist"
 cmp -s "$RESULTS/list" "$RESULTS/list.dist" || fail "tarvik list Cs differs from the build's"
 "$BIN/tarvik" case Cs-137 > "$RESULTS/case" || fail "tarvik case Cs-137 on the installed data set"
+# The pictures, through the libraries and drivers the package depends on, and the dose's note on
+# the installed sample set.
+dpkg-deb -f "$deb" Depends | grep -q plplot-driver-cairo || fail "the package does not depend on plplot-driver-cairo"
+"$BIN/tarvik" plot U-238 --out "$RESULTS/u238.png" || fail "tarvik plot to PNG"
+[ "$(head -c 8 "$RESULTS/u238.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "tarvik plot wrote no PNG"
+"$BIN/tarvik" plot U-238 --out "$RESULTS/u238.svg" || fail "tarvik plot to SVG"
+# PLplot writes each character of a text as a reference (&#x55;): read back, the legend's entry.
+shown=$(printf '%b' "$(sed -e 's/&#x\([0-9a-fA-F]\{2\}\);/\\x\1/g' "$RESULTS/u238.svg")")
+[[ $shown == *"U-238  4.468 gy"* ]] || fail "the plot's SVG has no legend entry for U-238"
+"$BIN/tarvik" chain U-238 --format svg > "$RESULTS/graph.svg" || fail "tarvik chain --format svg"
+grep -q "<svg" "$RESULTS/graph.svg" || fail "tarvik chain --format svg wrote no SVG"
+shown=$("$BIN/tarvik" dose Cs-137 --pathway 1 --concentration 1 Bq/m3) || fail "tarvik dose"
+[[ $shown == " These are demonstration coefficients"* ]] ||
+  fail "tarvik dose does not say the installed coefficients are demonstration values"
 
 start_shell
 tm send-keys "'$BIN/Tarvik_Viewer'; echo EXIT=\$?" Enter
