@@ -876,13 +876,17 @@ std::string NearestChoice(std::string_view typed, const std::vector<std::string>
   if (wanted.size() < 2) return "";
   std::string best;
   int best_distance = 0;
+  const int allowed = wanted.size() <= 4 ? 1 : 2;
   for (const std::string& choice : choices) {
     const std::string each = fold ? Folded(choice) : choice;
-    int distance = Distance(wanted, each);
+    const bool starts = wanted.size() >= 3 && each.size() > wanted.size() &&
+                        each.compare(0, wanted.size(), wanted) == 0;
+    // Lengths further apart than the letters allowed are no near miss, and not worth the table.
+    const std::size_t apart = wanted.size() > each.size() ? wanted.size() - each.size()
+                                                          : each.size() - wanted.size();
+    if (!starts && apart > static_cast<std::size_t>(allowed)) continue;
+    int distance = starts ? 1 : Distance(wanted, each);
     // The start of a longer name ("heart" for "heart wall") is as near as one letter wrong.
-    if (wanted.size() >= 3 && each.size() > wanted.size() && each.compare(0, wanted.size(), wanted) == 0)
-      distance = std::min(distance, 1);
-    const int allowed = wanted.size() <= 4 ? 1 : 2;
     if (distance > allowed) continue;
     if (best.empty() || distance < best_distance) {
       best = choice;

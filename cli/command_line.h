@@ -55,8 +55,11 @@ struct Request {
   TimeRange range;
   // dose: --concentration.
   std::optional<Concentration> concentration;
-  // plot: --out, and --members as given (names or member numbers), in order.
+  // plot: --out as given, and the file it names from where the program was started (RunTarvik
+  // sets it before it works in the data folder); --members as given (names or member numbers),
+  // in order.
   std::string out_path;
+  std::string out_file;
   std::vector<std::string> members;
   // list: --all instead of an element, and the filters: half-lives above and below, in seconds,
   // and decay modes (as the index writes them: "B-", "A", "EC", "IT", "SF", ...).

@@ -135,7 +135,7 @@ int RunPlotCommand(const CommandContext& context) {
   for (const std::string& note : chain.Notes) context.messages.Say(std::string(Trim(note)));
 
   std::string error;
-  if (!WriteChainPlot(plot, *format, request.out_path, &error)) {
+  if (!WriteChainPlot(plot, *format, request.out_file, &error)) {
     context.messages.Say("can't write the picture: " + error);
     return kExitDataOrOutput;
   }

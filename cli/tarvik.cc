@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -135,6 +136,21 @@ int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
     return Finish(out, messages, kExitDone);
   }
 
+  // A file named on the command line is the user's, where the user is: named so before the
+  // working directory becomes the data folder's.
+  std::string out_path = request.out_path;
+  if (!out_path.empty() && out_path.front() != '/') {
+    std::error_code failed;
+    const std::filesystem::path here = std::filesystem::current_path(failed);
+    if (failed) {
+      messages.Say("can't tell where " + out_path + " is: " + failed.message());
+      return kExitDataOrOutput;
+    }
+    out_path = (here / out_path).string();
+  }
+  Request in_place = request;
+  in_place.out_file = out_path;
+
   DataFolderDirectory directory;
   std::string error;
   if (!directory.Enter(request.data_folder, &error)) {
@@ -146,7 +162,7 @@ int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
     messages.Say(error);
     return kExitDataOrOutput;
   }
-  const CommandContext context{request, out, messages, session.faults()};
+  const CommandContext context{in_place, out, messages, session.faults()};
   const int status = Dispatch(context);
   return Finish(out, messages, status);
 }

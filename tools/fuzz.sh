@@ -12,7 +12,7 @@ shift || true
 build=${TARVIK_FUZZ_BUILD:-build-fuzz}
 jobs=${TARVIK_JOBS:-2}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(index_chain_fuzz coefficient_record_fuzz number_text_fuzz checker_report_fuzz)
+[ ${#targets[@]} -gt 0 ] || targets=(index_chain_fuzz coefficient_record_fuzz number_text_fuzz command_line_fuzz checker_report_fuzz)
 
 # The fuzz preset of CMakePresets.json (clang++, RelWithDebInfo, the fuzz targets without the
 # tests), in the folder named above rather than the preset's own; so it is built by folder.

@@ -464,6 +464,16 @@ TEST_F(ChainCommandTest, ThePlotOfAChain) {
   EXPECT_TRUE(shows(found, "Pb-212  10.64 h"));
   EXPECT_FALSE(shows(found, "Bi-212  60.55 m"));
 
+  // A name relative to where the program was started, whatever data folder it works in.
+  std::filesystem::create_directories(dir_ / "elsewhere");
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir_ / "elsewhere");
+  run = Run({"plot", "Pb-212", "--data", dir_.string(), "--out", "here.svg"});
+  std::filesystem::current_path(here);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "elsewhere" / "here.svg"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "here.svg"));
+
   const struct {
     std::vector<std::string> args;
     int status;

@@ -75,6 +75,39 @@ EOF
   run 0 chain U-238 --time 1e3 y --format json --data "$DATA"; check_json chain
   run 0 show Cs-137 Tc-99m --format json --data "$DATA"; check_json show
   run 0 list U --format json --data "$DATA"; check_json list
+  run 0 list --all --mode alpha --format json --data "$DATA"; check_json list --all
+  run 0 chain Th-232 --from 1 d --to 1e4 y --steps 20 --log --format json --data "$DATA"; check_json chain over time
+  python3 - out <<'EOF2' || fail "the chain over time in json"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+assert len(doc["times"]) == 21, len(doc["times"])
+assert len(doc["rows"]) == 21 * len(doc["members"]), len(doc["rows"])
+assert all(isinstance(r["time_s"], float) or isinstance(r["time_s"], int) for r in doc["rows"])
+assert doc["units"]["transformations"] == "s"
+EOF2
+  run 0 dose Cs-137 Th-232 --pathway ground-surface --concentration 1 kBq/m2 --times 1 10 y --format json --data "$DATA"
+  check_json dose
+  python3 - out <<'EOF2' || fail "the dose in json"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+assert doc["demonstration_coefficients"] is True
+assert len(doc["results"]) == 4, len(doc["results"])
+for r in doc["results"]:
+    total = sum(m["dose_rate"] for m in r["members"])
+    assert abs(total - r["total"]["dose_rate"]) <= 1e-12 * total, (total, r["total"])
+EOF2
+  # The pictures: the plot and the graph are SVG that python's own parser reads.
+  run 0 plot U-238 --out u238.svg --data "$DATA"
+  run 0 chain U-238 --format svg --data "$DATA"
+  mv out graph.svg
+  python3 - u238.svg graph.svg <<'EOF2' || fail "the pictures' SVG"
+import sys, xml.etree.ElementTree as ET
+for name in sys.argv[1:]:
+    root = ET.parse(name).getroot()
+    assert root.tag.endswith("svg"), (name, root.tag)
+texts = "".join(ET.parse(sys.argv[1]).getroot().itertext())
+assert "U-238  4.468 gy" in texts and "Time (s)" in texts and "100 y" in texts
+EOF2
 
   run 0 coefficients Cs-137 Co-60 --format csv --data "$DATA"
   python3 - out <<'EOF' || fail "the coefficient rows in csv"

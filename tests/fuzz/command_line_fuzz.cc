@@ -1,0 +1,55 @@
+// tarvik's command line over arbitrary arguments: the input split at its NUL bytes into the
+// arguments. Whatever it holds, reading it ends with a request or one line of error; a request's
+// times are finite and not negative, its range gives at most the steps allowed plus one, and a
+// concentration is finite and not negative. Each argument also goes through the readers of
+// times and concentrations and the nearest-choice search on its own.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string all(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> args;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t nul = all.find('\0', start);
+    args.push_back(all.substr(start, nul - start));
+    if (nul == std::string::npos) break;
+    start = nul + 1;
+  }
+  const ParsedCommandLine parsed = ParseCommandLine(args);
+  Check(parsed.error.find('\n') == std::string::npos);
+  (void)HelpText(parsed.request.command);
+  if (parsed.error.empty() && !parsed.request.help && !parsed.request.version) {
+    const Request& request = parsed.request;
+    for (const GivenTime& time : request.times) Check(std::isfinite(time.seconds) && time.seconds >= 0);
+    if (request.range.from && request.range.to) {
+      const std::vector<GivenTime> times = RangeTimes(request.range, 10);
+      Check(!times.empty() && times.size() <= 100'001);
+      for (const GivenTime& time : times) Check(std::isfinite(time.seconds) && time.seconds >= 0);
+    }
+    if (request.concentration)
+      Check(std::isfinite(request.concentration->value) && request.concentration->value >= 0);
+  }
+  for (const std::string& arg : args) {
+    double seconds = 0;
+    if (ReadReportTime(arg, &seconds)) Check(std::isfinite(seconds) && seconds >= 0);
+    std::string unit_error;
+    (void)ReadConcentration(arg, &unit_error);
+    (void)NearestChoice(arg, {"--format", "--concentration", "heart wall"}, true);
+  }
+  return 0;
+}
