@@ -1,8 +1,9 @@
 // tarvik's command line over arbitrary arguments: the input split at its NUL bytes into the
-// arguments. Whatever it holds, reading it ends with a request or one line of error; a request's
-// times are finite and not negative, its range gives at most the steps allowed plus one, and a
-// concentration is finite and not negative. Each argument also goes through the readers of
-// times and concentrations and the nearest-choice search on its own.
+// arguments. Whatever it holds, reading it ends with a request or an error (which may quote the
+// arguments' bytes; tarvik shows them escaped); a request's times are finite and not negative,
+// its range gives at most the steps allowed plus one, and a concentration is finite and not
+// negative. Each argument also goes through the readers of times and concentrations and the
+// nearest-choice search on its own.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = nul + 1;
   }
   const ParsedCommandLine parsed = ParseCommandLine(args);
-  Check(parsed.error.find('\n') == std::string::npos);
   (void)HelpText(parsed.request.command);
   if (parsed.error.empty() && !parsed.request.help && !parsed.request.version) {
     const Request& request = parsed.request;
