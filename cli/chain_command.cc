@@ -113,17 +113,6 @@ void AppendMember(std::string& text, int i) {
   text += ']';
 }
 
-void AppendTruncation(std::string& text, const ChainAnalysis& analysis) {
-  text += "\"truncated_at_member\":";
-  text += analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member) : "null";
-  text += ",\"remark\":";
-  if (analysis.remark.empty()) {
-    text += "null";
-  } else {
-    AppendJsonString(text, Trim(analysis.remark));
-  }
-}
-
 // The notes of the solutions, each once, in the order first met.
 class NoteList {
  public:
@@ -198,7 +187,7 @@ void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis
     text += '}';
   }
   text += "\n],\n";
-  AppendTruncation(text, analysis);
+  AppendJsonTruncation(text, analysis);
   text += ",\n";
   NoteList notes;
   notes.Add(DecayChain.Notes);
@@ -242,7 +231,7 @@ void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const C
     }
     summaries += summaries.empty() ? "\n{\"time\":" : ",\n{\"time\":";
     summaries += when + ',';
-    AppendTruncation(summaries, analysis);
+    AppendJsonTruncation(summaries, analysis);
     summaries += '}';
     notes.Add(DecayChain.Notes);
     out.Write(text);

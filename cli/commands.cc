@@ -129,6 +129,17 @@ void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
   }
 }
 
+void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis) {
+  text += "\"truncated_at_member\":";
+  text += analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member) : "null";
+  text += ",\"remark\":";
+  if (analysis.remark.empty()) {
+    text += "null";
+  } else {
+    AppendJsonString(text, Trim(analysis.remark));
+  }
+}
+
 bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages) {
   const std::vector<CoefficientFileSet::Unopened> unopened = files.Open();
   for (const CoefficientFileSet::Unopened& file : unopened)

@@ -79,6 +79,9 @@ std::vector<GivenTime> RequestedTimes(const Request& request);
 void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
                const std::function<void(const GivenTime&, const ChainAnalysis&)>& each);
 
+// `"truncated_at_member":N,"remark":"..."` of a chain analysis, null for either it has not.
+void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis);
+
 // Opens the 42 coefficient files; each that cannot be opened is said with its path and the
 // reason. False when any could not.
 bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages);

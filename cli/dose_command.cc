@@ -385,14 +385,8 @@ class DoseWriter {
     JsonNumber(text, rate);
     text += ",\"dose\":";
     JsonNumber(text, dose);
-    text += "},\"truncated_at_member\":";
-    text += analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member) : "null";
-    text += ",\"remark\":";
-    if (analysis.remark.empty()) {
-      text += "null";
-    } else {
-      AppendJsonString(text, Trim(analysis.remark));
-    }
+    text += "},";
+    AppendJsonTruncation(text, analysis);
     text += '}';
     context_.out.Write(text);
   }
