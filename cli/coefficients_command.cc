@@ -4,7 +4,6 @@
 
 #include "cli/commands.h"
 #include "viewer/data/coefficient_files.h"
-#include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
@@ -72,11 +71,8 @@ int RunCoefficientsCommand(const CommandContext& context) {
         const std::string_view stored = records[i].nuclide;
         if (stored == key) continue;
         problems = true;
-        const std::string file = PlatformPath(CoefficientFilePath(p, ages[i]));
-        context.messages.Say(Trim(stored).empty() ? "no record " + std::to_string(n) + " in " + file +
-                                                        " for " + name + "; its texts are blank"
-                                                  : "record " + std::to_string(n) + " of " + file + " is " +
-                                                        std::string(Trim(stored)) + "'s, not " + name + "'s");
+        context.messages.Say(WrongRecord(n, p, ages[i], stored, name) +
+                             (Trim(stored).empty() ? "; its texts are blank" : ""));
       }
       if (text) {
         if (!first_table) context.out.Line("");

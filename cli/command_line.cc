@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "viewer/data/coefficient_files.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/time_units.h"
 
 namespace {
@@ -147,15 +148,10 @@ int MatchFolded(std::string_view text, int count, NameOf name_of) {
   return 0;
 }
 
-std::string TrimmedLabel(std::string_view name) {
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return std::string(name);
-}
-
 template <typename NameOf>
 std::vector<std::string> Names(int count, NameOf name_of) {
   std::vector<std::string> names;
-  for (int i = 1; i <= count; ++i) names.push_back(TrimmedLabel(name_of(i)));
+  for (int i = 1; i <= count; ++i) names.emplace_back(Trim(name_of(i)));
   return names;
 }
 
@@ -211,20 +207,14 @@ std::optional<OutputFormat> FormatNamed(std::string_view text) {
   return std::nullopt;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // A decimal number at the start of `text`; the rest after it, blanks skipped, in `rest`.
 std::optional<double> LeadingNumber(std::string_view text, std::string_view* rest) {
-  text = Trimmed(text);
+  text = Trim(text);
   double value = 0;
   const char* end = text.data() + text.size();
   auto [after, error] = std::from_chars(text.data(), end, value);
   if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-  *rest = Trimmed(std::string_view(after, static_cast<std::size_t>(end - after)));
+  *rest = Trim(std::string_view(after, static_cast<std::size_t>(end - after)));
   return value;
 }
 
@@ -248,24 +238,22 @@ constexpr UnitWord kUnitWords[] = {
     {"sec", "s"},    {"secs", "s"},    {"second", "s"}, {"seconds", "s"}, {"min", "m"},  {"mins", "m"},
     {"minute", "m"}, {"minutes", "m"}, {"hr", "h"},     {"hrs", "h"},     {"hour", "h"}, {"hours", "h"},
     {"day", "d"},    {"days", "d"},    {"a", "y"},      {"yr", "y"},      {"yrs", "y"},  {"year", "y"},
-    {"years", "y"},  {"Y", "y"},       {"ky", "ky"},    {"kyr", "ky"},    {"My", "my"},  {"Myr", "my"},
-    {"Gy", "gy"},    {"Gyr", "gy"},    {"S", "s"},      {"H", "h"},       {"D", "d"},    {"MS", "ms"},
-    {"Ms", "ms"},    {"US", "us"},     {"NS", "ns"},
+    {"years", "y"},  {"Y", "y"},       {"kyr", "ky"},   {"My", "my"},     {"Myr", "my"}, {"Gy", "gy"},
+    {"Gyr", "gy"},   {"S", "s"},       {"H", "h"},      {"D", "d"},       {"MS", "ms"},  {"Ms", "ms"},
+    {"US", "us"},    {"NS", "ns"},
 };
 
 // What is wrong with `text` as a time for `name`, which ReadReportTime refused.
 std::string TimeError(std::string_view name, std::string_view text) {
   std::string_view code;
   const std::optional<double> value = LeadingNumber(text, &code);
-  const std::string given = std::string(name) + " '" + std::string(Trimmed(text)) + "'";
+  const std::string given = std::string(name) + " '" + std::string(Trim(text)) + "'";
   if (!value)
     return std::string(name) + " needs a value and a unit code (such as 10 d or 1e3 y), not '" +
            std::string(text) + "'";
   if (*value < 0) return given + ": a time can't be negative";
   if (code.empty()) return given + " has no unit code; the codes are " + TimeUnitCodes();
-  if (const std::optional<double> seconds = TimeUnitSeconds(code)) {
-    return given + " is beyond the longest time that can be counted";
-  }
+  if (TimeUnitSeconds(code)) return given + " is beyond the longest time that can be counted";
   std::string message = given + ": '" + std::string(code) + "' is no unit code";
   for (const UnitWord& word : kUnitWords) {
     if (word.word == code) message += " (did you mean " + std::string(word.code) + "?)";
@@ -484,7 +472,7 @@ class Parser {
     std::vector<std::string> waiting;  // values without a unit yet
     Request& request = result_.request;
     auto take = [&](std::string_view piece) -> bool {
-      piece = Trimmed(piece);
+      piece = Trim(piece);
       if (piece.empty()) return Bad("--times has an empty value");
       if (IsNumber(piece)) {
         waiting.emplace_back(piece);
@@ -528,7 +516,7 @@ class Parser {
       std::string_view code;
       const std::optional<double> number = LeadingNumber(first, &code);
       const bool part = number ? code.empty() || TimeUnitSeconds(code).has_value()
-                               : !waiting.empty() && TimeUnitSeconds(Trimmed(first)).has_value();
+                               : !waiting.empty() && TimeUnitSeconds(Trim(first)).has_value();
       if (!part) break;
       ++i;
       if (!take_all(next)) return false;
@@ -627,7 +615,7 @@ class Parser {
         std::size_t start = 0;
         for (;;) {
           const std::size_t comma = value->find(',', start);
-          const std::string_view piece = Trimmed(std::string_view(*value).substr(start, comma - start));
+          const std::string_view piece = Trim(std::string_view(*value).substr(start, comma - start));
           if (piece.empty()) return Bad(name + " has an empty value in '" + *value + "'");
           list.emplace_back(piece);
           if (comma == std::string::npos) break;
@@ -704,7 +692,7 @@ class Parser {
     if (!near.empty() && name == "--organ") {
       // A full name is suggested as the label the tables show, with the name beside it.
       const int organ = OrganNumber(near);
-      const std::string label = TrimmedLabel(OrganLabel(organ));
+      const std::string label(Trim(OrganLabel(organ)));
       near = label == near ? "'" + label + "'" : "'" + label + "' (" + near + ")";
       return Bad(name + " '" + value + "' is none of: " + Joined(choices) + besides + "; did you mean " +
                  near + "?");
@@ -843,9 +831,9 @@ std::optional<Concentration> ReadConcentration(std::string_view text, std::strin
   }
   if (unit.empty()) return std::nullopt;
   const std::size_t slash = unit.find('/');
-  const std::string_view activity = Trimmed(unit.substr(0, slash));
+  const std::string_view activity = Trim(unit.substr(0, slash));
   const std::string_view per = slash == std::string_view::npos ? std::string_view()
-                                                               : Trimmed(unit.substr(slash + 1));
+                                                               : Trim(unit.substr(slash + 1));
   double becquerels = 0;
   for (const Prefix& prefix : kPrefixes) {
     if (activity == std::string(prefix.symbol) + "Bq") becquerels = prefix.factor;
@@ -863,7 +851,7 @@ std::optional<Concentration> ReadConcentration(std::string_view text, std::strin
       *unit_error = "beyond the largest concentration that can be counted";
       return std::nullopt;
     }
-    return Concentration{bq, each.area, std::string(Trimmed(text))};
+    return Concentration{bq, each.area, std::string(Trim(text))};
   }
   *unit_error = per.empty() ? "an activity alone is no concentration: per m^2 or per m^3 (Bq/m^3, kBq/m2)"
                             : "'/" + std::string(per) +

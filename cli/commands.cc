@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
-#include <algorithm>
-#include <cmath>
-
 #include "viewer/chain/chain_solution.h"
+#include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_names.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
@@ -24,17 +24,6 @@ void WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
-
-}  // namespace
-
-void Messages::Say(std::string_view text) {
-  // What is said names files and data, which may hold control bytes of their own.
-  WriteAll(fd_, "tarvik: " + ShownText(text) + "\n");
-}
-
-void Messages::Raw(std::string_view text) { WriteAll(fd_, text); }
-
-namespace {
 
 // The nuclides of the index that decay into `key` where it has no record of its own: a stable
 // product, as the data set names it.
@@ -68,6 +57,13 @@ std::string NotFoundMessage(const std::string& typed, const NuclideLookup& looku
 }
 
 }  // namespace
+
+void Messages::Say(std::string_view text) {
+  // What is said names files and data, which may hold control bytes of their own.
+  WriteAll(fd_, "tarvik: " + ShownText(text) + "\n");
+}
+
+void Messages::Raw(std::string_view text) { WriteAll(fd_, text); }
 
 ResolvedNuclides ResolveNuclides(const CommandContext& context) {
   ResolvedNuclides resolved;
@@ -138,6 +134,14 @@ void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis) {
   } else {
     AppendJsonString(text, Trim(analysis.remark));
   }
+}
+
+std::string WrongRecord(int record, int pathway, int age, std::string_view stored, std::string_view name) {
+  const std::string file = PlatformPath(CoefficientFilePath(pathway, age));
+  const std::string number = std::to_string(record);
+  if (Trim(stored).empty()) return "no record " + number + " in " + file + " for " + std::string(name);
+  return "record " + number + " of " + file + " is " + std::string(Trim(stored)) + "'s, not " +
+         std::string(name) + "'s";
 }
 
 bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages) {

@@ -82,6 +82,11 @@ void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
 // `"truncated_at_member":N,"remark":"..."` of a chain analysis, null for either it has not.
 void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis);
 
+// What is wrong with record `record` of the file of `pathway` and `age`, which holds `stored` (as
+// its name field has it) where `name`'s coefficients belong: "no record 12 in DATA/... for
+// Cs-137", or "record 12 of DATA/... is Co-60's, not Cs-137's".
+std::string WrongRecord(int record, int pathway, int age, std::string_view stored, std::string_view name);
+
 // Opens the 42 coefficient files; each that cannot be opened is said with its path and the
 // reason. False when any could not.
 bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages);

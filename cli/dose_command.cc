@@ -14,7 +14,6 @@
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/coefficient_files.h"
-#include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
@@ -55,14 +54,9 @@ ChainCoefficients ReadChainCoefficients(const CommandContext& context, const Coe
     for (std::size_t a = 0; a < ages.size(); ++a) {
       const CoefficientDataRecord record = files.Read(pathway, ages[a], n);
       if (record.nuclide != chain.MemberName[i]) {
-        const std::string file = PlatformPath(CoefficientFilePath(pathway, ages[a]));
-        const std::string name = TrimmedName(chain.MemberName[i]);
-        context.messages.Say(Trim(record.nuclide).empty()
-                                 ? "no record " + std::to_string(n) + " in " + file + " for " + name +
-                                       "; it is taken as without a coefficient"
-                                 : "record " + std::to_string(n) + " of " + file + " is " +
-                                       std::string(Trim(record.nuclide)) + "'s, not " + name +
-                                       "'s; it is taken as without a coefficient");
+        context.messages.Say(
+            WrongRecord(n, pathway, ages[a], record.nuclide, TrimmedName(chain.MemberName[i])) +
+            "; it is taken as without a coefficient");
         result.troubled = true;
         continue;
       }

@@ -1,13 +1,13 @@
 #include "viewer/chain/chain_solution.h"
 
 #include <algorithm>
-#include <exception>
 #include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <thread>
@@ -39,9 +39,6 @@ constexpr long long kPathWorkBudget = 10'000'000;
 // A member with more paths than this goes to the rate matrix without trying them.
 constexpr long long kMostPaths = 4096;
 
-// What the sum over paths has spent, in steps of about a nanosecond's worth (a factor of a
-// Bateman coefficient counts 6, a term of a series one per node and 6 besides, a path 15 per
-// member), and what it may spend.
 // The series of ClusterSeries worked out so far while solving one chain at one time, by their
 // nodes (the bytes of their values). The starts of a chain's paths share most of their nodes, so
 // the same block of nodes comes back many times; its series is the same each time, to the bit.
@@ -102,6 +99,9 @@ struct PathPlace {
   KnownWeights* keep = nullptr;         // to keep the weights worked out in
 };
 
+// What the sum over paths has spent, in steps of about a nanosecond's worth (a factor of a
+// Bateman coefficient counts 6, a term of a series one per node and 6 besides, a path 15 per
+// member), and what it may spend; the series and weights it may take instead of working them out.
 struct Work {
   long long spent = 0;
   long long allowed = LLONG_MAX;
@@ -222,10 +222,11 @@ long double UnflooredExp(long double z) { return z < 11400 ? std::exp(-z) : 0.0L
 // depends on its nodes alone, and each is worked out once for both.
 class ExpDifferences {
  public:
-  ExpDifferences(std::span<const long double> nodes, Work& work) : work_(work) {
+  // The nodes lambda_k t of the decay constants given.
+  ExpDifferences(std::span<const long double> lambda, long double t, Work& work) : work_(work) {
     z_.clear();
     z_.push_back(0);
-    z_.insert(z_.end(), nodes.begin(), nodes.end());
+    for (const long double l : lambda) z_.push_back(l * t);
     std::sort(z_.begin() + 1, z_.end());
     n_ = static_cast<int>(z_.size());
     memo_.assign(static_cast<std::size_t>(n_ * n_), -1.0L);
@@ -409,11 +410,9 @@ DecayResult BatemanPathCounted(std::span<const double> a, std::span<const long d
       for (std::size_t k = i + 1; k < m; ++k) p *= c[k] * t;
       return p;
     };
-    std::array<long double, kMaxMembers> node_values;
-    for (std::size_t k = i; k < m; ++k) node_values[k - i] = lambda[k] * t;
     std::optional<ExpDifferences> differences;
     auto nodes = [&]() -> ExpDifferences& {
-      if (!differences) differences.emplace(std::span<const long double>(node_values.data(), m - i), work);
+      if (!differences) differences.emplace(lambda.subspan(i), t, work);
       return *differences;
     };
 
