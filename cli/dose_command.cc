@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/sample_data.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/coefficient_files.h"

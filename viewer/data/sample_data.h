@@ -18,6 +18,8 @@ extern const SampleFileFingerprint kSampleCoefficientFiles[42];
 // True when each of the six coefficient files of `pathway` in the working directory's data
 // folder is, byte for byte by size and CRC-32, the sample set's.
 bool PathwayHasSampleCoefficients(int pathway);
+// True when any pathway's coefficient files are the sample set's (the viewer shows them all).
+bool DataSetHasSampleCoefficients();
 
 // The line that says so.
 inline constexpr const char* kDemonstrationNote =

@@ -1,4 +1,4 @@
-#include "cli/sample_data.h"
+#include "viewer/data/sample_data.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,4 +48,11 @@ bool PathwayHasSampleCoefficients(int pathway) {
     if (size != expected.size || crc != expected.crc) return false;
   }
   return true;
+}
+
+bool DataSetHasSampleCoefficients() {
+  for (int pathway = 1; pathway <= kPathwayCount; ++pathway) {
+    if (PathwayHasSampleCoefficients(pathway)) return true;
+  }
+  return false;
 }
