@@ -1,34 +1,43 @@
 #include "checker/fidelix.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "checker/expected_crc_list.h"
 #include "checker/integrity_check.h"
 #include "checker/platform.h"
+#include "viewer/data/data_folder.h"
 #include "viewer/data/working_folder.h"
 
 namespace checker {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: Fidelix\n"
-    "Checks the 43 data files of Tarvik in the folder Data (in any case; the viewer's DATA) of the\n"
-    "working directory against the CRC-32 texts built into the program, and writes the report\n"
-    "FileCheck.TXT in the working directory. The report is printed when standard output is a\n"
-    "terminal; otherwise a one-line summary goes to standard error. Started in a folder with no\n"
-    "data folder, an installed Fidelix checks the installed data set and writes its report in the\n"
-    "per-user folder $XDG_DATA_HOME/tarvik (~/.local/share/tarvik by default).\n"
+    "Usage: Fidelix [--data DIR]\n"
+    "Checks the 43 data files of a Tarvik data set against the CRC-32 texts built into the program\n"
+    "and writes the report FileCheck.TXT. The data set is chosen as the viewer and tarvik choose\n"
+    "it: the folder named by --data DIR or else by the environment variable TARVIK_DATA (DIR itself\n"
+    "when it is named DATA in any case, else the folder DATA inside it); else the folder Data (in\n"
+    "any case; the viewer's DATA) of the working directory when it holds the index ExtDC.NDX; else\n"
+    "the installed data set. The report is written in the working directory when the data set is\n"
+    "the working directory's own, else in the per-user folder $XDG_DATA_HOME/tarvik\n"
+    "(~/.local/share/tarvik by default). The folder checked is named on standard output; the report\n"
+    "is printed there too when standard output is a terminal, otherwise a one-line summary goes to\n"
+    "standard error.\n"
     "\n"
+    "  --data DIR    the data folder to check\n"
     "  -h, --help    this help\n"
     "  --version     the version\n"
     "\n"
-    "Exit status: 0 all files confirmed, 1 a file altered or missing, 2 a usage error, 3 the report\n"
-    "could not be written.\n";
+    "Exit status: 0 all files confirmed, 1 a file altered or missing, 2 a usage error or a data\n"
+    "folder that cannot be used, 3 the report (or this help) could not be written.\n";
 
 bool Print(std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
@@ -42,45 +51,84 @@ bool OnTerminal() {
 #endif
 }
 
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "Fidelix: %s\nTry 'Fidelix --help'.\n", what.c_str());
+  return kFidelixUsage;
+}
+
+#ifndef _WIN32
+// True when `folder` is the working directory itself.
+bool IsWorkingDirectory(const std::string& folder) {
+  struct stat here, there;
+  return ::stat(".", &here) == 0 && ::stat(folder.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+         here.st_ino == there.st_ino;
+}
+#endif
+
 }  // namespace
 
 int RunFidelix(std::span<const std::string> args) {
-  for (const std::string& arg : args) {
-    if (arg == "-h" || arg == "--help") return Print(kHelp) ? kFidelixConfirmed : kFidelixUsage;
+  std::string data_option;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h" || arg == "--help") return Print(kHelp) ? kFidelixConfirmed : kFidelixReportNotWritten;
     if (arg == "--version") {
-      return Print(std::string("Fidelix ") + TARVIK_VERSION + "\n") ? kFidelixConfirmed : kFidelixUsage;
+      return Print(std::string("Fidelix ") + TARVIK_VERSION + "\n") ? kFidelixConfirmed
+                                                                    : kFidelixReportNotWritten;
     }
   }
-  if (!args.empty()) {
-    const std::string& arg = args.front();
-    std::fprintf(stderr, "Fidelix: %s '%s'\nTry 'Fidelix --help'.\n",
-                 arg.starts_with("-") ? "unknown option" : "unexpected argument", arg.c_str());
-    return kFidelixUsage;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--data" || arg.starts_with("--data=")) {
+      if (!data_option.empty()) return UsageError("option '--data' is given more than once");
+      data_option = arg == "--data" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(7);
+      if (data_option.empty()) return UsageError("option '--data' needs a folder");
+    } else {
+      return UsageError((arg.starts_with("-") ? "unknown option '" : "unexpected argument '") + arg + "'");
+    }
   }
 
+  std::string holder = ".";
+  std::string report_folder = ".";
   std::string report = "FileCheck.TXT";
   bool in_user_folder = false;  // the report is then named in full, on a terminal too
-#ifndef _WIN32
-  if (!working_folder::WorkingDirectoryHoldsData()) {
-    const std::string share = working_folder::InstalledShareFolder();
-    if (!share.empty()) {
-      std::string error;
-      const std::string folder = working_folder::EnterUserFolder(
-          working_folder::DataFolderIn(share), share + "/" + working_folder::kHelpFileName, &error);
-      if (folder.empty()) {
-        std::fprintf(stderr, "Fidelix: %s\n", error.c_str());
-        return kFidelixReportNotWritten;
-      }
-      report = folder + "/" + report;
-      in_user_folder = true;
-    }
+#ifdef _WIN32
+  if (!data_option.empty()) return UsageError("--data is not available on Windows");
+#else
+  const DataSetChoice choice = ChooseDataSet(data_option);
+  if (!choice.error.empty()) {
+    std::fprintf(stderr, "Fidelix: %s\n", choice.error.c_str());
+    return kFidelixUsage;
   }
+  holder = choice.holder;
+  if (!IsWorkingDirectory(holder)) {
+    std::string error;
+    const std::string folder = working_folder::EnterUserFolder(&error);
+    if (folder.empty()) {
+      std::fprintf(stderr, "Fidelix: %s\n", error.c_str());
+      return kFidelixReportNotWritten;
+    }
+    report = folder + "/" + report;
+    in_user_folder = true;
+  }
+  // Which folder was checked, in full, whatever its name's case.
+  const std::string found = FindFolder(holder, kDataFolder);
+  const std::string checked = !found.empty() ? working_folder::RealPath(found)
+                                             : (holder == "." ? working_folder::RealPath(".") : holder) +
+                                                   "/" + std::string(kDataFolder);
 #endif
 
   const std::string os_text = OperatingSystemText();
-  const CheckOutcome outcome = RunIntegrityCheck(".", ExpectedCrcList, os_text, LocalDate());
+  const CheckOutcome outcome = RunIntegrityCheck(holder, report_folder, ExpectedCrcList, os_text,
+                                                 LocalDate());
 
   PresentReport(outcome.lines, outcome.report_error.empty());
+#ifndef _WIN32
+  // On standard output, where the report itself goes on a terminal.
+  if (!Print("Data folder checked: " + checked + "\n") && outcome.report_error.empty()) {
+    std::fprintf(stderr, "Fidelix: can't write to standard output: %s\n", std::strerror(errno));
+  }
+#endif
   if (!outcome.report_error.empty()) {
     std::fprintf(stderr, "Fidelix: %s\n", outcome.report_error.c_str());
     return kFidelixReportNotWritten;

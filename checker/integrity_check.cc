@@ -94,8 +94,14 @@ std::string ValidRow(std::string_view entry, std::string_view date_text) {
 
 CheckOutcome RunIntegrityCheck(const std::string& folder, const FileTextList& expected_crc_list,
                                std::string_view os_text, CalendarDate run_date) {
+  return RunIntegrityCheck(folder, folder, expected_crc_list, os_text, run_date);
+}
+
+CheckOutcome RunIntegrityCheck(const std::string& data_holder, const std::string& report_folder,
+                               const FileTextList& expected_crc_list, std::string_view os_text,
+                               CalendarDate run_date) {
   CheckOutcome outcome;
-  ReportWriter report(folder + '/' + std::string(kReportName), outcome.lines);
+  ReportWriter report(report_folder + '/' + std::string(kReportName), outcome.lines);
   report.Write(" CRC Check of Tarvik_Viewer Data Files    " + RunDateText(run_date));
   report.Write(" ");
   report.Write(" Operating System: " + std::string(os_text));
@@ -105,7 +111,7 @@ CheckOutcome RunIntegrityCheck(const std::string& folder, const FileTextList& ex
 
   // The data folder is looked up once rather than for each of its files, as its name may differ
   // in case ("DATA") and then takes a search of the installation folder.
-  const std::string data_folder = FindFolder(folder, kDataFolder);
+  const std::string data_folder = FindFolder(data_holder, kDataFolder);
   FileBuffer buffer;
   for (std::size_t i = 0; i < kDataFileCount; ++i) {
     const std::string_view entry = DataFileList[i];

@@ -95,5 +95,10 @@ struct CheckOutcome {
 // `report_error` says what failed. Data files are only read.
 CheckOutcome RunIntegrityCheck(const std::string& folder, const FileTextList& expected_crc_list,
                                std::string_view os_text, CalendarDate run_date);
+// The same for the data files below `data_holder`/Data, with the report written in
+// `report_folder`/FileCheck.TXT.
+CheckOutcome RunIntegrityCheck(const std::string& data_holder, const std::string& report_folder,
+                               const FileTextList& expected_crc_list, std::string_view os_text,
+                               CalendarDate run_date);
 
 }  // namespace checker

@@ -14,57 +14,36 @@
 #include "console/headless_backend.h"
 #include "console/session.h"
 #include "viewer/data/data_folder.h"
-#include "viewer/data/working_folder.h"
+#include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/display/case_file.h"
 
 namespace {
 
-// The data files are named relative to the working directory ("DATA\ExtDC.NDX"), so --data is
-// served by working in the folder that holds DATA/. The directory the caller had is restored
-// when this goes out of scope.
-class DataFolderDirectory {
+// The data set a command reads, by the programs' one rule (viewer/data/data_folder.h), held open
+// while the command runs: the data files are opened in that folder, and the working directory is
+// left as the caller had it. The working directory's data set is read where it is.
+class DataSetInUse {
  public:
-  DataFolderDirectory() = default;
-  DataFolderDirectory(const DataFolderDirectory&) = delete;
-  DataFolderDirectory& operator=(const DataFolderDirectory&) = delete;
-  ~DataFolderDirectory() {
-    if (saved_ < 0) return;
-    // Nothing sensible is left to do if the way back is gone.
-    [[maybe_unused]] int ignored = ::fchdir(saved_);
-    ::close(saved_);
-  }
+  DataSetInUse() = default;
+  DataSetInUse(const DataSetInUse&) = delete;
+  DataSetInUse& operator=(const DataSetInUse&) = delete;
+  ~DataSetInUse() { ClearDataHolder(); }
 
-  // `given` names the data folder as --data does (data_folder.h); when it is empty, TARVIK_DATA
-  // does, and without that the working directory's DATA/ is used, or else the installed data
-  // set. False with the reason in `error`.
-  bool Enter(std::string given, std::string* error) {
-    if (given.empty()) {
-      const char* variable = std::getenv(kDataFolderVariable);
-      if (variable != nullptr) given = variable;
-    }
-    std::string holder;
-    if (given.empty()) {
-      if (working_folder::WorkingDirectoryHoldsData()) return true;
-      holder = working_folder::InstalledShareFolder();
-      if (holder.empty()) {
-        *error = "there is no folder DATA in the working directory; name the data folder with --data DIR";
-        return false;
-      }
-    } else {
-      holder = FindDataHolder(given, error);
-      if (holder.empty()) return false;
-    }
-    saved_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (saved_ < 0 || ::chdir(holder.c_str()) != 0) {
-      *error = "can't use the data folder " + (given.empty() ? holder : given) + ": " + std::strerror(errno);
+  // False with the reason in `error`.
+  bool Choose(const std::string& option, std::string* error) {
+    const DataSetChoice choice = ChooseDataSet(option);
+    if (!choice.error.empty()) {
+      *error = choice.error;
       return false;
     }
-    return true;
+    if (choice.source == DataSetSource::kNone) {
+      *error = "there is no folder DATA in the working directory; name the data folder with --data DIR";
+      return false;
+    }
+    if (choice.holder == ".") return true;
+    return SetDataHolder(choice.holder, error);
   }
-
- private:
-  int saved_ = -1;
 };
 
 // The in-memory screen the viewer's code draws on while a command runs; every wait it meets is
@@ -136,8 +115,7 @@ int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
     return Finish(out, messages, kExitDone);
   }
 
-  // A file named on the command line is the user's, where the user is: named so before the
-  // working directory becomes the data folder's.
+  // A file named on the command line is the user's, where the user is: named in full.
   std::string out_path = request.out_path;
   if (!out_path.empty() && out_path.front() != '/') {
     std::error_code failed;
@@ -151,9 +129,9 @@ int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
   Request in_place = request;
   in_place.out_file = out_path;
 
-  DataFolderDirectory directory;
+  DataSetInUse data_set;
   std::string error;
-  if (!directory.Enter(request.data_folder, &error)) {
+  if (!data_set.Choose(request.data_folder, &error)) {
     messages.Say(error);
     return kExitDataOrOutput;
   }

@@ -5,7 +5,7 @@
 #
 # A file in one of them includes project headers ("..." includes, named from the top of the tree)
 # only from its own folder or a lower one. checker/ includes only checker/ headers and the three
-# header-only rules it shares with the viewer, viewer/data/data_names.h,
+# header-only rules it shares with the viewer, viewer/data/data_folder.h, viewer/data/data_names.h,
 # viewer/data/regular_file.h and viewer/data/working_folder.h. tests/ and tools/ may include anything.
 #
 # The same order holds for the libraries: a library (or program) built from the files of one
@@ -20,7 +20,7 @@ root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
 layers="console viewer/text viewer/data viewer/chain viewer/display viewer/shell cli"
-checker_shared="viewer/data/data_names.h viewer/data/regular_file.h viewer/data/working_folder.h"
+checker_shared="viewer/data/data_folder.h viewer/data/data_names.h viewer/data/regular_file.h viewer/data/working_folder.h"
 
 folders=()
 for folder in $layers checker; do [ -d "$folder" ] && folders+=("$folder"); done

@@ -83,6 +83,29 @@ status=0
 grep -q "all 43 data files confirmed" "$RESULTS/fidelix.err" || fail "Fidelix said: $(cat "$RESULTS/fidelix.err")"
 grep -q " The integrity of 43 data files confirmed." "$USER_FOLDER/FileCheck.TXT" || fail "the report in the per-user folder"
 
+grep -qx "Data folder checked: $SCRATCH/root/usr/share/tarvik/DATA" "$RESULTS/fidelix.out" ||
+  fail "Fidelix did not name the installed folder it checked: $(cat "$RESULTS/fidelix.out")"
+
+# A folder of the user's own called "data" (no index in it) is passed over for the installed set
+# by all three programs, and nothing is written into it.
+mkdir -p "$SCRATCH/own/data/photos"
+(cd "$SCRATCH/own" && "$BIN/tarvik" list Cs) > "$RESULTS/list.own" || fail "tarvik beside a folder called data"
+cmp -s "$RESULTS/list.own" "$RESULTS/list.dist" || fail "tarvik beside a folder called data read another set"
+status=0
+(cd "$SCRATCH/own" && "$BIN/Fidelix") > "$RESULTS/fidelix.out" 2> "$RESULTS/fidelix.err" || status=$?
+[ "$status" = 0 ] || fail "Fidelix beside a folder called data ended with $status: $(cat "$RESULTS/fidelix.err")"
+[ -z "$(find "$SCRATCH/own" -type f)" ] || fail "written beside a folder called data: $(find "$SCRATCH/own" -type f)"
+# The set TARVIK_DATA names is the one Fidelix checks, wherever it is started.
+mkdir "$SCRATCH/altered"
+cp -r "$SCRATCH/root/usr/share/tarvik/DATA" "$SCRATCH/altered/DATA"
+printf 'x' | dd of="$SCRATCH/altered/DATA/ExtDC.NDX" bs=1 seek=20 conv=notrunc 2>/dev/null
+status=0
+(cd "$SCRATCH/own" && TARVIK_DATA=$SCRATCH/altered "$BIN/Fidelix") > "$RESULTS/fidelix.out" 2> "$RESULTS/fidelix.err" ||
+  status=$?
+[ "$status" = 1 ] || fail "Fidelix on an altered TARVIK_DATA ended with $status: $(cat "$RESULTS/fidelix.err")"
+grep -qx "Data folder checked: $SCRATCH/altered/DATA" "$RESULTS/fidelix.out" || fail "Fidelix checked: $(cat "$RESULTS/fidelix.out")"
+rm -rf "$SCRATCH/own" "$SCRATCH/altered"
+
 for page in "$SCRATCH"/root/usr/share/man/man1/*.1.gz; do
   name=$(basename "$page" .1.gz)
   lexgrog "$page" | grep -q "$name" || fail "lexgrog finds no name line in $page"

@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,18 @@ Finished RunFidelixIn(const std::string& folder, bool terminal, std::vector<std:
   return finished;
 }
 
+// The line on standard output that names the data folder checked.
+std::string Checked(const TempFolder& folder, const std::string& data) {
+  return "Data folder checked: " + std::filesystem::canonical(folder.path()).string() + "/" + data + "\n";
+}
+
 TEST(FidelixProgramTest, WritesTheReportInItsWorkingFolder) {
   TempFolder folder;
   const Finished finished = RunFidelixIn(folder.path(), false);
   EXPECT_EQ(finished.exit_code, 1) << "no data files: every one is missing";
-  EXPECT_EQ(finished.output, "Fidelix: 43 of 43 data files altered or missing; report FileCheck.TXT\n")
-      << "only the summary when standard output is no terminal";
+  EXPECT_EQ(finished.output, Checked(folder, "Data") +
+                                 "Fidelix: 43 of 43 data files altered or missing; report FileCheck.TXT\n")
+      << "only the folder and the summary when standard output is no terminal";
   const std::string report = folder.Read("FileCheck.TXT");
   // Today's local date on the first line (the test could straddle midnight, so either day will do).
   const std::time_t now = std::time(nullptr);
@@ -102,7 +109,8 @@ TEST(FidelixProgramTest, SaysSoWhenTheReportCannotBeWritten) {
   std::filesystem::create_directory(folder / "FileCheck.TXT");
   const Finished finished = RunFidelixIn(folder.path(), false);
   EXPECT_EQ(finished.exit_code, 3);
-  EXPECT_EQ(finished.output, "Fidelix: cannot create FileCheck.TXT: Is a directory\n");
+  EXPECT_EQ(finished.output,
+            Checked(folder, "Data") + "Fidelix: cannot create FileCheck.TXT: Is a directory\n");
 }
 
 TEST(FidelixProgramTest, TheExitStatusTellsTheOutcome) {
@@ -110,11 +118,13 @@ TEST(FidelixProgramTest, TheExitStatusTellsTheOutcome) {
   std::filesystem::copy(TARVIK_DATA_SOURCE, folder / "Data", std::filesystem::copy_options::recursive);
   Finished finished = RunFidelixIn(folder.path(), false);
   EXPECT_EQ(finished.exit_code, 0);
-  EXPECT_EQ(finished.output, "Fidelix: all 43 data files confirmed; report FileCheck.TXT\n");
+  EXPECT_EQ(finished.output,
+            Checked(folder, "Data") + "Fidelix: all 43 data files confirmed; report FileCheck.TXT\n");
   std::filesystem::remove(folder / "Data/ExtDC.NDX");
   finished = RunFidelixIn(folder.path(), false);
   EXPECT_EQ(finished.exit_code, 1);
-  EXPECT_EQ(finished.output, "Fidelix: 1 of 43 data files altered or missing; report FileCheck.TXT\n");
+  EXPECT_EQ(finished.output, Checked(folder, "Data") +
+                                 "Fidelix: 1 of 43 data files altered or missing; report FileCheck.TXT\n");
 }
 
 // --help and --version print and end without checking; anything else is refused. No report is
@@ -125,11 +135,14 @@ TEST(FidelixProgramTest, ArgumentsAreHelpVersionOrAUsageError) {
     int exit_code;
     std::string output_start;
   } cases[] = {
-      {{"--help"}, 0, "Usage: Fidelix\n"},
-      {{"-h"}, 0, "Usage: Fidelix\n"},
+      {{"--help"}, 0, "Usage: Fidelix [--data DIR]\n"},
+      {{"-h"}, 0, "Usage: Fidelix [--data DIR]\n"},
       {{"--version"}, 0, "Fidelix " TARVIK_VERSION "\n"},
       {{"--check"}, 2, "Fidelix: unknown option '--check'\nTry 'Fidelix --help'.\n"},
       {{"Data"}, 2, "Fidelix: unexpected argument 'Data'\n"},
+      {{"--data"}, 2, "Fidelix: option '--data' needs a folder\n"},
+      {{"--data=x", "--data=y"}, 2, "Fidelix: option '--data' is given more than once\n"},
+      {{"--data", "nowhere"}, 2, "Fidelix: can't use the data folder nowhere: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
@@ -139,6 +152,52 @@ TEST(FidelixProgramTest, ArgumentsAreHelpVersionOrAUsageError) {
     EXPECT_TRUE(finished.output.starts_with(c.output_start)) << finished.output;
     EXPECT_FALSE(std::filesystem::exists(folder / "FileCheck.TXT"));
   }
+}
+
+// The data set named by --data or TARVIK_DATA is the one checked, wherever Fidelix is started, and
+// the report then goes to the per-user folder; the working directory's data folder is read only
+// when it holds the index.
+TEST(FidelixProgramTest, TheDataSetIsChosenAsTheOtherProgramsChooseIt) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "set");
+  std::filesystem::copy(TARVIK_DATA_SOURCE, folder / "set/DATA", std::filesystem::copy_options::recursive);
+  {
+    std::fstream altered(folder / "set/DATA/ExtDC.NDX", std::ios::in | std::ios::out | std::ios::binary);
+    altered.seekp(10);
+    altered.put('#');
+  }
+  std::filesystem::create_directories(folder / "elsewhere/data/photos");
+  const std::string user = folder / "xdg/tarvik";
+  const std::string report = " report " + user + "/FileCheck.TXT\n";
+  ::setenv("XDG_DATA_HOME", (folder / "xdg").c_str(), 1);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* variable;
+    int exit_code;
+  } cases[] = {
+      {"--data", {"--data", "../set"}, nullptr, 1},
+      {"TARVIK_DATA", {}, "../set/DATA", 1},
+      {"--data over TARVIK_DATA", {"--data=../set"}, "data", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.variable != nullptr) {
+      ::setenv("TARVIK_DATA", c.variable, 1);
+    } else {
+      ::unsetenv("TARVIK_DATA");
+    }
+    std::filesystem::remove_all(user);
+    const Finished finished = RunFidelixIn(folder / "elsewhere", false, c.args);
+    EXPECT_EQ(finished.exit_code, c.exit_code);
+    EXPECT_EQ(finished.output,
+              Checked(folder, "set/DATA") + "Fidelix: 1 of 43 data files altered or missing;" + report);
+    EXPECT_NE(folder.Read("xdg/tarvik/FileCheck.TXT").find(" ExtDC.NDX may be corrupted"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere/data/FileCheck.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere/FileCheck.TXT"));
+  }
+  ::unsetenv("TARVIK_DATA");
+  ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The viewer's command line and the folder it chooses to work in.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "viewer/data/data_path.h"
+#include "viewer/data/record_file.h"
 #include "viewer/shell/start_options.h"
 
 namespace {
@@ -49,12 +52,14 @@ class WorkingFolderChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(folder_ / "set/DATA");
+    std::ofstream(folder_ / "set/DATA/ExtDC.NDX") << "index";
     fs::create_directories(folder_ / "elsewhere");
     ::setenv("XDG_DATA_HOME", (folder_ / "xdg").c_str(), 1);
     ::unsetenv("TARVIK_DATA");
     fs::current_path(folder_ / "elsewhere");
   }
   void TearDown() override {
+    ClearDataHolder();
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("TARVIK_DATA");
   }
@@ -63,42 +68,52 @@ class WorkingFolderChoiceTest : public ::testing::Test {
   WorkingFolder folder_;
 };
 
-TEST_F(WorkingFolderChoiceTest, ANamedDataSetIsReachedFromThePerUserFolder) {
+TEST_F(WorkingFolderChoiceTest, ANamedDataSetIsReadWhereItIsFromThePerUserFolder) {
   for (const bool by_variable : {false, true}) {
     SCOPED_TRACE(by_variable ? "TARVIK_DATA" : "--data");
     fs::current_path(folder_ / "elsewhere");
     if (by_variable) ::setenv("TARVIK_DATA", "../set", 1);
-    std::string used;
+    ViewerFolders used;
     std::string error;
     ASSERT_TRUE(EnterWorkingFolder(by_variable ? "" : "../set/DATA", &used, &error)) << error;
-    EXPECT_EQ(used, user_folder());
+    EXPECT_EQ(used.user_folder, user_folder());
+    EXPECT_EQ(used.data_holder, fs::canonical(folder_ / "set").string());
+    EXPECT_FALSE(used.in_working_directory);
     EXPECT_EQ(fs::current_path(), fs::path(user_folder()));
-    EXPECT_EQ(fs::read_symlink("DATA"), fs::canonical(folder_ / "set/DATA"));
     EXPECT_TRUE(fs::is_directory("OUTPUT"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("DATA"))) << "nothing links the per-user folder to a data set";
+    EXPECT_EQ(ResolveDataPath("DATA\\ExtDC.NDX"), "DATA/ExtDC.NDX");
+    const DataFile index = OpenDataFile("DATA\\ExtDC.NDX", FileSharing::kShared);
+    EXPECT_GE(index.fd, 0) << "read from the named set: " << index.error;
+    CloseRecordFile(index.fd);
   }
   EXPECT_TRUE(fs::is_empty(folder_ / "elsewhere")) << "nothing is written where it was started";
 }
 
 TEST_F(WorkingFolderChoiceTest, AFolderThatHoldsDataIsWorkedInAsAlways) {
   fs::current_path(folder_ / "set");
-  std::string used = "x";
+  ViewerFolders used;
+  used.user_folder = "x";
   std::string error;
   ASSERT_TRUE(EnterWorkingFolder("", &used, &error)) << error;
-  EXPECT_EQ(used, "");
+  EXPECT_EQ(used.user_folder, "");
+  EXPECT_EQ(used.help_file, "Tarvik_Hlp.txt");
+  EXPECT_TRUE(used.in_working_directory);
+  EXPECT_EQ(DataHolderDescriptor(), AT_FDCWD);
   EXPECT_EQ(fs::current_path(), fs::path(folder_ / "set"));
   EXPECT_FALSE(fs::exists(user_folder()));
 }
 
 TEST_F(WorkingFolderChoiceTest, WhatCannotBeUsedIsSaid) {
-  std::string used;
+  ViewerFolders used;
   std::string error;
   EXPECT_FALSE(EnterWorkingFolder("../nowhere", &used, &error));
   EXPECT_EQ(error, "can't use the data folder ../nowhere: No such file or directory");
-  // A folder of the user's own where the link would go is not replaced.
-  fs::create_directories(user_folder() + "/DATA");
+  // A per-user folder that is a file.
+  fs::create_directories(folder_ / "xdg");
+  std::ofstream(user_folder()) << "mine";
   EXPECT_FALSE(EnterWorkingFolder("../set", &used, &error));
-  EXPECT_EQ(error, user_folder() + ": can't link DATA to " + fs::canonical(folder_ / "set/DATA").string() +
-                       ": DATA is there and is not a link");
+  EXPECT_EQ(error, "can't use the folder " + user_folder() + ": not a folder");
 }
 #endif
 

@@ -16,6 +16,8 @@
 
 #ifndef _WIN32
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace data_names {
@@ -60,9 +62,9 @@ struct FoundPath {
 };
 
 #ifndef _WIN32
-// The folder's entries but "." and ".."; false when it cannot be listed.
-inline bool FolderEntries(const std::string& folder, std::vector<std::string>* entries) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+// The entries of an open folder but "." and ".."; takes `dir` over and closes it. False when it
+// cannot be listed.
+inline bool ListEntries(DIR* dir, std::vector<std::string>* entries) {
   if (dir == nullptr) return false;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -72,21 +74,37 @@ inline bool FolderEntries(const std::string& folder, std::vector<std::string>* e
   return true;
 }
 
+// The folder's entries but "." and ".."; false when it cannot be listed.
+inline bool FolderEntries(const std::string& folder, std::vector<std::string>* entries) {
+  return ListEntries(::opendir(folder.empty() ? "." : folder.c_str()), entries);
+}
+
+// The entries of `folder` below the open folder `base_fd` ("" for that folder itself).
+inline bool FolderEntriesAt(int base_fd, const std::string& folder, std::vector<std::string>* entries) {
+  const int fd = ::openat(base_fd, folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  return ListEntries(dir, entries);
+}
+
 // Finds `relative_path`, the data set's names with "\" between them
-// ("DATA\Submersion\Adult_Sub.DAT"), below the folder `base` (a native path; empty for the
-// working directory).
+// ("DATA\Submersion\Adult_Sub.DAT"), with `list` giving the entries of each folder on the way
+// (named by the names found so far, "" for the base). The path found is relative to the base.
 // An empty name, "." or ".." finds nothing: the path is then empty, with no ambiguity.
-inline FoundPath FindPath(const std::string& base, std::string_view relative_path) {
-  FoundPath found;
-  std::string below;  // the names found so far, for the ambiguity text
+template <typename Lister>
+FoundPath FindPathWith(std::string_view relative_path, const Lister& list) {
+  std::string below;  // the names found so far
   while (true) {
     const std::size_t separator = relative_path.find('\\');
     const std::string_view name = relative_path.substr(0, separator);
     if (name.empty() || name == "." || name == "..") return {};
-    const std::string folder = below.empty() ? base : base.empty() ? below : base + "/" + below;
     std::vector<std::string> entries;
     std::string taken(name);
-    if (FolderEntries(folder, &entries)) {
+    if (list(below, &entries)) {
       const std::vector<std::string> matching = Matching(entries, name);
       if (matching.size() > 1) {
         std::vector<std::string> named;
@@ -99,8 +117,25 @@ inline FoundPath FindPath(const std::string& base, std::string_view relative_pat
     if (separator == std::string_view::npos) break;
     relative_path.remove_prefix(separator + 1);
   }
-  found.path = base.empty() ? below : base + "/" + below;
+  return {below, ""};
+}
+
+// FindPathWith below the folder `base` (a native path; empty for the working directory); the path
+// found starts with `base`.
+inline FoundPath FindPath(const std::string& base, std::string_view relative_path) {
+  FoundPath found = FindPathWith(
+      relative_path, [&base](const std::string& below, std::vector<std::string>* entries) {
+        return FolderEntries(below.empty() ? base : base.empty() ? below : base + "/" + below, entries);
+      });
+  if (!found.path.empty() && !base.empty()) found.path = base + "/" + found.path;
   return found;
+}
+
+// FindPathWith below the open folder `base_fd`; the path found is relative to it, for openat.
+inline FoundPath FindPathAt(int base_fd, std::string_view relative_path) {
+  return FindPathWith(relative_path, [base_fd](const std::string& below, std::vector<std::string>* entries) {
+    return FolderEntriesAt(base_fd, below, entries);
+  });
 }
 #endif
 

@@ -45,8 +45,15 @@ int OpenRecordFile(const std::string& path, FileSharing sharing, std::string* wh
   return fd;
 #else
   (void)sharing;
+  return OpenRecordFileAt(AT_FDCWD, path, why, missing);
+#endif
+}
+
+#ifndef _WIN32
+int OpenRecordFileAt(int folder_fd, const std::string& path, std::string* why, bool* missing) {
+  if (missing != nullptr) *missing = false;
   // Non-blocking for the open only: a pipe would otherwise hold it until a writer came.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = ::openat(folder_fd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
     if (missing != nullptr) *missing = error == ENOENT || error == ENOTDIR;
@@ -71,8 +78,8 @@ int OpenRecordFile(const std::string& path, FileSharing sharing, std::string* wh
     return -1;
   }
   return fd;
-#endif
 }
+#endif
 
 void CloseRecordFile(int fd) {
   if (fd >= 0) ::close(fd);
@@ -107,6 +114,11 @@ DataFile OpenDataFile(std::string_view data_set_path, FileSharing sharing) {
     file.path = PlatformPath(data_set_path);
     return file;
   }
+#ifdef _WIN32
   file.fd = OpenRecordFile(file.path, sharing, &file.error, &file.missing);
+#else
+  (void)sharing;
+  file.fd = OpenRecordFileAt(DataHolderDescriptor(), file.path, &file.error, &file.missing);
+#endif
   return file;
 }

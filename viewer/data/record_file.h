@@ -18,16 +18,21 @@ enum class FileSharing { kShared, kUnshared };
 // rather than waited on for a writer. `missing`, when given, tells whether nothing at all is at
 // the path (no such file, or a part of the path that is no folder).
 int OpenRecordFile(const std::string& path, FileSharing sharing, std::string* why, bool* missing = nullptr);
+#ifndef _WIN32
+// The same for `path` relative to the open folder `folder_fd` (AT_FDCWD: the working directory).
+int OpenRecordFileAt(int folder_fd, const std::string& path, std::string* why, bool* missing = nullptr);
+#endif
 void CloseRecordFile(int fd);
 // Reads up to `length` bytes from `offset` on; returns how many arrived (fewer at the end of the
 // file or on an error).
 std::size_t ReadRecordAt(int fd, char* buffer, std::size_t length, std::int64_t offset);
 
 // A data file opened by the data set's name for it ("DATA\ExtDC.NDX"), found as ResolveDataPath
-// finds it.
+// finds it, below the data holder (data_path.h).
 struct DataFile {
   int fd = -1;
-  // The file on disk; the data set's name in this system's form when it is ambiguous.
+  // The file on disk, relative to the data holder; the data set's name in this system's form when
+  // it is ambiguous.
   std::string path;
   // "" when open; else why not: OpenRecordFile's reason, or which names are ambiguous.
   std::string error;

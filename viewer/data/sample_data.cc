@@ -1,6 +1,5 @@
 #include "viewer/data/sample_data.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -8,13 +7,15 @@
 #include <string>
 
 #include "viewer/data/coefficient_files.h"
-#include "viewer/data/data_path.h"
+#include "viewer/data/record_file.h"
 
 namespace {
 
-// Size and CRC-32 of the file at `path`; false when it can not be read whole.
-bool Fingerprint(const std::string& path, std::uint64_t* size, std::uint32_t* crc) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// Size and CRC-32 of the data file the data set names `data_set_path`; false when it can not be
+// read whole.
+bool Fingerprint(const std::string& data_set_path, std::uint64_t* size, std::uint32_t* crc) {
+  const DataFile file = OpenDataFile(data_set_path, FileSharing::kShared);
+  const int fd = file.fd;
   if (fd < 0) return false;
   uLong sum = crc32(0L, Z_NULL, 0);
   std::uint64_t total = 0;
@@ -41,10 +42,9 @@ bool PathwayHasSampleCoefficients(int pathway) {
   for (int age = 1; age <= kAgeGroupCount; ++age) {
     const SampleFileFingerprint& expected =
         kSampleCoefficientFiles[(pathway - 1) * kAgeGroupCount + (age - 1)];
-    const std::string path = ResolveDataPath(CoefficientFilePath(pathway, age));
     std::uint64_t size = 0;
     std::uint32_t crc = 0;
-    if (path.empty() || !Fingerprint(path, &size, &crc)) return false;
+    if (!Fingerprint(CoefficientFilePath(pathway, age), &size, &crc)) return false;
     if (size != expected.size || crc != expected.crc) return false;
   }
   return true;

@@ -2,9 +2,8 @@
 // folder that holds DATA/, as always. An installed copy keeps its data set read-only under
 // <prefix>/share/tarvik (found from the program's own path, so that a tree installed under any
 // prefix works) and writes in a per-user folder instead: $XDG_DATA_HOME/tarvik, or
-// ~/.local/share/tarvik. That folder holds OUTPUT/ and FileCheck.TXT, and links named DATA and
-// Tarvik_Hlp.txt reach the data set and the help in use, so that every relative path the programs
-// use stays as it is.
+// ~/.local/share/tarvik, which holds OUTPUT/ and FileCheck.TXT. Which data set is read is
+// data_folder.h's rule; the help is read where it is installed.
 //
 // Header-only, like data_names.h: the checker links nothing of the viewer, yet it must find the
 // same folders.
@@ -17,7 +16,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -124,38 +122,11 @@ inline bool MakeFolders(const std::string& path, std::string* error) {
   return true;
 }
 
-// Makes `name` in the working directory a link to `target`, replacing a link that reaches
-// elsewhere (never anything else: a file or folder of that name is the user's).
-inline bool LinkTo(const std::string& name, const std::string& target, std::string* error) {
-  struct stat info;
-  if (::lstat(name.c_str(), &info) == 0) {
-    if (!S_ISLNK(info.st_mode)) {
-      *error = "can't link " + name + " to " + target + ": " + name + " is there and is not a link";
-      return false;
-    }
-    std::vector<char> now(PATH_MAX + 1);
-    const ssize_t n = ::readlink(name.c_str(), now.data(), now.size());
-    if (n >= 0 && std::string(now.data(), static_cast<std::size_t>(n)) == target) return true;
-  } else if (errno != ENOENT) {
-    *error = "can't link " + name + " to " + target + ": " + std::strerror(errno);
-    return false;
-  }
-  // Made aside and renamed into place, so that the name never reaches nothing.
-  const std::string aside = "." + name + "." + std::to_string(::getpid());
-  ::unlink(aside.c_str());
-  if (::symlink(target.c_str(), aside.c_str()) != 0 || ::rename(aside.c_str(), name.c_str()) != 0) {
-    *error = "can't link " + name + " to " + target + ": " + std::strerror(errno);
-    ::unlink(aside.c_str());
-    return false;
-  }
-  return true;
-}
-
-// Makes the per-user folder and its OUTPUT/ where they are missing, links DATA there to
-// `data_folder` and Tarvik_Hlp.txt to `help_file` (unless empty or missing), and makes it the
-// working directory. Returns the folder, or empty with the reason in `error`.
-inline std::string EnterUserFolder(const std::string& data_folder, const std::string& help_file,
-                                   std::string* error) {
+// Makes the per-user folder and its OUTPUT/ where they are missing and makes it the working
+// directory. Returns the folder, or empty with the reason in `error`. Nothing in it is linked to
+// the data set: each run reads the data set it chose (data_folder.h) from that folder itself, so
+// that runs with different data sets can share the per-user folder.
+inline std::string EnterUserFolder(std::string* error) {
   const std::string folder = UserFolder(error);
   if (folder.empty() || !MakeFolders(folder, error)) return "";
   if (::chdir(folder.c_str()) != 0) {
@@ -164,24 +135,6 @@ inline std::string EnterUserFolder(const std::string& data_folder, const std::st
   }
   if (::mkdir("OUTPUT", 0777) != 0 && errno != EEXIST) {
     *error = "can't make the folder " + folder + "/OUTPUT: " + std::strerror(errno);
-    return "";
-  }
-  // Another folder differing from DATA only in case would make the data set's names ambiguous.
-  std::vector<std::string> entries;
-  data_names::FolderEntries(".", &entries);
-  for (const std::string& entry : data_names::Matching(entries, "DATA")) {
-    if (entry != "DATA") {
-      *error = "can't use " + folder + ": it holds " + entry + ", which the data set's name DATA would match";
-      return "";
-    }
-  }
-  if (!LinkTo("DATA", data_folder, error)) {
-    *error = folder + ": " + *error;
-    return "";
-  }
-  if (!help_file.empty() && ::access(help_file.c_str(), R_OK) == 0 &&
-      !LinkTo(kHelpFileName, help_file, error)) {
-    *error = folder + ": " + *error;
     return "";
   }
   return folder;

@@ -29,14 +29,15 @@ enum class CheckerOutcome {
 // Called about every 50 ms while the checker runs; true gives the wait up.
 using CheckerWait = std::function<bool()>;
 
-// Runs the checker in the working directory and waits until it has ended, calling `wait` meanwhile:
+// Runs the checker in the working directory on the data folder `data_folder` (its --data; empty:
+// the checker's own choice) and waits until it has ended, calling `wait` meanwhile:
 // on Linux in a process group of its own, with standard input and output away from the terminal
 // and its standard error kept for the message; on Windows as a program of its own (it opens its
 // report itself). When `wait` gives up, the checker is ended (asked first, then forced) and reaped.
 // A report counts as written only when the checker ended normally, did not say that it could not
 // write it, and the file FileCheck.TXT was written while it ran, so that an earlier run's report is
 // never taken for this one's. Anything but kReportWritten comes with a message for the user.
-CheckerOutcome RunChecker(const CheckerWait& wait, std::string* message);
+CheckerOutcome RunChecker(const std::string& data_folder, const CheckerWait& wait, std::string* message);
 
 // Ends a checker still running, from a signal handler: async-signal-safe.
 void EndCheckerFromSignal();

@@ -123,7 +123,7 @@ std::string CheckerPath(std::string* error) {
   return (folder == "/" ? "" : folder) + "/" + kCheckerProgram;
 }
 
-CheckerOutcome RunChecker(const CheckerWait& wait, std::string* message) {
+CheckerOutcome RunChecker(const std::string& data_folder, const CheckerWait& wait, std::string* message) {
   // Found in the viewer's folder by name only: never through PATH, never through a shell, never
   // in the working directory.
   std::string reason;
@@ -163,7 +163,11 @@ CheckerOutcome RunChecker(const CheckerWait& wait, std::string* message) {
                            POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   const ReportStamp before = StampOf(kCheckerReport);
-  char* argv[] = {const_cast<char*>(kCheckerProgram), nullptr};
+  // The data set the viewer reads, named in full: the checker confirms the very files shown.
+  char data_option[] = "--data";
+  char* argv[] = {const_cast<char*>(kCheckerProgram), data_option, const_cast<char*>(data_folder.c_str()),
+                  nullptr};
+  if (data_folder.empty()) argv[1] = nullptr;
   pid_t pid = 0;
   int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

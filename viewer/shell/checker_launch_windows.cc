@@ -74,7 +74,7 @@ std::string CheckerPath(std::string* error) {
   return Narrow(folder) + kCheckerProgram;
 }
 
-CheckerOutcome RunChecker(const CheckerWait& wait, std::string* message) {
+CheckerOutcome RunChecker(const std::string& /*data_folder*/, const CheckerWait& wait, std::string* message) {
   // The program beside the viewer, named in full: never found through PATH or the working folder.
   const std::wstring folder = OwnFolder();
   if (folder.empty()) {

@@ -1,9 +1,12 @@
 #include "viewer/shell/start_options.h"
 
-#include <cstdlib>
-
 #include "viewer/data/data_folder.h"
+#include "viewer/data/data_path.h"
 #include "viewer/data/working_folder.h"
+#include "viewer/display/case_file.h"
+#ifndef _WIN32
+#include "viewer/data/sample_data.h"
+#endif
 
 namespace {
 
@@ -69,8 +72,10 @@ std::string_view ViewerHelpText() { return kHelp; }
 
 #ifdef _WIN32
 
-bool EnterWorkingFolder(const std::string& data_folder, std::string* user_folder, std::string* error) {
-  user_folder->clear();
+bool EnterWorkingFolder(const std::string& data_folder, ViewerFolders* folders, std::string* error) {
+  *folders = ViewerFolders{};
+  folders->help_file = working_folder::kHelpFileName;
+  folders->in_working_directory = true;
   if (data_folder.empty()) return true;
   *error = "--data is not available on Windows; start Tarvik_Viewer.exe in the folder that holds DATA";
   return false;
@@ -78,38 +83,46 @@ bool EnterWorkingFolder(const std::string& data_folder, std::string* user_folder
 
 #else
 
-bool EnterWorkingFolder(const std::string& data_folder, std::string* user_folder, std::string* error) {
-  user_folder->clear();
-  std::string given = data_folder;
-  if (given.empty()) {
-    const char* variable = std::getenv(kDataFolderVariable);
-    if (variable != nullptr) given = variable;
+bool EnterWorkingFolder(const std::string& data_folder, ViewerFolders* folders, std::string* error) {
+  *folders = ViewerFolders{};
+  const DataSetChoice choice = ChooseDataSet(data_folder);
+  if (!choice.error.empty()) {
+    *error = choice.error;
+    return false;
   }
-  std::string data;  // the data folder the per-user folder's DATA reaches
-  std::string help;
-  if (given.empty()) {
-    // The distribution folder's layout first: nothing else is looked at there.
-    if (working_folder::WorkingDirectoryHoldsData()) return true;
-    const std::string share = working_folder::InstalledShareFolder();
-    if (share.empty()) return true;
-    data = working_folder::DataFolderIn(share);
-    help = share + "/" + working_folder::kHelpFileName;
-  } else {
-    const std::string holder = FindDataHolder(given, error);
-    if (holder.empty()) return false;
-    std::string ambiguity;
-    data = working_folder::RealPath(working_folder::DataFolderIn(holder, &ambiguity));
-    if (data.empty()) {
-      *error = "can't use the data folder " + given + ": " +
-               (ambiguity.empty() ? "it cannot be reached" : ambiguity);
-      return false;
-    }
-    // The help of the installed copy, or the one beside the program in its distribution folder.
-    const std::string share = working_folder::InstalledShareFolder();
-    help = (share.empty() ? working_folder::ProgramFolder() : share) + "/" + working_folder::kHelpFileName;
+  // The checker is named the folder that holds the data folder, which it finds there by the same
+  // rule (a name that is ambiguous there is then said by it, too). Where there is none, it finds
+  // that for itself.
+  if (choice.source != DataSetSource::kNone) {
+    folders->data_holder = choice.holder == "." ? working_folder::RealPath(".") : choice.holder;
   }
-  *user_folder = working_folder::EnterUserFolder(data, help, error);
-  return !user_folder->empty();
+  if (choice.source == DataSetSource::kWorkingDirectory || choice.source == DataSetSource::kNone) {
+    // The distribution folder's layout: everything relative to the working directory, as always.
+    folders->help_file = working_folder::kHelpFileName;
+    folders->in_working_directory = true;
+    return true;
+  }
+  if (!SetDataHolder(choice.holder, error)) return false;
+  // The help of the installed copy, or the one beside the program in its distribution folder.
+  const std::string share = working_folder::InstalledShareFolder();
+  folders->help_file = (share.empty() ? working_folder::ProgramFolder() : share) + "/" +
+                       working_folder::kHelpFileName;
+  folders->user_folder = working_folder::EnterUserFolder(error);
+  return !folders->user_folder.empty();
 }
 
 #endif
+
+std::string ExitLines(const ViewerFolders& folders) {
+  std::string lines;
+  const std::string& name = CaseFileName();
+  if (!name.empty() && (!folders.user_folder.empty() || name != kCaseFilePath || !CaseFileNote().empty())) {
+    lines += "The case file is " + (folders.user_folder.empty() ? name : folders.user_folder + "/" + name);
+    if (!CaseFileNote().empty()) lines += " (" + CaseFileNote() + ")";
+    lines += "\n";
+  }
+#ifndef _WIN32
+  if (DataSetHasSampleCoefficients()) lines += std::string(kDemonstrationNote) + "\n";
+#endif
+  return lines;
+}

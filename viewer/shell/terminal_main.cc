@@ -9,7 +9,7 @@
 #include "console/terminal_backend.h"
 #include "viewer/shell/viewer.h"
 
-int RunViewerInTerminal() {
+int RunViewerInTerminal(const ViewerSetup& setup) {
   // Dates follow the user's locale; numbers keep the C locale's point.
   std::setlocale(LC_TIME, "");
   // Before curses starts, so that it leaves INT, TERM and HUP to us.
@@ -23,7 +23,7 @@ int RunViewerInTerminal() {
   console::Attach(terminal.get());
   int status = 0;
   try {
-    status = RunViewer();
+    status = RunViewer(setup);
   } catch (const std::exception& e) {
     terminal->Restore();
     std::fprintf(stderr, "Tarvik_Viewer: %s\n", e.what());

@@ -2,4 +2,5 @@
 #pragma once
 
 // Returns the process exit status: the viewer's, or 2 when there is no usable terminal.
-int RunViewerInTerminal();
+struct ViewerSetup;
+int RunViewerInTerminal(const ViewerSetup& setup);

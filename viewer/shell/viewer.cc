@@ -39,6 +39,7 @@ const char* const kSplashTitle = "Tarvik Dose Coefficient Viewer";
 
 struct Run {
   std::string help_file_path;
+  std::string data_folder;  // for the checker
   NuclideList nuclide_list;
   int count = 0;
   std::string nuclide;
@@ -114,13 +115,13 @@ bool CheckerWaitCancelled() {
   }
 }
 
-void CheckDataFiles() {
+void CheckDataFiles(const Run& run) {
   CloseNuclideIndex();
   SetColor(kYellow);
   Locate(39, 2);
   PrintText(kCheckerRunning);
   std::string message;
-  const CheckerOutcome outcome = RunChecker(CheckerWaitCancelled, &message);
+  const CheckerOutcome outcome = RunChecker(run.data_folder, CheckerWaitCancelled, &message);
   Locate(39, 2);
   PrintText(std::string(std::string_view(kCheckerRunning).size(), ' '));
   FlushInput();
@@ -188,7 +189,7 @@ ChartOutcome PointerLoop(Run& run, int* clicked, std::string* typed) {
         PrintLine("Check Data Files");
         std::string k = PollInput();
         FlushInput();
-        if (!k.empty()) CheckDataFiles();
+        if (!k.empty()) CheckDataFiles(run);
         SetColor(kWhite);
       } else if (kInvokeHelpButton.Contains(x, y)) {
         on_button = true;
@@ -230,7 +231,7 @@ ChartOutcome PointerLoop(Run& run, int* clicked, std::string* typed) {
 void WarnAboutCaseFileErrors(Run& run) {
   if (run.case_file_warned || CaseFileError().empty()) return;
   run.case_file_warned = true;
-  console::ShowMessage(CaseFileError() + ". The screens go on, but the hard copy in " + kCaseFilePath +
+  console::ShowMessage(CaseFileError() + ". The screens go on, but the hard copy in " + CaseFileName() +
                        " is incomplete.");
 }
 
@@ -310,8 +311,9 @@ extern "C" __declspec(dllexport) std::int32_t Gfx_OleStringParams() { return 0; 
 extern "C" __attribute__((visibility("default"))) std::int32_t Gfx_OleStringParams() { return 0; }
 #endif
 
-int RunViewer() {
+int RunViewer(const ViewerSetup& setup) {
   Run run;
+  run.data_folder = setup.data_folder;
   // What the analysis and the data files cannot get past is said on the screen and waited on.
   const FaultsOnScreen faults;
   console::SetExitHook(CloseFilesOnLeave);
@@ -324,7 +326,7 @@ int RunViewer() {
   SetColor(kWhite, kBlue);
   ClearScreen();
   SetTitle(" Tarvik_Viewer code was compiled on " + date + " at " + time + ".");
-  run.help_file_path = kHelpFilePath;
+  run.help_file_path = setup.help_file;
   int zero = 0;
   InitConsoleTools(0, 0, 5, 3, &zero, 0);
   HideCursor();
