@@ -22,14 +22,17 @@ constexpr std::string_view kHelp =
     "  -h, --help    this help\n"
     "  --version     the version\n"
     "\n"
-    "Started in a folder that holds DATA, the viewer works there: the case file OUTPUT/CaseFile.TXT\n"
-    "and the checker's report FileCheck.TXT are written beside DATA. Otherwise (with --data or\n"
-    "TARVIK_DATA, or on the installed data set) it works in the per-user folder\n"
-    "$XDG_DATA_HOME/tarvik (~/.local/share/tarvik by default) and says on exit where the case\n"
-    "file is. At each start the previous case file is kept as OUTPUT/CaseFile.1.TXT and the older\n"
-    "ones as CaseFile.2.TXT to CaseFile.5.TXT.\n"
+    "The data set is the one --data or else TARVIK_DATA names; else the working directory's DATA\n"
+    "when it holds the index ExtDC.NDX; else the installed data set. It is read from that folder\n"
+    "for the whole run. On the working directory's data set the viewer works there: the case file\n"
+    "OUTPUT/CaseFile.TXT and the checker's report FileCheck.TXT are written beside DATA. Otherwise\n"
+    "it works in the per-user folder $XDG_DATA_HOME/tarvik (~/.local/share/tarvik by default) and\n"
+    "says on exit where the case file is. At each start the previous case file is kept as\n"
+    "OUTPUT/CaseFile.1.TXT and the older ones as CaseFile.2.TXT to CaseFile.5.TXT. A viewer started\n"
+    "while another one writes OUTPUT/CaseFile.TXT writes OUTPUT/CaseFile-2.TXT (or the next free\n"
+    "one) and says so on exit.\n"
     "Exit status: 0 after a run, 2 a usage error, a data folder that cannot be used or no terminal\n"
-    "to run in.\n";
+    "to run in, 3 what it had to print could not be written.\n";
 
 }  // namespace
 
