@@ -26,6 +26,14 @@ std::string Read(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A name below OUTPUT as this system writes it.
+std::string Native(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+
 const std::string kHeader = std::string(20, ' ') + "  Tarvik External Dose Rate Coefficients\r\n";
 
 // A run that writes `line` after the header.
@@ -62,8 +70,10 @@ TEST(CaseFileGenerationsTest, WhatStandsInAGenerationsPlaceIsPassedOver) {
     std::vector<int> blocked;  // generations taken by a folder (odd) or a link (even)
   } cases[] = {
       {"a folder in the first place", {1}},
-      {"a link in the third", {3}},
-      {"the first two", {1, 2}},
+      {"a folder in the third", {3}},
+#ifndef _WIN32
+      {"a folder and a link in the first two", {1, 2}},
+#endif
       {"every other one", {1, 3, 5}},
   };
   for (const Case& c : cases) {
@@ -81,7 +91,7 @@ TEST(CaseFileGenerationsTest, WhatStandsInAGenerationsPlaceIsPassedOver) {
       }
     }
     for (int run = 1; run <= 7; ++run) RunWriting("run " + std::to_string(run));
-    EXPECT_EQ(CaseFileName(), "OUTPUT/CaseFile.TXT");
+    EXPECT_EQ(CaseFileName(), Native("OUTPUT/CaseFile.TXT"));
     EXPECT_EQ(Read("OUTPUT/CaseFile.TXT"), kHeader + "run 7\r\n");
     int expected = 6;
     for (int generation = 1; generation <= 5; ++generation) {
@@ -103,11 +113,12 @@ TEST(CaseFileGenerationsTest, WithNoPlaceLeftThePreviousCaseFileStaysAndTheRunWr
   RunWriting("run 1");
   RunWriting("run 2");
   EXPECT_EQ(Read("OUTPUT/CaseFile.TXT"), kHeader + "run 1\r\n") << "never emptied";
-  EXPECT_EQ(CaseFileName(), "OUTPUT/CaseFile-2.TXT");
+  EXPECT_EQ(CaseFileName(), Native("OUTPUT/CaseFile-2.TXT"));
   EXPECT_EQ(Read("OUTPUT/CaseFile-2.TXT"), kHeader + "run 2\r\n");
-  EXPECT_EQ(CaseFileNote(),
-            "the previous case file OUTPUT/CaseFile.TXT is kept where it is: every name it could be kept "
-            "under, OUTPUT/CaseFile.1.TXT to CaseFile.5.TXT, is taken by something that is not a case file");
+  EXPECT_EQ(CaseFileNote(), "the previous case file " + Native("OUTPUT/CaseFile.TXT") +
+                                " is kept where it is: every name it could be kept under, " +
+                                Native("OUTPUT/CaseFile.1.TXT") +
+                                " to CaseFile.5.TXT, is taken by something that is not a case file");
 }
 
 #ifndef _WIN32
@@ -125,7 +136,7 @@ TEST(CaseFileGenerationsTest, ACaseFileAnotherRunWritesIsNeverTouched) {
   const int first = hold("OUTPUT/CaseFile.TXT");
   for (int run = 1; run <= 7; ++run) {
     RunWriting("run " + std::to_string(run));
-    EXPECT_EQ(CaseFileName(), "OUTPUT/CaseFile-2.TXT");
+    EXPECT_EQ(CaseFileName(), Native("OUTPUT/CaseFile-2.TXT"));
     EXPECT_EQ(CaseFileNote(), "OUTPUT/CaseFile.TXT is being written by another run");
   }
   EXPECT_EQ(Read("OUTPUT/CaseFile.TXT"), kHeader + "another run's screens\r\n");
@@ -143,7 +154,7 @@ TEST(CaseFileGenerationsTest, ACaseFileAnotherRunWritesIsNeverTouched) {
   ::close(first);
   // Once they are closed, the names are free again and what they hold is kept.
   RunWriting("run 9");
-  EXPECT_EQ(CaseFileName(), "OUTPUT/CaseFile.TXT");
+  EXPECT_EQ(CaseFileName(), Native("OUTPUT/CaseFile.TXT"));
   EXPECT_EQ(CaseFileNote(), "");
   EXPECT_EQ(Read("OUTPUT/CaseFile.1.TXT"), kHeader + "another run's screens\r\n");
 }

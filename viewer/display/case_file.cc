@@ -265,10 +265,16 @@ bool OpenCaseFile(std::string* error) {
       continue;
     }
     if (file.size > HeaderLine().size() + 2) {
+#ifdef _WIN32
+      // Windows renames no open file: it is closed for the move. A run that takes the name in
+      // between holds it, and this one then goes on to the next name.
+      CloseFd(file.fd);
+      file.fd = -1;
+#endif
       std::string why;
       if (!KeepPreviousCaseFile(name, &why)) {
         // Never emptied: the previous hard copy stays, and this run writes under the next name.
-        CloseFd(file.fd);
+        if (file.fd >= 0) CloseFd(file.fd);
         g_note += (g_note.empty() ? "" : "; ") + std::string("the previous case file ") + name +
                   " is kept where it is: " + why;
         ++run;
@@ -276,7 +282,7 @@ bool OpenCaseFile(std::string* error) {
       }
       // The held file now has its generation's name; the case file is made anew under this one
       // (another start that made it meanwhile has it, and this run tries again).
-      CloseFd(file.fd);
+      if (file.fd >= 0) CloseFd(file.fd);
       continue;
     }
     std::string why;
