@@ -64,6 +64,35 @@ TEST_F(FinderTest, OpenedByACharacterClosedWithoutEndingTheViewer) {
   EXPECT_NE(screen.Find("Tarvik Dose Coefficient Viewer").first, 0) << "the closing splash";
 }
 
+// Ctrl+S and Ctrl+Q reach the viewer as keys now that the terminal's flow control is off: the
+// chart does nothing with them, and the finder does not take them as typed text.
+TEST_F(FinderTest, CtrlSAndCtrlQAreNeitherTypedNorActedOn) {
+  struct Case {
+    const char* what;
+    int key;
+  } cases[] = {
+      {"Ctrl+S", 0x13},
+      {"Ctrl+Q", 0x11},
+  };
+  auto [column, row] = ChartCellOf(kIron);
+  screen.MoveTo(column, row);
+  for (const Case& c : cases) {
+    screen.Key(c.key).Then([&] {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(FinderRow(), kBlankRow) << "no finder";
+      EXPECT_EQ(screen.Text(35, 80, 8), "Iron: Fe") << "the chart goes on";
+    });
+    screen.Type("c").Key(c.key).Type("s137").Then([&] {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(FinderRow().substr(0, 13), "Find: cs137_ ");
+      EXPECT_EQ(Offered("cs137"), "Cs-137");
+    });
+    screen.Key(console::kKeyEscape);
+  }
+  screen.Key(console::kKeyEscape);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
 TEST_F(FinderTest, NamesAreOfferedAsTheyAreTyped) {
   struct Case {
     std::string typed;
