@@ -196,6 +196,7 @@ bool ReadOne(int timeout_ms) {
     return true;
   }
   auto event = Waiting([&] { return s.backend->ReadEvent(timeout_ms); });
+  if (timeout_ms != 0) s.shown_ms = s.backend->NowMs();
   CheckSignal();
   if (!event) return false;
   Accept(*event);
@@ -261,6 +262,8 @@ void PictureChanged() {
 using console::S;
 
 void console::SetTypingOnChart(bool on) { S().typing_on_chart = on; }
+
+bool console::DrawOverdue() { return S().backend->NowMs() - S().shown_ms >= kLongestUndrawnMs; }
 
 console::LineEdit console::EditLine(std::string& line, int key, std::size_t most) {
   if (key == kKeyEscape) return LineEdit::kClosed;

@@ -259,6 +259,7 @@ class TerminalBackend : public Backend {
   // signals are seen), or kGone when the terminal is gone: its line hung up, or its input at an
   // end (readable, yet nothing to read), as when the terminal closes without a HUP reaching us.
   int ReadByte(int wait_ms) {
+    if (ahead_at_ < ahead_.size()) return static_cast<unsigned char>(ahead_[ahead_at_++]);
     timeout(0);
     int c = getch();  // what curses holds already, and a resize it has seen
     if (c == ERR) {
@@ -277,7 +278,21 @@ class TerminalBackend : public Backend {
     }
     empty_reads_ = 0;
     if (c == KEY_RESIZE) return KEY_RESIZE;
+    ReadAhead();
     return c & 0xFF;
+  }
+
+  // What else has come already, read at once: a paste is a few reads of the terminal, not one
+  // a byte. Curses holds none of it, since without keypad it reads a byte at a time; a resize
+  // meanwhile is seen at the next getch, once these bytes are taken.
+  void ReadAhead() {
+    ahead_.clear();
+    ahead_at_ = 0;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0 || (input.revents & POLLIN) == 0) return;
+    char buffer[4096];
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) ahead_.assign(buffer, static_cast<std::size_t>(n));
   }
 
   InputEvent ResizeEvent() { return InputEvent::Resize(COLS, LINES); }
@@ -320,6 +335,8 @@ class TerminalBackend : public Backend {
   int cursor_column_ = 0;
   CellGrid shown_{};
   std::string pending_;
+  std::string ahead_;  // bytes read past the one getch gave (ReadAhead), from ahead_at_ on
+  std::size_t ahead_at_ = 0;
 };
 
 }  // namespace
