@@ -242,12 +242,8 @@ bool ShowDocument(const std::string& path, std::string_view title) {
     if (typing) status = " Find: " + typed + "_    Enter: find    Escape: back to the document";
     if (!said.empty()) status = said;
     core::LayerPut(kRows, 1, Fit(status, kColumns), kBoxFg, kBoxBg);
-    // The input that has come already is all taken before the next draw: a paste into the search
-    // line, or keys typed ahead, is drawn once, not once a key.
-    for (auto input = core::NextInput(-1); input; input = core::NextInput(0)) {
-      open = take(*input);
-      if (!open || DrawOverdue()) break;
-    }
+    // A paste into the search line, or keys typed ahead, is drawn once, not once a key.
+    open = core::TakeInputBurst(take);
   }
   core::PopLayer();
   return true;

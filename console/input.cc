@@ -249,6 +249,14 @@ std::optional<Input> NextInput(int timeout_ms) {
   return input;
 }
 
+bool TakeInputBurst(const std::function<bool(const Input&)>& take) {
+  for (auto input = NextInput(-1); input; input = NextInput(0)) {
+    if (!take(*input)) return false;
+    if (DrawOverdue()) break;
+  }
+  return true;
+}
+
 std::optional<std::pair<int, int>> PointerCell() { return S().pointer; }
 
 void PictureChanged() {

@@ -88,6 +88,21 @@ TEST_F(KitsTest, ListBoxClickChoosesTheEntryUnderIt) {
   EXPECT_EQ(ConsoleListBox(1, 32766, 0, "Pick", " ", kEntries, 1, 2, 0), "");
 }
 
+// Keys that have come already are taken whole before the list box draws again: a paste gives one
+// frame, and the highlight ends where the keys one by one would leave it.
+TEST_F(KitsTest, ListBoxDrawsABurstOfKeysOnce) {
+  int frames = 0;
+  screen.Then([&] { frames = screen.changed_frames(); });
+  screen.Type(std::string(500, 'x')).Key(kKeyEnd).Key(kKeyUp).Type("fe59").TypedAhead().Then([&] {
+    EXPECT_EQ(screen.changed_frames() - frames, 1);
+    auto [row, column] = screen.Find("Fe-59");
+    ASSERT_NE(row, 0);
+    EXPECT_EQ(screen.At(row, column).bg, 1) << "Fe-59 highlighted";
+  });
+  screen.Key(kKeyDown).Key(kKeyEnter);
+  EXPECT_EQ(ConsoleListBox(1, 32766, 0, "Pick", " ", kEntries, 1, 2, 0), "4");
+}
+
 TEST_F(KitsTest, LongListScrollsToKeepTheHighlightInView) {
   std::vector<std::string> many;
   for (int i = 1; i <= 40; ++i) many.push_back("Nuc-" + std::to_string(i));
@@ -218,22 +233,22 @@ TEST_F(KitsTest, PagerOpensTheLargestDocumentsOfAnyShape) {
   const std::filesystem::path path = folder / "large.txt";
   struct Case {
     const char* what;
-    std::string text;
+    char fill;  // the file is this byte over and over, then the last text
+    std::string last;
     int lines;
     int last_row;           // where the last line is shown after End
     std::string last_line;  // and how it begins
   };
   const std::vector<Case> cases = {
-      {"line ends alone, then one line", std::string(kLargest - 8, '\n') + "the end\n", int{kLargest - 7}, 40,
-       "the end "},
-      {"one line", std::string(kLargest - 7, 'x') + "the end", 1, 2, "xxxxxxxx"},
-      {"one line of TABs, eight times as wide shown", std::string(kLargest - 7, '\t') + "the end", 1, 2,
-       "        "},
+      {"line ends alone, then one line", '\n', "the end\n", int{kLargest - 7}, 40, "the end "},
+      {"one line", 'x', "the end", 1, 2, "xxxxxxxx"},
+      {"one line of TABs, eight times as wide shown", '\t', "the end", 1, 2, "        "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(c.text.size(), kLargest);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << std::string(kLargest - c.last.size(), c.fill) << c.last;
+    ASSERT_EQ(std::filesystem::file_size(path), kLargest);
     // (Past a million lines the bottom row has no room for the whole count.)
     const std::string shown = std::to_string(std::max(1, c.lines - 38)) + "-" + std::to_string(c.lines) +
                               " of ";
