@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # How long the viewer takes to take in a paste, in a real terminal (tmux): into the finder on the
-# chart, and into the pager's search line in the help. The paste is KIB KiB of a character and a
-# Backspace, over and over, so that every byte changes the line; the time runs from the paste to
-# the screen showing the text typed after it. Target: under a second for each 64 KiB.
+# chart, into the pager's search line in the help, and into caesium's list box. The paste is KIB
+# KiB of a character and a Backspace, over and over, so that every byte changes the line; the time
+# runs from the paste to the screen showing the keys typed after it. Target: under a second for
+# each 64 KiB.
 # Usage: tools/bench_paste.sh [DIST_DIR] [KIB]
 set -euo pipefail
 DIST=${1:-build/release/dist}
@@ -67,6 +68,15 @@ tm send-keys Escape
 wait_gone "Find: dose_" 10
 tm send-keys q
 wait_gone "Tarvik help" 10
+# Caesium is drawn on columns 4..8, rows 21..23; its list box says where its highlight is ("1/17").
+tm send-keys -l "$(printf '\033[<35;6;22M\033[<0;6;22M\033[<0;6;22m')"
+wait_for "Select Radioisotope of Cesium..." 10
+entries=$(tm capture-pane -p | sed -n 's|.* 1/\([0-9]*\) .*|\1|p' | head -1)
+[ -n "$entries" ] || { echo "caesium's list box does not say how many entries it has" >&2; exit 1; }
+tm send-keys -l "$(printf '\033[<35;110;20M')"   # the pointer off the box, so no entry is under it
+paste "caesium's list box:" "$(printf '\033[F')" " $entries/$entries "   # End
+tm send-keys Escape
+wait_gone "Select Radioisotope of Cesium..." 10
 tm send-keys Escape
 
 if [ "$over" = 0 ]; then
