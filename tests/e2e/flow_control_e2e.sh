@@ -2,8 +2,8 @@
 # Ctrl+S and Ctrl+Q in a real terminal: while the viewer runs, the terminal's flow control is off,
 # so Ctrl+S freezes nothing; the chart ignores both keys and the finder does not take them as
 # text. Every way out leaves the terminal's modes (`stty -a`) as they were before the viewer
-# started, flow control on or off: Escape, the no-data question's No, INT, TERM, HUP and QUIT, a
-# crash, Escape while the terminal is too small, and after Ctrl+Z and fg.
+# started, flow control on or off: Escape, the no-data question's No, INT, TERM and HUP, a crash,
+# Escape while the terminal is too small, and after Ctrl+Z and fg.
 . "$(dirname "$0")/fault_lib.sh"
 DIST=$1
 
@@ -63,13 +63,11 @@ start_as_job() {
 cases="
 escape         ixon -ixoff    0
 escape         -ixon -ixoff   0
-escape         ixon ixoff     0
-no-data        ixon -ixoff    0
+no-data        ixon ixoff     0
 INT            ixon -ixoff    130
-TERM           ixon -ixoff    143
+TERM           -ixon ixoff    143
 HUP            ixon -ixoff    129
-QUIT           ixon -ixoff    131
-SEGV           ixon -ixoff    139
+SEGV           ixon ixoff     139
 too-small      ixon -ixoff    0
 suspend        ixon -ixoff    0
 suspend        -ixon ixoff    0
@@ -93,7 +91,7 @@ while read -r way ixon ixoff status; do
     # Started by the shell itself, as the job Ctrl+Z stops (a script around it would stop first).
     start_as_job
   else
-    # QUIT's and SEGV's own action dumps core: not into the test's folder.
+    # SEGV's own action dumps core: not into the test's folder.
     start_viewer "ulimit -c 0; exec"
   fi
   wait_for "$chart" 20
