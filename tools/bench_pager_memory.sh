@@ -5,10 +5,10 @@
 # end and searches from the top (tests/console/pager_bench.cc, on the in-memory screen), under
 # /usr/bin/time. Target: the document costs at most six times its size beyond the small one.
 # Usage: tools/bench_pager_memory.sh [BENCH]
-#   BENCH defaults to build/release/tests/console/pager_bench (cmake --build build/release
-#   --target pager_bench).
+#   BENCH defaults to build/dev/tests/console/pager_bench (cmake --build --preset dev --target
+#   pager_bench; the release build has no tests and so no benchmarks of them).
 set -euo pipefail
-BENCH=${1:-build/release/tests/console/pager_bench}
+BENCH=${1:-build/dev/tests/console/pager_bench}
 [ -x "$BENCH" ] || { echo "no benchmark at $BENCH (build the pager_bench target, or name it)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "no /usr/bin/time (apt-get install time)" >&2; exit 2; }
 SIZE=$((16 << 20))
