@@ -34,6 +34,7 @@ struct Frame {
   bool cursor_visible = true;
   int cursor_row = 1;
   int cursor_column = 1;
+  friend bool operator==(const Frame&, const Frame&) = default;
 };
 
 // Keys: 0..255 are the bytes typed; keys without a character are kExtendedKey + the console's

@@ -173,6 +173,46 @@ std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::st
   std::string result;
   std::string typed;  // typed ahead: characters that came close together
   long long typed_ms = 0;
+  // One input taken; false when it chooses or cancels.
+  const auto take = [&](const console::core::Input& input) {
+    if (console::IsKey(input, console::kKeyEscape)) return false;
+    if (console::IsKey(input, console::kKeyEnter)) {
+      result = std::to_string(chosen + 1);
+      return false;
+    }
+    if (console::IsKey(input, console::kKeyUp)) chosen = std::max(0, chosen - 1);
+    if (console::IsKey(input, console::kKeyDown)) chosen = std::min(count - 1, chosen + 1);
+    if (console::IsKey(input, console::kKeyPgUp)) chosen = std::max(0, chosen - visible);
+    if (console::IsKey(input, console::kKeyPgDn)) chosen = std::min(count - 1, chosen + visible);
+    if (console::IsKey(input, console::kKeyHome)) chosen = 0;
+    if (console::IsKey(input, console::kKeyEnd)) chosen = count - 1;
+    if (input.event.kind == console::InputEvent::Kind::kWheel) {
+      chosen = std::clamp(chosen + console::kWheelStep * input.event.key, 0, count - 1);
+    }
+    // A character jumps to the first entry that begins with what was typed; after a pause, or
+    // when the longer text finds nothing, the character starts a new text.
+    if (input.event.kind == console::InputEvent::Kind::kKey && input.event.key > ' ' &&
+        input.event.key <= '~') {
+      const long long now = console::S().backend->NowMs();
+      if (now - typed_ms > console::kTypeAheadMs) typed.clear();
+      typed_ms = now;
+      typed += static_cast<char>(input.event.key);
+      int found = console::FirstBeginningWith(shown, typed);
+      if (found < 0 && typed.size() > 1) {
+        typed = std::string(1, static_cast<char>(input.event.key));
+        found = console::FirstBeginningWith(shown, typed);
+      }
+      if (found >= 0) chosen = found;
+    }
+    if (console::IsPress(input)) {
+      int i = input.event.row - first_row;
+      if (i >= 0 && i < visible && console::Inside(input, input.event.row, entry_column, inner_width)) {
+        result = std::to_string(top + i + 1);
+        return false;
+      }
+    }
+    return true;
+  };
   for (;;) {
     if (chosen < top) top = chosen;
     if (chosen >= top + visible) top = chosen - visible + 1;
@@ -196,44 +236,7 @@ std::string ConsoleListBox(int style, int, int, std::string_view prompt, std::st
       console::core::LayerPut(first_row + visible - 1, right, top + visible < count ? U"▼" : U"│",
                               console::kBoxFg, console::kBoxBg);
     }
-    auto input = console::core::NextInput(-1);
-    if (!input) continue;
-    if (console::IsKey(*input, console::kKeyEscape)) break;
-    if (console::IsKey(*input, console::kKeyEnter)) {
-      result = std::to_string(chosen + 1);
-      break;
-    }
-    if (console::IsKey(*input, console::kKeyUp)) chosen = std::max(0, chosen - 1);
-    if (console::IsKey(*input, console::kKeyDown)) chosen = std::min(count - 1, chosen + 1);
-    if (console::IsKey(*input, console::kKeyPgUp)) chosen = std::max(0, chosen - visible);
-    if (console::IsKey(*input, console::kKeyPgDn)) chosen = std::min(count - 1, chosen + visible);
-    if (console::IsKey(*input, console::kKeyHome)) chosen = 0;
-    if (console::IsKey(*input, console::kKeyEnd)) chosen = count - 1;
-    if (input->event.kind == console::InputEvent::Kind::kWheel) {
-      chosen = std::clamp(chosen + console::kWheelStep * input->event.key, 0, count - 1);
-    }
-    // A character jumps to the first entry that begins with what was typed; after a pause, or
-    // when the longer text finds nothing, the character starts a new text.
-    if (input->event.kind == console::InputEvent::Kind::kKey && input->event.key > ' ' &&
-        input->event.key <= '~') {
-      const long long now = console::S().backend->NowMs();
-      if (now - typed_ms > console::kTypeAheadMs) typed.clear();
-      typed_ms = now;
-      typed += static_cast<char>(input->event.key);
-      int found = console::FirstBeginningWith(shown, typed);
-      if (found < 0 && typed.size() > 1) {
-        typed = std::string(1, static_cast<char>(input->event.key));
-        found = console::FirstBeginningWith(shown, typed);
-      }
-      if (found >= 0) chosen = found;
-    }
-    if (console::IsPress(*input)) {
-      int i = input->event.row - first_row;
-      if (i >= 0 && i < visible && console::Inside(*input, input->event.row, entry_column, inner_width)) {
-        result = std::to_string(top + i + 1);
-        break;
-      }
-    }
+    if (!console::core::TakeInputBurst(take)) break;
   }
   console::core::PopLayer();
   return result;

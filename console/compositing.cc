@@ -95,6 +95,7 @@ void Present() {
   frame.cursor_row = s.row;
   frame.cursor_column = s.column;
   s.backend->Present(frame);
+  s.shown_ms = s.backend->NowMs();
 }
 
 }  // namespace core

@@ -2,6 +2,7 @@
 // console/.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ struct Input {
 // The next input of any kind, waiting up to timeout_ms (negative: no limit); shows the screen
 // first. nullopt when nothing came in time.
 std::optional<Input> NextInput(int timeout_ms);
+
+// Waits for the next input, then hands it to `take`, and after it, one at a time, whatever input
+// has come already, until none is waiting, the screen is overdue (DrawOverdue) or `take` returns
+// false, which is returned. A screen drawn before each call is drawn once for a burst of input (a
+// paste, keys typed ahead), not once a key.
+bool TakeInputBurst(const std::function<bool(const Input&)>& take);
 
 // The graphics area over the console. It hides the console text under it while it is shown.
 struct GraphicsArea {

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/core.h"
@@ -52,8 +55,57 @@ bool ContainsIgnoringCase(std::string_view line, std::string_view sought) {
   return false;
 }
 
+// Whether the line as shown, TABs expanded, holds `sought` (without regard to case). A long line
+// is expanded a piece at a time, never whole: a line of TABs shows eight times its size.
+bool ShownLineContains(std::string_view line, std::string_view sought) {
+  if (sought.empty()) return false;
+  if (line.find('\t') == std::string_view::npos) return ContainsIgnoringCase(line, sought);
+  constexpr std::size_t kPiece = 4096;
+  std::string shown;       // the end of the piece before (a match may start there), then this one
+  std::size_t column = 0;  // where the piece starts on the line as shown
+  for (std::size_t at = 0; at < line.size(); at += kPiece) {
+    const std::string piece = ExpandTabs(line.substr(at, kPiece), std::string::npos, column);
+    column += piece.size();
+    shown += piece;
+    if (ContainsIgnoringCase(shown, sought)) return true;
+    shown.erase(0, shown.size() - std::min(shown.size(), sought.size() - 1));
+  }
+  return false;
+}
+
 // Far more than any report or help text; a bound on what a document can make the viewer hold.
 constexpr long long kLargestDocument = 16LL << 20;
+
+// A document as the pager holds it: its text once, carriage returns taken out, and where each
+// line ends, four bytes a line. Whatever the file's shape, that is at most five times its size
+// (a file of line ends alone); lines are cut and their TABs expanded only as they are shown.
+class Document {
+ public:
+  explicit Document(std::string text) : text_(std::move(text)) {
+    std::erase(text_, '\r');
+    static_assert(kLargestDocument < (1LL << 32), "a line's end is held in 32 bits");
+    const auto line_ends = std::count(text_.begin(), text_.end(), '\n');
+    ends_.reserve(static_cast<std::size_t>(line_ends) + 1);
+    for (std::size_t at = text_.find('\n'); at != std::string::npos; at = text_.find('\n', at + 1)) {
+      ends_.push_back(static_cast<std::uint32_t>(at));
+    }
+    // The text after the last line end is a line when it holds anything.
+    if (!text_.empty() && text_.back() != '\n') ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  }
+
+  int LineCount() const { return static_cast<int>(ends_.size()); }
+
+  // Line n (from 0) as read, without its line end, TABs as they are.
+  std::string_view Line(int n) const {
+    const std::size_t i = static_cast<std::size_t>(n);
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1] + 1;
+    return std::string_view(text_).substr(start, ends_[i] - start);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::uint32_t> ends_;
+};
 
 // The whole of a document, or false with the reason. Only a regular file of a sane size is read;
 // opening never waits (a FIFO put in a document's place is refused, not waited on).
@@ -80,6 +132,8 @@ bool ReadDocument(const std::string& path, std::string* text, std::string* error
   }
   if (ok) {
     text->clear();
+    // Room for the whole file at once: a text grown as it is read would hold twice as much.
+    text->reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
 #ifdef _WIN32
@@ -119,20 +173,10 @@ bool ShowDocument(const std::string& path, std::string_view title) {
     ShowMessage("Can't open " + path + ": " + error);
     return false;
   }
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : content) {
-    if (c == '\n') {
-      lines.push_back(ExpandTabs(line));
-      line.clear();
-    } else if (c != '\r') {
-      line.push_back(c);
-    }
-  }
-  if (!line.empty()) lines.push_back(ExpandTabs(line));
+  const Document document(std::move(content));
 
   constexpr int kTextRows = kRows - 2;
-  const int count = static_cast<int>(lines.size());
+  const int count = document.LineCount();
   const int last_top = std::max(0, count - kTextRows);
   int top = 0;
   // "/" as in less: a text typed on the bottom row, found in the lines below the last match.
@@ -143,7 +187,7 @@ bool ShowDocument(const std::string& path, std::string_view title) {
   std::string said;  // what the last search says, until the next key
   const auto find_next = [&] {
     for (int n = match + 1; n < count; ++n) {
-      if (ContainsIgnoringCase(lines[static_cast<std::size_t>(n)], sought)) {
+      if (ShownLineContains(document.Line(n), sought)) {
         match = n;
         top = std::min(n, last_top);
         return;
@@ -152,13 +196,43 @@ bool ShowDocument(const std::string& path, std::string_view title) {
     said = " Not found below: " + sought + "    (n: from the top again)";
     match = -1;
   };
+  // One input taken; false when it leaves the document.
+  const auto take = [&](const core::Input& input) {
+    if (input.event.kind == InputEvent::Kind::kKey) said.clear();
+    if (typing) {
+      const int key = input.event.kind == InputEvent::Kind::kKey ? input.event.key : -1;
+      const LineEdit edit = EditLine(typed, key, kMostSought);
+      if (edit == LineEdit::kClosed || edit == LineEdit::kEnter) typing = false;
+      if (edit == LineEdit::kEnter && !typed.empty()) {
+        sought = typed;
+        match = top - 1;
+        find_next();
+      }
+      return true;
+    }
+    if (IsKey(input, kKeyEscape) || IsKey(input, 'q') || IsKey(input, 'Q')) return false;
+    if (IsKey(input, '/')) {
+      typing = true;
+      typed.clear();
+    }
+    if (IsKey(input, 'n') && !sought.empty()) find_next();
+    if (IsKey(input, kKeyUp)) top = std::max(0, top - 1);
+    if (IsKey(input, kKeyDown)) top = std::min(last_top, top + 1);
+    if (IsKey(input, kKeyPgUp)) top = std::max(0, top - kTextRows);
+    if (IsKey(input, kKeyPgDn) || IsKey(input, ' ')) top = std::min(last_top, top + kTextRows);
+    if (IsKey(input, kKeyHome)) top = 0;
+    if (IsKey(input, kKeyEnd)) top = last_top;
+    if (input.event.kind == InputEvent::Kind::kWheel)
+      top = std::clamp(top + 3 * input.event.key, 0, last_top);
+    return true;
+  };
   core::PushLayer();
-  for (;;) {
+  for (bool open = true; open;) {
     core::LayerPut(1, 1, Fit(" " + std::string(title) + "  (" + path + ")", kColumns), kBoxFg, kBoxBg);
     for (int i = 0; i < kTextRows; ++i) {
       int n = top + i;
       const bool found = n == match;
-      core::LayerPut(2 + i, 1, Fit(n < count ? lines[static_cast<std::size_t>(n)] : "", kColumns),
+      core::LayerPut(2 + i, 1, Fit(n < count ? ExpandTabs(document.Line(n), kColumns) : "", kColumns),
                      found ? kFoundFg : 15, found ? kFoundBg : 1);
     }
     std::string status =
@@ -168,34 +242,8 @@ bool ShowDocument(const std::string& path, std::string_view title) {
     if (typing) status = " Find: " + typed + "_    Enter: find    Escape: back to the document";
     if (!said.empty()) status = said;
     core::LayerPut(kRows, 1, Fit(status, kColumns), kBoxFg, kBoxBg);
-    auto input = core::NextInput(-1);
-    if (!input) continue;
-    if (input->event.kind == InputEvent::Kind::kKey) said.clear();
-    if (typing) {
-      const int key = input->event.kind == InputEvent::Kind::kKey ? input->event.key : -1;
-      const LineEdit edit = EditLine(typed, key, kMostSought);
-      if (edit == LineEdit::kClosed || edit == LineEdit::kEnter) typing = false;
-      if (edit == LineEdit::kEnter && !typed.empty()) {
-        sought = typed;
-        match = top - 1;
-        find_next();
-      }
-      continue;
-    }
-    if (IsKey(*input, kKeyEscape) || IsKey(*input, 'q') || IsKey(*input, 'Q')) break;
-    if (IsKey(*input, '/')) {
-      typing = true;
-      typed.clear();
-    }
-    if (IsKey(*input, 'n') && !sought.empty()) find_next();
-    if (IsKey(*input, kKeyUp)) top = std::max(0, top - 1);
-    if (IsKey(*input, kKeyDown)) top = std::min(last_top, top + 1);
-    if (IsKey(*input, kKeyPgUp)) top = std::max(0, top - kTextRows);
-    if (IsKey(*input, kKeyPgDn) || IsKey(*input, ' ')) top = std::min(last_top, top + kTextRows);
-    if (IsKey(*input, kKeyHome)) top = 0;
-    if (IsKey(*input, kKeyEnd)) top = last_top;
-    if (input->event.kind == InputEvent::Kind::kWheel)
-      top = std::clamp(top + 3 * input->event.key, 0, last_top);
+    // A paste into the search line, or keys typed ahead, is drawn once, not once a key.
+    open = core::TakeInputBurst(take);
   }
   core::PopLayer();
   return true;

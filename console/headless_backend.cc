@@ -90,6 +90,7 @@ std::pair<int, int> HeadlessBackend::Find(std::string_view text) const {
 }
 
 void HeadlessBackend::Present(const Frame& frame) {
+  if (presents_ == 0 || frame != frame_) ++changed_frames_;
   frame_ = frame;
   message_.clear();
   ++presents_;

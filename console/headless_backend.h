@@ -64,6 +64,9 @@ class HeadlessBackend : public Backend {
   const std::string& title() const { return title_; }
   std::vector<std::string> titles() const { return titles_; }
   int presents() const { return presents_; }
+  // How many of the frames shown differed from the one shown before them: the draws a user sees
+  // (a redraw request shows an unchanged frame again).
+  int changed_frames() const { return changed_frames_; }
   long long slept_ms() const { return slept_ms_; }
   bool restored() const { return restored_; }
   bool script_done() const { return script_.empty(); }
@@ -104,6 +107,7 @@ class HeadlessBackend : public Backend {
   long long now_ms_ = 0;
   long long slept_ms_ = 0;
   int presents_ = 0;
+  int changed_frames_ = 0;
   bool restored_ = false;
   std::optional<int> answer_key_;
   long long answers_ = 0;

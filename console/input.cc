@@ -196,6 +196,7 @@ bool ReadOne(int timeout_ms) {
     return true;
   }
   auto event = Waiting([&] { return s.backend->ReadEvent(timeout_ms); });
+  if (timeout_ms != 0) s.shown_ms = s.backend->NowMs();
   CheckSignal();
   if (!event) return false;
   Accept(*event);
@@ -248,6 +249,14 @@ std::optional<Input> NextInput(int timeout_ms) {
   return input;
 }
 
+bool TakeInputBurst(const std::function<bool(const Input&)>& take) {
+  for (auto input = NextInput(-1); input; input = NextInput(0)) {
+    if (!take(*input)) return false;
+    if (DrawOverdue()) break;
+  }
+  return true;
+}
+
 std::optional<std::pair<int, int>> PointerCell() { return S().pointer; }
 
 void PictureChanged() {
@@ -261,6 +270,8 @@ void PictureChanged() {
 using console::S;
 
 void console::SetTypingOnChart(bool on) { S().typing_on_chart = on; }
+
+bool console::DrawOverdue() { return S().backend->NowMs() - S().shown_ms >= kLongestUndrawnMs; }
 
 console::LineEdit console::EditLine(std::string& line, int key, std::size_t most) {
   if (key == kKeyEscape) return LineEdit::kClosed;

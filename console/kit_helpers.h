@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,16 +26,22 @@ inline bool IsKey(const core::Input& input, int key) {
   return input.event.kind == InputEvent::Kind::kKey && input.event.key == key;
 }
 
-inline std::string ExpandTabs(std::string_view text) {
+// `text` with each TAB expanded to the next multiple of 8 columns, for text that starts at
+// `column` of its line (from 0); at most `most` characters of it, so that a long line is expanded
+// only as far as it is shown.
+inline std::string ExpandTabs(std::string_view text, std::size_t most = std::string::npos,
+                              std::size_t column = 0) {
   std::string out;
   for (char c : text) {
+    if (out.size() >= most) break;
     if (c == '\t') {
       do out.push_back(' ');
-      while (out.size() % 8 != 0);
+      while ((column + out.size()) % 8 != 0);
     } else {
       out.push_back(c);
     }
   }
+  if (out.size() > most) out.resize(most);
   return out;
 }
 

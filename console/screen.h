@@ -51,6 +51,13 @@ void Pause(int ms);
 // keys, for a line typed on the chart's screen.
 void SetTypingOnChart(bool on);
 
+// For a screen that draws what each key did (a line being typed) but takes the input that has
+// come already before it draws, so that a burst (a paste, keys typed ahead) is drawn once and not
+// once a key: true once it has gone on taking input for a tenth of a second since the screen was
+// last shown whole (a frame shown, or a wait for input, which shows the screen first), so that it
+// draws now and a flood of input is still seen. It does not wait and shows nothing.
+bool DrawOverdue();
+
 // What one key did to a line being typed (the chart's finder, the pager's search).
 enum class LineEdit { kChanged, kEnter, kClosed, kIgnored };
 // Applies `key` (a key as PollInput's one-character text gives it; -1 for anything else) to

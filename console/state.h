@@ -19,6 +19,8 @@ namespace console {
 
 // The longest a wait blocks before it looks at signals and redraw requests again.
 constexpr int kTickMs = 250;
+// The longest a screen that takes a burst of input before it draws goes undrawn (DrawOverdue).
+constexpr int kLongestUndrawnMs = 100;
 
 struct Spot {
   int id = 0;
@@ -51,6 +53,8 @@ struct State {
   bool typing_on_chart = false;
   // The picture's spot drawn highlighted (HighlightSpot); 0 for none.
   int highlighted_spot = 0;
+  // When the screen last showed everything drawn: a frame shown, or the end of a wait for input.
+  long long shown_ms = 0;
 };
 
 inline State& S() {

@@ -34,12 +34,39 @@ constexpr int kLongestBlockMs = 250;
 struct termios g_saved_termios;
 bool g_have_saved_termios = false;
 
+// Flow control: the terminal's driver takes Ctrl+S as "stop the output" and Ctrl+Q as "go on".
+// Left on, a Ctrl+S freezes the screen, and Escape with it, until a Ctrl+Q nobody knows to type.
+constexpr tcflag_t kFlowControl = IXON | IXOFF;
+
 void WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n <= 0) return;  // a dead terminal: nothing more to do
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+// Flow control off, so that Ctrl+S and Ctrl+Q come in as keys. Curses takes the modes so made as
+// the program's own: every mode it sets from then on, and its reset_prog_mode after a stop, keep
+// flow control off. TCSANOW, not a drain first: output that a Ctrl+S typed before the start has
+// stopped would never drain; taking flow control off lets it go on.
+void FlowControlOff() {
+  struct termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_iflag &= ~kFlowControl;
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  def_prog_mode();
+}
+
+// The terminal's own flow control as it was found, whatever modes curses put back before this.
+void FlowControlAsFound() {
+  if (!g_have_saved_termios) return;
+  struct termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  const tcflag_t found = g_saved_termios.c_iflag & kFlowControl;
+  if ((modes.c_iflag & kFlowControl) == found) return;
+  modes.c_iflag = (modes.c_iflag & ~kFlowControl) | found;
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
 }
 
 // Only async-signal-safe calls: it runs from the crash handler.
@@ -83,6 +110,7 @@ class TerminalBackend : public Backend {
     intrflush(stdscr, FALSE);
     keypad(stdscr, FALSE);  // every byte comes to DecodeInput, escape sequences included
     meta(stdscr, TRUE);
+    FlowControlOff();
     curs_set(0);
     refresh();
     WriteAll(kMouseOn);
@@ -198,11 +226,14 @@ class TerminalBackend : public Backend {
     WriteAll(kLeaveTerminal);
     WriteAll("\x1b[?1049l");
     endwin();
+    FlowControlAsFound();
   }
 
   void Resume() override {
     if (ended_) return;
     reset_prog_mode();
+    // Whatever the terminal went through while the program was stopped.
+    FlowControlOff();
     refresh();
     WriteAll(kMouseOn);
     curs_set(cursor_visible_ ? 1 : 0);
@@ -214,6 +245,7 @@ class TerminalBackend : public Backend {
     ended_ = true;
     core::SetEmergencyRestore(nullptr);
     endwin();
+    FlowControlAsFound();
     WriteAll(kLeaveTerminal);
     delscreen(screen_);
   }
@@ -227,6 +259,7 @@ class TerminalBackend : public Backend {
   // signals are seen), or kGone when the terminal is gone: its line hung up, or its input at an
   // end (readable, yet nothing to read), as when the terminal closes without a HUP reaching us.
   int ReadByte(int wait_ms) {
+    if (ahead_at_ < ahead_.size()) return static_cast<unsigned char>(ahead_[ahead_at_++]);
     timeout(0);
     int c = getch();  // what curses holds already, and a resize it has seen
     if (c == ERR) {
@@ -245,7 +278,21 @@ class TerminalBackend : public Backend {
     }
     empty_reads_ = 0;
     if (c == KEY_RESIZE) return KEY_RESIZE;
+    ReadAhead();
     return c & 0xFF;
+  }
+
+  // What else has come already, read at once: a paste is a few reads of the terminal, not one
+  // a byte. Curses holds none of it, since without keypad it reads a byte at a time; a resize
+  // meanwhile is seen at the next getch, once these bytes are taken.
+  void ReadAhead() {
+    ahead_.clear();
+    ahead_at_ = 0;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 0) <= 0 || (input.revents & POLLIN) == 0) return;
+    char buffer[4096];
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n > 0) ahead_.assign(buffer, static_cast<std::size_t>(n));
   }
 
   InputEvent ResizeEvent() { return InputEvent::Resize(COLS, LINES); }
@@ -288,6 +335,8 @@ class TerminalBackend : public Backend {
   int cursor_column_ = 0;
   CellGrid shown_{};
   std::string pending_;
+  std::string ahead_;  // bytes read past the one getch gave (ReadAhead), from ahead_at_ on
+  std::size_t ahead_at_ = 0;
 };
 
 }  // namespace

@@ -88,6 +88,21 @@ TEST_F(KitsTest, ListBoxClickChoosesTheEntryUnderIt) {
   EXPECT_EQ(ConsoleListBox(1, 32766, 0, "Pick", " ", kEntries, 1, 2, 0), "");
 }
 
+// Keys that have come already are taken whole before the list box draws again: a paste gives one
+// frame, and the highlight ends where the keys one by one would leave it.
+TEST_F(KitsTest, ListBoxDrawsABurstOfKeysOnce) {
+  int frames = 0;
+  screen.Then([&] { frames = screen.changed_frames(); });
+  screen.Type(std::string(500, 'x')).Key(kKeyEnd).Key(kKeyUp).Type("fe59").TypedAhead().Then([&] {
+    EXPECT_EQ(screen.changed_frames() - frames, 1);
+    auto [row, column] = screen.Find("Fe-59");
+    ASSERT_NE(row, 0);
+    EXPECT_EQ(screen.At(row, column).bg, 1) << "Fe-59 highlighted";
+  });
+  screen.Key(kKeyDown).Key(kKeyEnter);
+  EXPECT_EQ(ConsoleListBox(1, 32766, 0, "Pick", " ", kEntries, 1, 2, 0), "4");
+}
+
 TEST_F(KitsTest, LongListScrollsToKeepTheHighlightInView) {
   std::vector<std::string> many;
   for (int i = 1; i <= 40; ++i) many.push_back("Nuc-" + std::to_string(i));
@@ -208,6 +223,122 @@ TEST_F(KitsTest, PagerFindsTextAsLessDoes) {
   EXPECT_TRUE(ShowDocument(path.string(), "Test"));
   EXPECT_EQ(seen, (std::vector<std::string>{"Half-life 30", "Half-life 60", "line 62     ", "Half-life 30",
                                             "Half-life 30", "line 33     "}));
+}
+
+// Documents up to the bound open whatever their shape, held compactly (a line end is not a string
+// of its own): End reaches the last line, and a search finds what is in it.
+TEST_F(KitsTest, PagerOpensTheLargestDocumentsOfAnyShape) {
+  constexpr std::size_t kLargest = 16 << 20;
+  const TempFolder folder;
+  const std::filesystem::path path = folder / "large.txt";
+  struct Case {
+    const char* what;
+    char fill;  // the file is this byte over and over, then the last text
+    std::string last;
+    int lines;
+    int last_row;           // where the last line is shown after End
+    std::string last_line;  // and how it begins
+  };
+  const std::vector<Case> cases = {
+      {"line ends alone, then one line", '\n', "the end\n", int{kLargest - 7}, 40, "the end "},
+      {"one line", 'x', "the end", 1, 2, "xxxxxxxx"},
+      {"one line of TABs, eight times as wide shown", '\t', "the end", 1, 2, "        "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << std::string(kLargest - c.last.size(), c.fill) << c.last;
+    ASSERT_EQ(std::filesystem::file_size(path), kLargest);
+    // (Past a million lines the bottom row has no room for the whole count.)
+    const std::string shown = std::to_string(std::max(1, c.lines - 38)) + "-" + std::to_string(c.lines) +
+                              " of ";
+    screen.Key(kKeyEnd).Then([&] {
+      EXPECT_NE(screen.Row(41).find("lines " + shown), std::string::npos) << screen.Row(41);
+      EXPECT_EQ(screen.Text(c.last_row, 1, 8), c.last_line);
+    });
+    screen.Key(kKeyHome).Type("/The End").Key(kKeyEnter).Then([&] {
+      EXPECT_EQ(screen.At(c.last_row, 1).bg, 14) << "the last line found";
+      EXPECT_EQ(screen.Text(c.last_row, 1, 8), c.last_line);
+    });
+    screen.Type("q");
+    EXPECT_TRUE(ShowDocument(path.string(), "Test"));
+  }
+}
+
+// A search looks at a line as it is shown, its TABs expanded, however long the line.
+TEST_F(KitsTest, PagerFindsTextAsItIsShown) {
+  const TempFolder folder;
+  const std::filesystem::path path = folder / "tabs.txt";
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string sought;
+    bool found;
+  };
+  const std::vector<Case> cases = {
+      {"the blanks a TAB shows", "x\tyz", "x       y", true},
+      {"no more blanks than it shows", "x\tyz", "x        y", false},
+      // A long line is expanded a piece of 4096 bytes at a time.
+      {"a match across two pieces", "\t" + std::string(4090, 'a') + "needle", "aneedle", true},
+      {"a TAB in the second piece, one column wide there", "\t" + std::string(4094, 'a') + "x\tb", "x b",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "first\n" << c.line << "\nlast\n";
+    screen.Type("/" + c.sought).Key(kKeyEnter).Then([&] { EXPECT_EQ(screen.At(3, 1).bg, c.found ? 14 : 1); });
+    screen.Type("q");
+    EXPECT_TRUE(ShowDocument(path.string(), "Test"));
+  }
+}
+
+// What has come already is taken whole before the pager draws again: a paste into the search
+// line, or keys typed ahead, gives one frame and leaves the pager as the keys one by one would.
+// Input that keeps coming for longer than a tenth of a second is drawn as it goes.
+TEST_F(KitsTest, PagerDrawsABurstOfInputOnce) {
+  const TempFolder folder;
+  const std::filesystem::path path = folder / "tarvik_pager_test.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 1; i <= 100; ++i) out << (i % 30 == 0 ? "Half-life " : "line ") << i << "\r\n";
+  }
+  std::string rubbed_out;
+  for (int i = 0; i < 500; ++i) rubbed_out += "x\b";
+  struct Case {
+    const char* what;
+    std::function<void(HeadlessBackend&)> burst;  // typed ahead, in one go
+    std::string top_line;                         // then, at the top of the text
+    std::string bottom_row;                       // and the start of the bottom row
+    std::function<void(HeadlessBackend&)> leave;
+    int frames = 1;
+  };
+  const auto quit = [](HeadlessBackend& s) { s.Type("q"); };
+  const std::vector<Case> cases = {
+      {"a paste into the search line, rubbed out and typed again",
+       [&](HeadlessBackend& s) { s.Type("/" + rubbed_out + "half"); }, "line 1      ", " Find: half_ ",
+       [](HeadlessBackend& s) { s.Key(kKeyEscape).Type("q"); }},
+      {"a search and its next match", [](HeadlessBackend& s) { s.Type("/half").Key(kKeyEnter).Type("n"); },
+       "Half-life 60", " Up, Down, Pg", quit},
+      {"keys that move", [](HeadlessBackend& s) { s.Key(kKeyPgDn).Key(kKeyDown).Key(kKeyDown); },
+       "line 42     ", " Up, Down, Pg", quit},
+      // Drawn at the first key taken past the tenth of a second, and at the end.
+      {"keys that go on for longer",
+       [](HeadlessBackend& s) { s.Key(kKeyPgDn).Wait(150).Key(kKeyDown).Key(kKeyDown); }, "line 42     ",
+       " Up, Down, Pg", quit, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int frames = 0;
+    screen.Then([&] { frames = screen.changed_frames(); });
+    c.burst(screen);
+    screen.TypedAhead().Then([&] {
+      EXPECT_EQ(screen.changed_frames() - frames, c.frames);
+      EXPECT_EQ(screen.Text(2, 1, 12), c.top_line);
+      EXPECT_EQ(screen.Text(41, 1, 13), c.bottom_row);
+    });
+    c.leave(screen);
+    EXPECT_TRUE(ShowDocument(path.string(), "Test"));
+  }
 }
 
 TEST_F(KitsTest, PagerNamesAMissingFile) {

@@ -1,9 +1,12 @@
 // The finder on the chart: a nuclide found by typing its name, on the in-memory screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
+#include "console/headless_backend.h"
 #include "tests/support/coefficient_fixture.h"
 #include "tests/support/viewer_fixture.h"
 #include "viewer/shell/finder.h"
@@ -62,6 +65,77 @@ TEST_F(FinderTest, OpenedByACharacterClosedWithoutEndingTheViewer) {
   screen.Key(console::kKeyEscape);
   EXPECT_EQ(RunViewer(), 0);
   EXPECT_NE(screen.Find("Tarvik Dose Coefficient Viewer").first, 0) << "the closing splash";
+}
+
+// Ctrl+S and Ctrl+Q reach the viewer as keys now that the terminal's flow control is off: the
+// chart does nothing with them, and the finder does not take them as typed text.
+TEST_F(FinderTest, CtrlSAndCtrlQAreNeitherTypedNorActedOn) {
+  struct Case {
+    const char* what;
+    int key;
+  } cases[] = {
+      {"Ctrl+S", 0x13},
+      {"Ctrl+Q", 0x11},
+  };
+  auto [column, row] = ChartCellOf(kIron);
+  screen.MoveTo(column, row);
+  for (const Case& c : cases) {
+    screen.Key(c.key).Then([&] {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(FinderRow(), kBlankRow) << "no finder";
+      EXPECT_EQ(screen.Text(35, 80, 8), "Iron: Fe") << "the chart goes on";
+    });
+    screen.Type("c").Key(c.key).Type("s137").Then([&] {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(FinderRow().substr(0, 13), "Find: cs137_ ");
+      EXPECT_EQ(Offered("cs137"), "Cs-137");
+    });
+    screen.Key(console::kKeyEscape);
+  }
+  screen.Key(console::kKeyEscape);
+  EXPECT_EQ(RunViewer(), 0);
+}
+
+// What has come already is taken whole before the finder draws again: a paste, or keys typed
+// ahead, gives one frame and leaves the finder as the keys one by one would. Input that keeps
+// coming for longer than a tenth of a second is drawn as it goes.
+TEST_F(FinderTest, ABurstOfKeysIsDrawnOnce) {
+  std::string rubbed_out;
+  for (int i = 0; i < 500; ++i) rubbed_out += "x\x7f";
+  struct Case {
+    const char* what;
+    std::function<void(console::HeadlessBackend&)> burst;  // typed ahead into the open finder
+    std::string typed;                                     // what the finder then holds
+    std::string offered;
+    int frames = 1;
+  };
+  const std::vector<Case> cases = {
+      {"a name pasted", [](console::HeadlessBackend& s) { s.Type("cs137"); }, "cs137", "Cs-137"},
+      {"typed and rubbed out, then a name", [&](console::HeadlessBackend& s) { s.Type(rubbed_out + "cs13"); },
+       "cs13", "Cs-134  Cs-134m  Cs-137"},
+      {"past the longest name", [](console::HeadlessBackend& s) { s.Type(std::string(1000, 'h')); },
+       std::string(24, 'h'), ""},
+      // Drawn at the first key taken past the tenth of a second, and at the end.
+      {"keys that go on for longer",
+       [](console::HeadlessBackend& s) { s.Type("cs").Wait(150).Type("13").Type("7"); }, "cs137", "Cs-137",
+       2},
+  };
+  // The frames shown before each burst; the checks run in the viewer's run, after this loop.
+  std::vector<int> frames(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    screen.Type("/").Then([&, i] { frames[i] = screen.changed_frames(); });
+    c.burst(screen);
+    screen.TypedAhead().Then([&, i] {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(screen.changed_frames() - frames[i], c.frames);
+      EXPECT_EQ(FinderRow().substr(0, 6 + c.typed.size() + 1), "Find: " + c.typed + "_");
+      EXPECT_EQ(Offered(c.typed), c.offered);
+    });
+    screen.Key(console::kKeyEscape);
+  }
+  screen.Key(console::kKeyEscape);
+  EXPECT_EQ(RunViewer(), 0);
 }
 
 TEST_F(FinderTest, NamesAreOfferedAsTheyAreTyped) {

@@ -87,10 +87,14 @@ std::string RunFinder(const std::string& input) {
   std::string said;  // why Enter found nothing, until the next key
   bool changed = true;
   for (;;) {
-    // Drawn, and the names looked up, only when something changed: not on every idle wake.
-    if (changed) Draw(typed, said, names);
-    changed = false;
     const std::string k = PollInput();
+    // Drawn, and the names looked up, only when something changed, not on every idle wake; and
+    // once the input that has come already is all taken, so that a paste is drawn once and not
+    // once a character (a flood of input is still drawn as it goes).
+    if (changed && (k.empty() || console::DrawOverdue())) {
+      Draw(typed, said, names);
+      changed = false;
+    }
     if (k.empty()) {
       console::WaitForActivity(kIdleWaitMs);
       continue;
