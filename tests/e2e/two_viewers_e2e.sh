@@ -7,7 +7,7 @@
 set -u
 DIST=$(cd "$1" && pwd)
 . "$(dirname "$0")/tmux_lib.sh"
-WORK=$(mktemp -d)
+WORK=$(realpath "$(mktemp -d)")
 export XDG_DATA_HOME=$WORK/xdg
 unset TARVIK_DATA
 USER_FOLDER=$XDG_DATA_HOME/tarvik
@@ -84,9 +84,11 @@ mouse_move 110 20
 tm send-keys Escape
 wait_for "EXIT=0"
 wait_joined "The case file is $USER_FOLDER/OUTPUT/CaseFile.TXT"
+wait_joined "The data set read is $WORK/x/DATA"
 on y
 cs137_through_to_exit
 wait_joined "The case file is $USER_FOLDER/OUTPUT/CaseFile-2.TXT (OUTPUT/CaseFile.TXT is being written by another run)"
+wait_joined "The data set read is $WORK/y/DATA"
 
 # The first Effective row of each case file is submersion's; the adult's value ends it.
 adult_in() { grep -a "Effective" "$1" | head -1 | tr -d '\r' | awk '{print $NF}'; }

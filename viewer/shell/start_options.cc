@@ -98,6 +98,7 @@ bool EnterWorkingFolder(const std::string& data_folder, ViewerFolders* folders, 
   // that for itself.
   if (choice.source != DataSetSource::kNone) {
     folders->data_holder = choice.holder == "." ? working_folder::RealPath(".") : choice.holder;
+    folders->data_folder = choice.data;
   }
   if (choice.source == DataSetSource::kWorkingDirectory || choice.source == DataSetSource::kNone) {
     // The distribution folder's layout: everything relative to the working directory, as always.
@@ -124,6 +125,7 @@ std::string ExitLines(const ViewerFolders& folders) {
     if (!CaseFileNote().empty()) lines += " (" + CaseFileNote() + ")";
     lines += "\n";
   }
+  if (!folders.data_folder.empty()) lines += "The data set read is " + folders.data_folder + "\n";
 #ifndef _WIN32
   if (DataSetHasSampleCoefficients()) lines += std::string(kDemonstrationNote) + "\n";
 #endif

@@ -29,9 +29,10 @@ struct ViewerFolders {
   // The help to show: Tarvik_Hlp.txt in the working directory in a folder that holds DATA/, else
   // the installed help (or the one beside the program) in full.
   std::string help_file;
-  // The folder that holds the data folder read, in full, for the checker; empty when there is
-  // none.
+  // The folder that holds the data folder read, in full, for the checker, and the data folder
+  // itself in full; empty when there is none.
   std::string data_holder;
+  std::string data_folder;
   // Whether it is the set the programs found by themselves in the working directory.
   bool in_working_directory = false;
 };
@@ -45,6 +46,6 @@ bool EnterWorkingFolder(const std::string& data_folder, ViewerFolders* folders, 
 
 // What the viewer says on standard output once the terminal is restored after a run that worked
 // in `folders`: where the case file is, when it is in the per-user folder or not under its usual
-// name (with why), and that the coefficients were demonstration values when the bundled sample
-// set was read. Each line ends in a line break; empty when there is nothing to say.
+// name (with why), which data folder was read, and that the coefficients were demonstration values
+// when the bundled sample set was read. Each line ends in a line break; empty when there is nothing to say.
 std::string ExitLines(const ViewerFolders& folders);
