@@ -61,7 +61,9 @@ _tarvik_quoted() {
 _tarvik_paths() {
   local kind=$1 word=$2 base='' tilde='' path name quoted restore plain=1 folder=''
   local -a names=()
+  # shellcheck disable=SC2088  # the tilde as typed, not expanded
   if [[ $word == "~/"* ]]; then
+    # shellcheck disable=SC2088
     tilde="~/"
     base=$HOME/
     word=${word#"~/"}

@@ -121,6 +121,7 @@ fi
 # one word, the name itself, and nothing in it runs. x is the command and the variable a name
 # would run or expand; a redirection would make a file in the folder the line is entered in.
 x() { : >"$WORK/ran"; }
+# shellcheck disable=SC2034  # what $x in a name would expand to
 x=expanded
 # takes_back WHAT WANT...: each offer in $got, read as the shell reads a command line, is one
 # word, and together they are the WANT words (in any order); nothing ran or was made.
@@ -149,6 +150,7 @@ takes_back() {
 
 # A data set of caesium names holding every shell metacharacter (seven bytes at most, as the
 # index has room for), its records in the byte order of the names.
+# shellcheck disable=SC2016  # the names are literal
 hostile=('Cs-`x`' 'Cs-$(x)' 'Cs-1;x' 'Cs-1|x' 'Cs-1&x' 'Cs<(x)' 'Cs-$x' 'Cs-*' 'Cs-?' 'Cs-[x]'
   'Cs{1,2}' 'Cs-~x' "Cs-'x'" 'Cs-"x"' 'Cs-\x' 'Cs-a b' 'Cs-1,x' 'Cs-!x' 'Cs-#x' 'Cs-1>x' 'Cs-<x'
   'Cs-=x' 'Cs-%x' 'Cs-^x' 'Cs-)x(' 'Cs-{x}' $'Cs-1\tx' 'Cs-137')
@@ -196,7 +198,9 @@ complete_line show --data = "$WORK/names/d"
 takes_back "--data = " "${folders[@]:1}"
 # "~/" stays for the shell to expand.
 mkdir -p "$WORK/home/a b" "$WORK/home/plain"
+# shellcheck disable=SC2088
 HOME=$WORK/home complete_line show --data "~/"
+# shellcheck disable=SC2088
 grep -qx '~/plain' <<<"$got" || fail "'--data ~/' does not offer ~/plain: [${got//$'\n'/ }]"
 HOME=$WORK/home takes_back "--data ~/" "$WORK/home/a b" "$WORK/home/plain"
 
