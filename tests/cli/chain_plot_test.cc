@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/cli/hostile_names.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xml_reader.h"
 
@@ -325,6 +326,20 @@ TEST(ChainPlotTest, TextFromTheDataIsShownAsItStands) {
   EXPECT_TRUE(picture.Shows("Chain #1 <&> \"q\" \xc3\xa9"));
   EXPECT_TRUE(picture.Shows("Xx-1#u #d\\x1b[2J"));
   EXPECT_TRUE(picture.Shows(std::string(200, 'a') + "..."));
+}
+
+// Names from a crafted data set, in the title and the legend, are drawn as they stand, and the
+// SVG stays well-formed XML.
+TEST(ChainPlotTest, HostileNamesAreDrawnAsTheyStand) {
+  for (const HostileName& hostile : kHostileNames) {
+    SCOPED_TRACE(hostile.what);
+    ChainPlot plot = ThreeMembers();
+    plot.title = "Decay chain of " + hostile.name;
+    plot.members[1].label = hostile.name + "  10 d";
+    const Picture picture = Draw(plot);
+    EXPECT_TRUE(picture.Shows("Decay chain of " + hostile.shown));
+    EXPECT_TRUE(picture.Shows(hostile.shown + "  10 d"));
+  }
 }
 
 // Forty members, the most a plot shows: forty colours apart from each other that all stand out
