@@ -255,7 +255,8 @@ TEST(ChainGraphTest, HostileNamesAreDrawnAsTheyStand) {
     }
     for (const XmlElement* text : root->FindAll("text")) all_texts.push_back(text->Text());
     EXPECT_EQ(node_texts, (std::vector<std::string>{hostile.shown, hostile.shown}));
-    EXPECT_NE(std::find(all_texts.begin(), all_texts.end(), "Decay chain of " + hostile.shown), all_texts.end());
+    EXPECT_NE(std::find(all_texts.begin(), all_texts.end(), "Decay chain of " + hostile.shown),
+              all_texts.end());
   }
 }
 
