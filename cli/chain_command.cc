@@ -266,8 +266,8 @@ ChainGraph GraphOfChain(const ChainAnalysis& analysis) {
 
 }  // namespace
 
-std::vector<GivenTime> RequestedTimes(const Request& request) {
-  if (request.range.from) return RangeTimes(request.range, kDefaultRangeSteps);
+std::vector<GivenTime> RequestedTimes(const Request& request, std::string* error) {
+  if (request.range.from) return RangeTimes(request.range, kDefaultRangeSteps, error);
   if (!request.times.empty()) return request.times;
   return {GivenTime{kReportTime, "100y"}};
 }
@@ -276,7 +276,12 @@ int RunChainCommand(const CommandContext& context) {
   const ResolvedNuclides nuclides = ResolveNuclides(context);
   if (nuclides.status != kExitDone) return nuclides.status;
   const Request& request = context.request;
-  const std::vector<GivenTime> times = RequestedTimes(request);
+  std::string error;
+  const std::vector<GivenTime> times = RequestedTimes(request, &error);
+  if (times.empty()) {
+    context.messages.Say(error);
+    return kExitUsage;
+  }
   const bool over_time = request.several_times || request.range.from;
 
   const ChainAnalysis first = AnalyseChain(nuclides.keys.front(), times.front().seconds);
@@ -304,7 +309,7 @@ int RunChainCommand(const CommandContext& context) {
       break;
     case OutputFormat::kDot: context.out.Write(ChainDot(GraphOfChain(first))); break;
     case OutputFormat::kSvg: {
-      std::string svg, error;
+      std::string svg;
       if (!RenderDotAsSvg(ChainDot(GraphOfChain(first)), &svg, &error)) {
         context.messages.Say("can't draw the chain: " + error);
         return kExitDataOrOutput;

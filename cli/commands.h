@@ -69,9 +69,9 @@ std::optional<double> HalfLifeSeconds(std::string_view value, std::string_view u
 std::string HalfLifeText(std::string_view value, std::string_view unit);
 
 // The times a chain is solved at: the range's (kDefaultRangeSteps steps unless --steps), the
-// --time or --times, or else the viewer's 100 years ("100y").
-inline constexpr int kDefaultRangeSteps = 10;
-std::vector<GivenTime> RequestedTimes(const Request& request);
+// --time or --times, or else the viewer's 100 years ("100y"). Empty, with the reason in
+// `error`, for a range too narrow for its steps (which ParseCommandLine has refused already).
+std::vector<GivenTime> RequestedTimes(const Request& request, std::string* error);
 
 // The chain AnalyseChain built last at each of `times` in turn: the first as `first` has it
 // (AnalyseChain solved it), each later one solved again (SolveAnalysedChain), worked out ahead a

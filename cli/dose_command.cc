@@ -405,7 +405,12 @@ int RunDoseCommand(const CommandContext& context) {
   const int pathway = request.pathways.front();
   const std::vector<int> ages = request.ages.empty() ? std::vector<int>{6} : request.ages;
   const std::vector<int> organs = request.organs.empty() ? std::vector<int>{kEffectiveOrgan} : request.organs;
-  const std::vector<GivenTime> times = RequestedTimes(request);
+  std::string error;
+  const std::vector<GivenTime> times = RequestedTimes(request, &error);
+  if (times.empty()) {
+    context.messages.Say(error);
+    return kExitUsage;
+  }
   const double concentration = request.concentration->value;
 
   DoseWriter writer(context, pathway, PathwayHasSampleCoefficients(pathway));

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kDefaultPlotSteps = 200;
 constexpr double kSecondsPerYear = 31556952;
 
 std::optional<PlotFormat> FormatOfName(const std::string& path) {
@@ -112,7 +111,12 @@ int RunPlotCommand(const CommandContext& context) {
   TimeRange range = request.range.from ? request.range : DefaultRange(analysis.rows);
   range.log = true;
   range.steps = request.range.steps;
-  const std::vector<GivenTime> times = RangeTimes(range, kDefaultPlotSteps);
+  std::string error;
+  const std::vector<GivenTime> times = RangeTimes(range, kDefaultPlotSteps, &error);
+  if (times.empty()) {
+    context.messages.Say(error);
+    return kExitUsage;
+  }
 
   const DecayChainRecord& chain = DecayChain;
   ChainPlot plot;
@@ -134,7 +138,6 @@ int RunPlotCommand(const CommandContext& context) {
             });
   for (const std::string& note : chain.Notes) context.messages.Say(std::string(Trim(note)));
 
-  std::string error;
   if (!WriteChainPlot(plot, *format, request.out_file, &error)) {
     context.messages.Say("can't write the picture: " + error);
     return kExitDataOrOutput;
