@@ -285,6 +285,8 @@ int RunChainCommand(const CommandContext& context) {
   const bool over_time = request.several_times || request.range.from;
 
   const ChainAnalysis first = AnalyseChain(nuclides.keys.front(), times.front().seconds);
+  if (!WithinWorkBound(context, static_cast<long long>(times.size()) * DecayChain.MemberCount))
+    return kExitUsage;
   const bool troubled = context.faults.Tell(context.messages) > 0;
   switch (request.format) {
     case OutputFormat::kText: {

@@ -40,6 +40,8 @@ class CollectedFaults final : public FaultReporter {
   // Says each as one message, without its blanks around it, and forgets them; returns how many
   // there were.
   int Tell(Messages& messages);
+  // Forgets them unsaid (they will be met, and said, again).
+  void Forget() { lines_.clear(); }
 
  private:
   std::vector<std::string> lines_;
@@ -78,6 +80,21 @@ std::vector<GivenTime> RequestedTimes(const Request& request, std::string* error
 // batch at a time on the machine's processors. `each` sees DecayChain holding that time's table.
 void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
                const std::function<void(const GivenTime&, const ChainAnalysis&)>& each);
+
+// What a run may cost, checked before anything is written. Each time a chain is solved at, the
+// solver spends a bounded amount of work on it (viewer/chain/chain_solution.h), at most some tens
+// of milliseconds for a chain of 40 members; a run solves at most kMostMemberSolutions members
+// at their times (the count of times times the members of each chain, summed over the chains:
+// 10,001 times of a chain of 40 members fit), and dose writes at most kMostDoseRows rows.
+inline constexpr long long kMostMemberSolutions = 500'000;
+inline constexpr long long kMostDoseRows = 5'000'000;
+// True when `solutions` (as kMostMemberSolutions counts them) are within it; otherwise says so,
+// with what to reduce.
+bool WithinWorkBound(const CommandContext& context, long long solutions);
+
+// `value` as the nearest double: infinite beyond the largest (where a plain conversion is
+// undefined).
+double NearestDouble(long double value);
 
 // `"truncated_at_member":N,"remark":"..."` of a chain analysis, null for either it has not.
 void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis);

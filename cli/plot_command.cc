@@ -117,6 +117,8 @@ int RunPlotCommand(const CommandContext& context) {
     context.messages.Say(error);
     return kExitUsage;
   }
+  if (!WithinWorkBound(context, static_cast<long long>(times.size()) * DecayChain.MemberCount))
+    return kExitUsage;
 
   const DecayChainRecord& chain = DecayChain;
   ChainPlot plot;
