@@ -132,8 +132,12 @@ std::string ChainDot(const ChainGraph& graph) {
   for (const GraphMember& member : graph.members) {
     marked = marked || (graph.truncation_member != 0 && member.number == graph.truncation_member);
   }
-  if (marked) {
+  if (marked && !graph.caption.empty()) {
+    AppendLabel(line, {title, kTruncationKey, graph.caption});
+  } else if (marked) {
     AppendLabel(line, {title, kTruncationKey});
+  } else if (!graph.caption.empty()) {
+    AppendLabel(line, {title, graph.caption});
   } else {
     AppendLabel(line, {title});
   }

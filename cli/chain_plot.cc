@@ -333,6 +333,15 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
   LabelAxis("b", 1.6, 0.5, range.x_low, range.x_high, DecadeStep(x_span, 12));
   LabelAxis("lv", 0.8, 1.0, range.y_low, range.y_high, DecadeStep(y_span, 10));
   plmtex("b", 3.4, 0.5, 0.5, "Time (s)");
+  if (!plot.caption.empty()) {
+    // Smaller, at the foot of the page, centred on it rather than on the plot area.
+    plschr(0, 0.45);
+    plvpor(0, 1, layout.bottom, layout.top);
+    plmtex("b", 8.6, 0.5, 0.5, PlotText(plot.caption).c_str());
+    plvpor(layout.plot_left, layout.plot_right, layout.bottom, layout.top);
+    plwind(range.x_low, range.x_high, range.y_low, range.y_high);
+    plschr(0, 0.8);
+  }
   plmtex("l", 5.4, 0.5, 0.5, "A(t)/Ao (Bq per Bq of the parent at time 0)");
   plschr(0, 0.95);
   plmtex("t", 2.2, 0.5, 0.5, PlotText(plot.title).c_str());

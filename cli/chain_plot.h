@@ -27,6 +27,8 @@ struct ChainPlot {
   // none when `mark_label` is empty.
   double mark_time = 0;
   std::string mark_label;
+  // A line below the plot, under the time axis's title; none when empty.
+  std::string caption;
 };
 
 enum class PlotFormat { kSvg, kPng };

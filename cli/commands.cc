@@ -11,6 +11,7 @@
 #include "viewer/chain/chain_solution.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_names.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
@@ -140,6 +141,16 @@ bool WithinWorkBound(const CommandContext& context, long long solutions) {
 double NearestDouble(long double value) {
   if (std::isnan(value) || std::fabs(value) <= DBL_MAX) return static_cast<double>(value);
   return std::copysign(HUGE_VAL, static_cast<double>(std::copysign(1.0L, value)));
+}
+
+void SayDemonstrationNote(const CommandContext& context, OutputFormat format) {
+  if (format == OutputFormat::kText) context.out.Line(std::string(" ") + kDemonstrationNote);
+  if (format == OutputFormat::kCsv) context.messages.Say(kDemonstrationNote);
+}
+
+void AppendJsonDemonstration(std::string& text) {
+  text += "\"demonstration_coefficients\":true,\"note\":";
+  AppendJsonString(text, kDemonstrationNote);
 }
 
 void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis) {

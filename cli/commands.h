@@ -96,6 +96,17 @@ bool WithinWorkBound(const CommandContext& context, long long solutions);
 // undefined).
 double NearestDouble(long double value);
 
+// The bundled sample data set is marked wherever its numbers leave (viewer/data/sample_data.h
+// tells it, and says what it is in kDemonstrationNote): the note is the first line of a text,
+// one line on standard error beside a CSV table (which has no place for it), two fields of a
+// JSON object, and a line of a picture's caption.
+//
+// For text, the note as its first line; for CSV, the note on standard error; nothing for the
+// other forms, which carry it themselves.
+void SayDemonstrationNote(const CommandContext& context, OutputFormat format);
+// `"demonstration_coefficients":true,"note":"..."`, for a JSON object.
+void AppendJsonDemonstration(std::string& text);
+
 // `"truncated_at_member":N,"remark":"..."` of a chain analysis, null for either it has not.
 void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis);
 

@@ -227,14 +227,10 @@ class DoseWriter {
 
   void Start() {
     const Concentration& c = *request_.concentration;
+    if (demonstration_) SayDemonstrationNote(context_, request_.format);
     switch (request_.format) {
       case OutputFormat::kText:
-        if (demonstration_) context_.out.Line(std::string(" ") + kDemonstrationNote);
-        break;
-      case OutputFormat::kCsv:
-        // A CSV table has no place for it.
-        if (demonstration_) context_.messages.Say(kDemonstrationNote);
-        break;
+      case OutputFormat::kCsv: break;
       default: {
         std::string text = "{\n\"pathway\":";
         AppendJsonString(text, PathwayName(pathway_));

@@ -10,6 +10,7 @@
 #include "viewer/data/nuclide_names.h"
 #include "viewer/data/element_tables.h"
 #include "viewer/data/nuclide_index.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
@@ -94,7 +95,7 @@ constexpr std::string_view kShowUnits =
     "{\"half_life_s\":\"s\",\"alpha\":\"MeV/nt\",\"electron\":\"MeV/nt\",\"photon\":\"MeV/nt\","
     "\"fraction\":\"1\",\"air_kerma_constant\":\"Gy m^2/nt\"}";
 
-std::string DecayJson(const NuclideIndexRecord& r) {
+std::string DecayJson(const NuclideIndexRecord& r, bool demonstration) {
   std::string text = "{\"nuclide\":";
   AppendJsonString(text, Trim(r.Nuclide()));
   text += ",\"half_life\":";
@@ -125,7 +126,12 @@ std::string DecayJson(const NuclideIndexRecord& r) {
   } else {
     text += "null";
   }
-  return text + ",\"units\":" + std::string(kShowUnits) + "}";
+  text += ",\"units\":" + std::string(kShowUnits);
+  if (demonstration) {
+    text += ',';
+    AppendJsonDemonstration(text);
+  }
+  return text + "}";
 }
 
 }  // namespace
@@ -263,6 +269,11 @@ int RunListCommand(const CommandContext& context) {
   if (filtered && kept.empty()) context.messages.Say("no nuclide passes the filters");
 
   const OutputFormat format = request.format;
+  const bool demonstration = DataSetHasSampleIndex();
+  if (demonstration) {
+    SayDemonstrationNote(context, format);
+    if (format == OutputFormat::kText) context.out.Line("");
+  }
   if (format == OutputFormat::kText) {
     for (const NuclideIndexRecord& r : kept) {
       context.out.Line(
@@ -272,16 +283,18 @@ int RunListCommand(const CommandContext& context) {
     }
     return kExitDone;
   }
+  const bool json = format == OutputFormat::kJson;
   std::vector<std::string> columns = {"nuclide", "half_life", "unit", "decay_mode"};
-  if (format == OutputFormat::kJson) columns.push_back("half_life_s");
+  if (json) columns.push_back("half_life_s");
+  if (json && demonstration) columns.insert(columns.end(), {"demonstration_coefficients", "note"});
   RowWriter rows(context.out, format, columns);
   for (const NuclideIndexRecord& r : kept) {
     rows.Text(Trim(r.Nuclide()))
         .Text(Trim(r.HalfLife()))
         .Text(Trim(r.HalfLifeUnit()))
         .Text(Trim(r.DecayMode()));
-    if (format == OutputFormat::kJson)
-      rows.Number(HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit()).value_or(NAN));
+    if (json) rows.Number(HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit()).value_or(NAN));
+    if (json && demonstration) rows.Boolean(true).Text(kDemonstrationNote);
     rows.EndRow();
   }
   rows.Finish();
@@ -292,6 +305,11 @@ int RunShowCommand(const CommandContext& context) {
   const ResolvedNuclides nuclides = ResolveNuclides(context);
   if (nuclides.status != kExitDone) return nuclides.status;
   const OutputFormat format = context.request.format;
+  const bool demonstration = DataSetHasSampleIndex();
+  if (demonstration) {
+    SayDemonstrationNote(context, format);
+    if (format == OutputFormat::kText) context.out.Line("");
+  }
   RowWriter rows(context.out, format, ShowColumns());
   bool first = true;
   for (const std::string& key : nuclides.keys) {
@@ -304,7 +322,7 @@ int RunShowCommand(const CommandContext& context) {
       WriteDecayCsvRow(rows, r);
     } else {
       context.out.Write(first ? "[\n" : ",\n");
-      context.out.Write(DecayJson(r));
+      context.out.Write(DecayJson(r, demonstration));
     }
     first = false;
   }

@@ -12,6 +12,7 @@
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_names.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 
 namespace {
@@ -125,6 +126,7 @@ int RunPlotCommand(const CommandContext& context) {
   plot.title = "Decay chain of " + analysis.parent;
   plot.mark_time = kReportTime;
   plot.mark_label = "100 y";
+  if (DataSetHasSampleIndex()) plot.caption = kDemonstrationNote;
   for (const int i : members) {
     const std::string half_life = HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]);
     plot.members.push_back(

@@ -154,15 +154,7 @@ takes_back() {
 hostile=('Cs-`x`' 'Cs-$(x)' 'Cs-1;x' 'Cs-1|x' 'Cs-1&x' 'Cs<(x)' 'Cs-$x' 'Cs-*' 'Cs-?' 'Cs-[x]'
   'Cs{1,2}' 'Cs-~x' "Cs-'x'" 'Cs-"x"' 'Cs-\x' 'Cs-a b' 'Cs-1,x' 'Cs-!x' 'Cs-#x' 'Cs-1>x' 'Cs-<x'
   'Cs-=x' 'Cs-%x' 'Cs-^x' 'Cs-)x(' 'Cs-{x}' $'Cs-1\tx' 'Cs-137')
-sorted=()
-for name in "${hostile[@]}"; do
-  k=${#sorted[@]}
-  while ((k > 0)) && LC_ALL=C eval '[[ $name < ${sorted[k - 1]} ]]'; do
-    sorted[k]=${sorted[k - 1]}
-    ((k -= 1))
-  done
-  sorted[k]=$name
-done
+mapfile -d '' -t sorted < <(printf '%s\0' "${hostile[@]}" | LC_ALL=C sort -z)
 mkdir -p "$WORK/hostile/DATA"
 {
   LC_ALL=C printf '%4s%4s%154s\r\n' 2 $((${#sorted[@]} + 1)) ''

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/data_path.h"
+#include "viewer/data/nuclide_index.h"
 
 namespace {
 
@@ -34,6 +36,15 @@ bool Fingerprint(const std::string& path, std::uint64_t* size, std::uint32_t* cr
   return good;
 }
 
+// Whether the data set's file named `data_set_path` is, by size and CRC-32, `expected`.
+bool IsSampleFile(std::string_view data_set_path, const SampleFileFingerprint& expected) {
+  const std::string path = ResolveDataPath(data_set_path);
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  if (path.empty() || !Fingerprint(path, &size, &crc)) return false;
+  return size == expected.size && crc == expected.crc;
+}
+
 }  // namespace
 
 bool PathwayHasSampleCoefficients(int pathway) {
@@ -41,11 +52,7 @@ bool PathwayHasSampleCoefficients(int pathway) {
   for (int age = 1; age <= kAgeGroupCount; ++age) {
     const SampleFileFingerprint& expected =
         kSampleCoefficientFiles[(pathway - 1) * kAgeGroupCount + (age - 1)];
-    const std::string path = ResolveDataPath(CoefficientFilePath(pathway, age));
-    std::uint64_t size = 0;
-    std::uint32_t crc = 0;
-    if (path.empty() || !Fingerprint(path, &size, &crc)) return false;
-    if (size != expected.size || crc != expected.crc) return false;
+    if (!IsSampleFile(CoefficientFilePath(pathway, age), expected)) return false;
   }
   return true;
 }
@@ -56,3 +63,5 @@ bool DataSetHasSampleCoefficients() {
   }
   return false;
 }
+
+bool DataSetHasSampleIndex() { return IsSampleFile(kNuclideIndexPath, kSampleIndexFile); }
