@@ -498,11 +498,15 @@ int RunDoseCommand(const CommandContext& context) {
   }
   const double concentration = request.concentration->value;
 
-  // Before anything is written: what the run costs, then whether a result could be beyond what
-  // a number holds. Each chain is assembled for that, not yet solved.
+  // Before anything is written: what the run costs, and whether a result could be beyond what a
+  // number holds. Each chain is assembled for that, not yet solved; once the run is too large,
+  // no coefficient more is read.
+  double latest = 0;
+  for (const GivenTime& time : times) latest = std::max(latest, time.seconds);
   const auto time_count = static_cast<long long>(times.size());
   const auto tables = static_cast<long long>(ages.size() * organs.size());
   long long solutions = 0, rows = 0;
+  std::vector<std::string> unsure;
   for (const std::string& key : nuclides.keys) {
     ClearBranchFractions();
     AssembleChain(key);
@@ -511,6 +515,9 @@ int RunDoseCommand(const CommandContext& context) {
       members += IsFissionMember(DecayChain.MemberName[i]) ? 0 : 1;
     solutions += time_count * DecayChain.MemberCount;
     rows += time_count * tables * (members + 1);
+    if (solutions > kMostMemberSolutions || rows > kMostDoseRows) continue;
+    if (MayBeBeyondADouble(ReadChainCoefficients(files, pathway, ages, organs), concentration, latest))
+      unsure.push_back(key);
   }
   if (!WithinWorkBound(context, solutions)) return kExitUsage;
   if (rows > kMostDoseRows) {
@@ -519,15 +526,6 @@ int RunDoseCommand(const CommandContext& context) {
         "members and its total, times the ages and organs), more than the " + std::to_string(kMostDoseRows) +
         " a run may write; give fewer times, nuclides, ages or organs");
     return kExitUsage;
-  }
-  double latest = 0;
-  for (const GivenTime& time : times) latest = std::max(latest, time.seconds);
-  std::vector<std::string> unsure;
-  for (const std::string& key : nuclides.keys) {
-    ClearBranchFractions();
-    AssembleChain(key);
-    if (MayBeBeyondADouble(ReadChainCoefficients(files, pathway, ages, organs), concentration, latest))
-      unsure.push_back(key);
   }
   for (const std::string& key : unsure) {
     const std::string beyond = FirstBeyondADouble(context, files, key, times, pathway, ages, organs,
