@@ -83,10 +83,13 @@ void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
 
 // What a run may cost, checked before anything is written. Each time a chain is solved at, the
 // solver spends a bounded amount of work on it (viewer/chain/chain_solution.h), at most some tens
-// of milliseconds for a chain of 40 members; a run solves at most kMostMemberSolutions members
-// at their times (the count of times times the members of each chain, summed over the chains:
-// 10,001 times of a chain of 40 members fit), and dose writes at most kMostDoseRows rows.
-inline constexpr long long kMostMemberSolutions = 500'000;
+// of milliseconds for a crafted chain whose paths multiply, about a millisecond a member; a run
+// solves at most kMostMemberSolutions members at their times (the count of times times the
+// members of each chain, summed over the chains: 1,000 times of the longest bundled chain, or
+// every bundled nuclide's chain at 20 times, fit; 10,001 times of a chain of ten members, not
+// of eleven), which bounds it at a couple of minutes of processor time; and dose writes at most
+// kMostDoseRows rows.
+inline constexpr long long kMostMemberSolutions = 100'000;
 inline constexpr long long kMostDoseRows = 5'000'000;
 // True when `solutions` (as kMostMemberSolutions counts them) are within it; otherwise says so,
 // with what to reduce.

@@ -74,7 +74,7 @@ constexpr std::string_view kTimeOptions =
     "                            included; default 10, at most 10000), with --log equal in the\n"
     "                            logarithm; each time between in the unit of --to, to six digits\n"
     "                            or as many more as tell it from the times beside it\n"
-    "Only one of --time, --times and --from/--to, each once. A run solves at most 500000 chain\n"
+    "Only one of --time, --times and --from/--to, each once. A run solves at most 100000 chain\n"
     "members at their times (the times, times the members of each chain); more is refused.\n";
 
 constexpr std::string_view kChainHelp =
