@@ -435,8 +435,6 @@ class DoseWriter {
   int results_ = 0;
 };
 
-}  // namespace
-
 // Whether a result for DecayChain's chain (as AssembleChain leaves it) could be beyond what a
 // double holds, from what is known before it is solved: no member's activity per becquerel of
 // the parent at time 0 exceeds the sum over the paths that lead to it of the products of their
@@ -479,6 +477,8 @@ std::string FirstBeyondADouble(const CommandContext& context, const CoefficientF
   });
   return beyond;
 }
+
+}  // namespace
 
 int RunDoseCommand(const CommandContext& context) {
   const ResolvedNuclides nuclides = ResolveNuclides(context);
