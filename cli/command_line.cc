@@ -1,8 +1,10 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "viewer/data/coefficient_files.h"
@@ -761,32 +763,45 @@ bool ReadReportTime(std::string_view text, double* seconds) {
 namespace {
 
 // The times a text in one time unit can say: a value v read as a double, times the unit's
-// seconds, as ReadReportTime reads it.
+// seconds, as ReadReportTime reads it. That time rises with v, but where the unit is below 1 and
+// the times are tiny, many values in a row say one time: the values are searched by halves, in
+// the order of their bits (which is theirs, for doubles not below 0).
 class UnitTimes {
  public:
   explicit UnitTimes(double unit) : unit_(unit) {}
   double Seconds(double value) const { return value * unit_; }
   // The smallest value whose time is after `seconds`; nullopt when it would not be finite.
   std::optional<double> After(double seconds) const {
-    double v = std::max(0.0, seconds / unit_);
-    while (v > 0 && Seconds(v) > seconds) v = std::nextafter(v, 0.0);
-    while (std::isfinite(v) && !(Seconds(v) > seconds)) v = std::nextafter(v, HUGE_VAL);
-    if (!std::isfinite(Seconds(v))) return std::nullopt;
-    return v;
+    // The first value whose time is after `seconds`, among those of finite times.
+    const std::uint64_t found = FirstWhere([&](double v) { return Seconds(v) > seconds; });
+    const double value = std::bit_cast<double>(found);
+    if (!std::isfinite(Seconds(value))) return std::nullopt;
+    return value;
   }
   // The largest value whose time is before `seconds`; nullopt when there is none.
   std::optional<double> Before(double seconds) const {
-    double v = seconds / unit_;
-    if (!std::isfinite(v)) return std::nullopt;
-    while (Seconds(v) < seconds) v = std::nextafter(v, HUGE_VAL);
-    while (Seconds(v) >= seconds) {
-      if (v <= 0) return std::nullopt;
-      v = std::nextafter(v, 0.0);
-    }
-    return v;
+    const std::uint64_t found = FirstWhere([&](double v) { return !(Seconds(v) < seconds); });
+    if (found == 0) return std::nullopt;
+    return std::bit_cast<double>(found - 1);
   }
 
  private:
+  // The bits of the first double from 0 up to infinity for which `holds` does (infinity's when
+  // none below it does); `holds` must stay true once it is.
+  template <typename Holds>
+  static std::uint64_t FirstWhere(Holds holds) {
+    std::uint64_t low = 0, high = std::bit_cast<std::uint64_t>(HUGE_VAL);
+    while (low < high) {
+      const std::uint64_t middle = low + (high - low) / 2;
+      if (holds(std::bit_cast<double>(middle))) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return low;
+  }
+
   double unit_;
 };
 

@@ -136,6 +136,10 @@ TEST(CommandLineTest, RangeTimesLieInTheRangeAndRise) {
       {"ends in other units", {"--from", "86399.99999", "s", "--to", "1", "d", "--steps", "5"}, {}},
       {"the most steps", {"--from", "1", "s", "--to", "1.00000001", "s", "--steps", "10000"}, {}},
       {"a plot's 200 steps", {"--from", "3.1558", "s", "--to", "3.15581", "s"}, {}},
+      // Many values of yoctoseconds say each of these times: found without trying them all.
+      {"yoctoseconds among the smallest doubles",
+       {"--from", "0", "ys", "--to", "3e-299", "ys", "--steps", "5"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +181,8 @@ TEST(CommandLineTest, RangeTimesLieInTheRangeAndRise) {
       {{"--from", "1", "y", "--to", "1.0000000000000002", "y", "--steps", "3"},
        "--from 1 y and --to 1.0000000000000002 y are too close together for 3 steps: only 2 distinct times "
        "lie from one to the other, not 4"},
+      {{"--from", "0", "ys", "--to", "1e-299", "ys", "--steps", "3"},
+       "--from 0 ys and --to 1e-299 ys are too close together for 3 steps: only 3 distinct times"},
       {{"--from", "5e-324", "s", "--to", "2e-323", "s", "--steps", "4", "--log"},
        "--from 5e-324 s and --to 2e-323 s are too close together for 4 steps: only 4 distinct times"},
   };
