@@ -3,9 +3,12 @@
 // activity and transformations times its coefficient for the pathway, age and organ.
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "viewer/chain/chain_members.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/coefficient_files.h"
+#include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
@@ -435,20 +439,47 @@ class DoseWriter {
   int results_ = 0;
 };
 
-// Whether a result for DecayChain's chain (as AssembleChain leaves it) could be beyond what a
-// double holds, from what is known before it is solved: no member's activity per becquerel of
-// the parent at time 0 exceeds the sum over the paths that lead to it of the products of their
-// branching fractions, each at most 1, with at most kDaughterSlots branches from a member; its
-// transformations are at most that times the time. Generous, so that a chain it passes needs no
-// second look.
-bool MayBeBeyondADouble(const ChainCoefficients& coefficients, double concentration, double latest) {
+// The members of DecayChain but the fission member.
+int MembersWithRows() {
   int members = 0;
   for (int i = 1; i <= DecayChain.MemberCount; ++i)
     members += IsFissionMember(DecayChain.MemberName[i]) ? 0 : 1;
+  return members;
+}
+
+// Whether a result for a chain of `members` (the fission member aside) whose coefficients are at
+// most `largest` could be beyond what a double holds, from what is known before it is solved: no
+// member's activity per becquerel of the parent at time 0 exceeds the sum over the paths that
+// lead to it of the products of their branching fractions, each at most 1, with at most
+// kDaughterSlots branches from a member; its transformations are at most that times the time.
+// Generous, so that a chain it passes needs no second look.
+bool MayBeBeyondADouble(long double largest, int members, double concentration, double latest) {
   const long double paths = members * std::pow(static_cast<long double>(kDaughterSlots), members);
-  const long double most = static_cast<long double>(concentration) * coefficients.largest * paths *
+  const long double most = static_cast<long double>(concentration) * largest * paths *
                            std::max<long double>(kSecondsPerHour, latest);
   return !(most <= DBL_MAX / 4);
+}
+
+// The largest magnitude of the coefficients for `ages` and `organs` in every record of the
+// pathway's files, any member's bound; infinite when a file's size can not be told.
+long double LargestCoefficient(const CoefficientFileSet& files, int pathway, const std::vector<int>& ages,
+                               const std::vector<int>& organs) {
+  long double largest = 0;
+  for (const int age : ages) {
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(ResolveDataPath(CoefficientFilePath(pathway, age)),
+                                                           failed);
+    if (failed) return HUGE_VALL;
+    const auto records = static_cast<int>(
+        std::min<std::uintmax_t>(size / kCoefficientRecordLength + 1, INT_MAX));
+    for (int n = 1; n <= records; ++n) {
+      const CoefficientDataRecord record = files.Read(pathway, age, n);
+      for (const int organ : organs)
+        largest = std::max(largest,
+                           std::fabs(ReadNumber(record.coefficients[static_cast<std::size_t>(organ - 1)])));
+    }
+  }
+  return largest;
 }
 
 // The first result of `key`'s tables that is beyond what a double holds, as a message; empty
@@ -499,25 +530,20 @@ int RunDoseCommand(const CommandContext& context) {
   const double concentration = request.concentration->value;
 
   // Before anything is written: what the run costs, and whether a result could be beyond what a
-  // number holds. Each chain is assembled for that, not yet solved; once the run is too large,
-  // no coefficient more is read.
+  // number holds. Each chain is assembled for that, not yet solved.
   double latest = 0;
   for (const GivenTime& time : times) latest = std::max(latest, time.seconds);
   const auto time_count = static_cast<long long>(times.size());
   const auto tables = static_cast<long long>(ages.size() * organs.size());
   long long solutions = 0, rows = 0;
-  std::vector<std::string> unsure;
+  int most_members = 0;
   for (const std::string& key : nuclides.keys) {
     ClearBranchFractions();
     AssembleChain(key);
-    long long members = 0;
-    for (int i = 1; i <= DecayChain.MemberCount; ++i)
-      members += IsFissionMember(DecayChain.MemberName[i]) ? 0 : 1;
+    const int members = MembersWithRows();
+    most_members = std::max(most_members, members);
     solutions += time_count * DecayChain.MemberCount;
     rows += time_count * tables * (members + 1);
-    if (solutions > kMostMemberSolutions || rows > kMostDoseRows) continue;
-    if (MayBeBeyondADouble(ReadChainCoefficients(files, pathway, ages, organs), concentration, latest))
-      unsure.push_back(key);
   }
   if (!WithinWorkBound(context, solutions)) return kExitUsage;
   if (rows > kMostDoseRows) {
@@ -527,12 +553,21 @@ int RunDoseCommand(const CommandContext& context) {
         " a run may write; give fewer times, nuclides, ages or organs");
     return kExitUsage;
   }
-  for (const std::string& key : unsure) {
-    const std::string beyond = FirstBeyondADouble(context, files, key, times, pathway, ages, organs,
-                                                  concentration);
-    if (beyond.empty()) continue;
-    context.messages.Say(beyond);
-    return kExitUsage;
+  // Every coefficient the pathway's files hold at first, and only where that leaves the question
+  // open, each chain's own, and where even that does, the chain solved at its times.
+  if (MayBeBeyondADouble(LargestCoefficient(files, pathway, ages, organs), most_members, concentration,
+                         latest)) {
+    for (const std::string& key : nuclides.keys) {
+      ClearBranchFractions();
+      AssembleChain(key);
+      const long double largest = ReadChainCoefficients(files, pathway, ages, organs).largest;
+      if (!MayBeBeyondADouble(largest, MembersWithRows(), concentration, latest)) continue;
+      const std::string beyond = FirstBeyondADouble(context, files, key, times, pathway, ages, organs,
+                                                    concentration);
+      if (beyond.empty()) continue;
+      context.messages.Say(beyond);
+      return kExitUsage;
+    }
   }
 
   DoseWriter writer(context, pathway, PathwayHasSampleCoefficients(pathway));
