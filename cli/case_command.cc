@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "console/screen.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/display/case_file.h"
 #include "viewer/display/coefficient_tables.h"
 
@@ -13,6 +14,12 @@ int RunCaseCommand(const CommandContext& context) {
   // A missing file would only be told on the screen nobody sees, and its values left blank.
   CoefficientFileSet files;
   if (!OpenCoefficientFiles(files, context.messages)) return kExitDataOrOutput;
+  // The lines are the viewer's case file, byte for byte: the note goes beside them, when every
+  // pathway's files (all of which the lines show) are the bundled sample set's.
+  bool demonstration = true;
+  for (int pathway = 1; pathway <= kPathwayCount && demonstration; ++pathway)
+    demonstration = PathwayHasSampleCoefficients(pathway);
+  if (demonstration) context.messages.Say(kDemonstrationNote);
 
   // The case-file lines bypass the buffer: nothing of it may stand in front of them.
   context.out.Flush();

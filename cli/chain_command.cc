@@ -10,6 +10,7 @@
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/display/chain_report.h"
 #include "viewer/text/blanks.h"
 
@@ -169,10 +170,18 @@ void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times
   for (const std::string& note : notes.notes()) context.messages.Say(std::string(Trim(note)));
 }
 
+// `,` and the fields that mark the bundled sample set, on a line of their own, when it is used.
+void AppendJsonDemonstrationLine(std::string& text, bool demonstration) {
+  if (!demonstration) return;
+  text += ",\n";
+  AppendJsonDemonstration(text);
+}
+
 // One time: the report's object, as it has always been, with half-lives in seconds and units.
-void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis) {
+void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis, bool demonstration) {
   std::string text = "{\n\"parent\":";
   AppendJsonString(text, analysis.parent);
+  AppendJsonDemonstrationLine(text, demonstration);
   text += ",\n\"time\":";
   AppendJsonString(text, time.text);
   text += ",\n\"time_s\":";
@@ -198,9 +207,11 @@ void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis
 
 // Several times, long form: the members once, one row per time and member, and each time's
 // truncation member.
-void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const ChainAnalysis& first) {
+void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const ChainAnalysis& first,
+                       bool demonstration) {
   std::string text = "{\n\"parent\":";
   AppendJsonString(text, first.parent);
+  AppendJsonDemonstrationLine(text, demonstration);
   text += ",\n\"members\":[";
   bool first_row = true;
   for (const int i : first.rows) {
@@ -243,10 +254,11 @@ void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const C
   out.Write(text);
 }
 
-ChainGraph GraphOfChain(const ChainAnalysis& analysis) {
+ChainGraph GraphOfChain(const ChainAnalysis& analysis, bool demonstration) {
   const DecayChainRecord& chain = DecayChain;
   ChainGraph graph;
   graph.parent = analysis.parent;
+  if (demonstration) graph.caption = kDemonstrationNote;
   // Marked only where the chain may be cut: at its last member the whole chain counts.
   graph.truncation_member = analysis.truncation_member < chain.MemberCount ? analysis.truncation_member : 0;
   for (int i = 1; i <= chain.MemberCount; ++i) {
@@ -266,8 +278,8 @@ ChainGraph GraphOfChain(const ChainAnalysis& analysis) {
 
 }  // namespace
 
-std::vector<GivenTime> RequestedTimes(const Request& request) {
-  if (request.range.from) return RangeTimes(request.range, kDefaultRangeSteps);
+std::vector<GivenTime> RequestedTimes(const Request& request, std::string* error) {
+  if (request.range.from) return RangeTimes(request.range, kDefaultRangeSteps, error);
   if (!request.times.empty()) return request.times;
   return {GivenTime{kReportTime, "100y"}};
 }
@@ -276,11 +288,23 @@ int RunChainCommand(const CommandContext& context) {
   const ResolvedNuclides nuclides = ResolveNuclides(context);
   if (nuclides.status != kExitDone) return nuclides.status;
   const Request& request = context.request;
-  const std::vector<GivenTime> times = RequestedTimes(request);
+  std::string error;
+  const std::vector<GivenTime> times = RequestedTimes(request, &error);
+  if (times.empty()) {
+    context.messages.Say(error);
+    return kExitUsage;
+  }
   const bool over_time = request.several_times || request.range.from;
 
   const ChainAnalysis first = AnalyseChain(nuclides.keys.front(), times.front().seconds);
+  if (!WithinWorkBound(context, static_cast<long long>(times.size()) * DecayChain.MemberCount))
+    return kExitUsage;
   const bool troubled = context.faults.Tell(context.messages) > 0;
+  const bool demonstration = DataSetHasSampleIndex();
+  if (demonstration) {
+    SayDemonstrationNote(context, request.format);
+    if (request.format == OutputFormat::kText) context.out.Line("");
+  }
   switch (request.format) {
     case OutputFormat::kText: {
       ReportLines lines(context.out);
@@ -297,15 +321,15 @@ int RunChainCommand(const CommandContext& context) {
     case OutputFormat::kCsv: WriteCsv(context, times, first); break;
     case OutputFormat::kJson:
       if (over_time) {
-        WriteJsonOverTime(context.out, times, first);
+        WriteJsonOverTime(context.out, times, first, demonstration);
       } else {
-        WriteJson(context.out, times.front(), first);
+        WriteJson(context.out, times.front(), first, demonstration);
       }
       break;
-    case OutputFormat::kDot: context.out.Write(ChainDot(GraphOfChain(first))); break;
+    case OutputFormat::kDot: context.out.Write(ChainDot(GraphOfChain(first, demonstration))); break;
     case OutputFormat::kSvg: {
-      std::string svg, error;
-      if (!RenderDotAsSvg(ChainDot(GraphOfChain(first)), &svg, &error)) {
+      std::string svg;
+      if (!RenderDotAsSvg(ChainDot(GraphOfChain(first, demonstration)), &svg, &error)) {
         context.messages.Say("can't draw the chain: " + error);
         return kExitDataOrOutput;
       }

@@ -13,17 +13,22 @@ namespace {
 
 // Appends `text` as the inside of a DOT quoted string that Graphviz shows as `text`. DOT itself
 // knows only \" and a backslash before a line feed, and keeps "\\" as it is; Graphviz then reads
-// a label's backslashes again (\n, \l, \N ...), where "\\" stands for one. So a quote is
-// escaped and a backslash doubled. The data files are single-byte text: a byte from 0xA0 up is
-// taken as the Latin-1 letter and written in UTF-8 (Graphviz's charset), and a control byte (C0,
-// DEL, C1) is shown as "\x" and two hex digits, as tarvik shows them elsewhere, so no line feed
-// from the data reaches the DOT text.
+// a label's backslashes again (\n, \l, \N ...), where "\\" stands for one, and its character
+// entities (&amp;, &#1;, &lt; ...), which it decodes when it draws the label and which its SVG
+// passes on as they stand. So a quote is escaped, a backslash doubled and an ampersand written
+// as &amp;: "&#1;" in the data is drawn as those four characters, never as the character it
+// would name (and which XML does not allow). The data files are single-byte text: a byte from
+// 0xA0 up is taken as the Latin-1 letter and written in UTF-8 (Graphviz's charset), and a
+// control byte (C0, DEL, C1) is shown as "\x" and two hex digits, as tarvik shows them
+// elsewhere, so no line feed from the data reaches the DOT text.
 void AppendDotText(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == '"') {
       out += "\\\"";
+    } else if (byte == '&') {
+      out += "&amp;";
     } else if (byte == '\\') {
       out += "\\\\";
     } else if (byte >= 0x20 && byte < 0x7f) {
@@ -127,8 +132,12 @@ std::string ChainDot(const ChainGraph& graph) {
   for (const GraphMember& member : graph.members) {
     marked = marked || (graph.truncation_member != 0 && member.number == graph.truncation_member);
   }
-  if (marked) {
+  if (marked && !graph.caption.empty()) {
+    AppendLabel(line, {title, kTruncationKey, graph.caption});
+  } else if (marked) {
     AppendLabel(line, {title, kTruncationKey});
+  } else if (!graph.caption.empty()) {
+    AppendLabel(line, {title, graph.caption});
   } else {
     AppendLabel(line, {title});
   }

@@ -24,6 +24,8 @@ struct ChainGraph {
   std::vector<GraphBranch> branches;  // each once
   // The member from which on an external dose calculation may leave the chain out; 0 for none.
   int truncation_member = 0;
+  // A line more for the graph's caption (its label, below the title); none when empty.
+  std::string caption;
 };
 
 // The graph as DOT text, ending in a line feed. Every name and label is quoted as DOT quotes

@@ -333,6 +333,15 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
   LabelAxis("b", 1.6, 0.5, range.x_low, range.x_high, DecadeStep(x_span, 12));
   LabelAxis("lv", 0.8, 1.0, range.y_low, range.y_high, DecadeStep(y_span, 10));
   plmtex("b", 3.4, 0.5, 0.5, "Time (s)");
+  if (!plot.caption.empty()) {
+    // Smaller, at the foot of the page, centred on it rather than on the plot area.
+    plschr(0, 0.45);
+    plvpor(0, 1, layout.bottom, layout.top);
+    plmtex("b", 8.6, 0.5, 0.5, PlotText(plot.caption).c_str());
+    plvpor(layout.plot_left, layout.plot_right, layout.bottom, layout.top);
+    plwind(range.x_low, range.x_high, range.y_low, range.y_high);
+    plschr(0, 0.8);
+  }
   plmtex("l", 5.4, 0.5, 0.5, "A(t)/Ao (Bq per Bq of the parent at time 0)");
   plschr(0, 0.95);
   plmtex("t", 2.2, 0.5, 0.5, PlotText(plot.title).c_str());
@@ -428,30 +437,73 @@ std::string CannotWrite(const std::string& path, int error_number) {
   return "can't write " + path + ": " + std::strerror(error_number);
 }
 
-// `bytes` into a new file beside `path`, renamed onto `path` when it is whole. The new file is
-// made as any new file is (0666 less the umask); on a failure it is removed again and `path` is
-// left as it was.
+// What replacing the file at `path` keeps: the file a symbolic link names is the one replaced,
+// and an existing file's mode, owner and group carry over to the new one.
+struct Replaced {
+  std::string path;  // the file written: `path`, or the file its link leads to
+  bool existing = false;
+  struct stat status {};  // of the existing file
+};
+
+// `path` as WriteWhole replaces it; false with the reason when it is a folder.
+bool Replacing(const std::string& path, Replaced* replaced, std::string* error) {
+  replaced->path = path;
+  struct stat link;
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    // Through the link, which stays; one that leads nowhere is replaced itself.
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      replaced->path = resolved;
+      std::free(resolved);
+    }
+  }
+  if (::stat(replaced->path.c_str(), &replaced->status) != 0) return true;
+  if (S_ISDIR(replaced->status.st_mode)) {
+    *error = CannotWrite(path, EISDIR);
+    return false;
+  }
+  replaced->existing = S_ISREG(replaced->status.st_mode);
+  return true;
+}
+
+// Gives the new file `fd` the mode of the file it replaces, and its owner and group where this
+// process may (a set-user-ID or set-group-ID bit only with the owner or group it goes with).
+// 0 or the error number.
+int KeepModeAndOwner(int fd, const struct stat& was) {
+  mode_t mode = was.st_mode & 07777;
+  // The owner first: a change of owner may clear the set-ID bits.
+  if (was.st_uid != ::geteuid() || was.st_gid != ::getegid()) {
+    if (::fchown(fd, was.st_uid, was.st_gid) != 0) {
+      mode &= ~static_cast<mode_t>(S_ISUID);
+      if (::fchown(fd, static_cast<uid_t>(-1), was.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISGID);
+    }
+  }
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+// `bytes` into a new file beside `path` (or the file its symbolic link names), renamed onto it
+// when it is whole, as an editor replaces a file: a new file is made as any new file is (0666
+// less the umask), one that replaces a file takes that file's mode, and its owner and group
+// where this process may give them, before anything is written to it. On a failure the new file
+// is removed again and `path` is left as it was.
 bool WriteWhole(const std::string& path, std::string_view bytes, std::string* error) {
   if (path.empty()) {
     *error = "no file named for the plot";
     return false;
   }
-  struct stat status;
-  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    *error = CannotWrite(path, EISDIR);
-    return false;
-  }
+  Replaced replaced;
+  if (!Replacing(path, &replaced, error)) return false;
   std::string aside;
   int fd = -1;
   for (unsigned attempt = 0; fd < 0; ++attempt) {
-    aside = AsideName(path, attempt);
-    fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    aside = AsideName(replaced.path, attempt);
+    // Readable by none but this process until it has the mode of the file it replaces.
+    fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaced.existing ? 0600 : 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
       *error = CannotWrite(path, errno);
       return false;
     }
   }
-  int failure = 0;
+  int failure = replaced.existing ? KeepModeAndOwner(fd, replaced.status) : 0;
   while (failure == 0 && !bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -465,7 +517,7 @@ bool WriteWhole(const std::string& path, std::string_view bytes, std::string* er
   }
   // A close that fails (EIO, ENOSPC on some file systems) means the file may not be whole.
   if (::close(fd) != 0 && failure == 0 && errno != EINTR) failure = errno;
-  if (failure == 0 && ::rename(aside.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure == 0 && ::rename(aside.c_str(), replaced.path.c_str()) != 0) failure = errno;
   if (failure != 0) {
     ::unlink(aside.c_str());
     *error = CannotWrite(path, failure);

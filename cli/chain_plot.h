@@ -27,6 +27,8 @@ struct ChainPlot {
   // none when `mark_label` is empty.
   double mark_time = 0;
   std::string mark_label;
+  // A line below the plot, under the time axis's title; none when empty.
+  std::string caption;
 };
 
 enum class PlotFormat { kSvg, kPng };
@@ -35,7 +37,10 @@ enum class PlotFormat { kSvg, kPng };
 constexpr int kMaxPlotMembers = 40;
 
 // Draws `plot` into the file `path`. The picture is written aside in the same folder and renamed
-// onto `path` only when it is whole, so a failure leaves whatever was there before. False with
+// onto `path` only when it is whole, so a failure leaves whatever was there before; a file it
+// replaces keeps its mode (and its owner and group where the process may set them), and a
+// symbolic link its link: the file it leads to is the one replaced. A new file has the mode any
+// new file gets. False with
 // the reason in `error`, worded for the user: times that are not all above 0 and rising, a
 // member without one value per time or with a value that is not a number, more than
 // kMaxPlotMembers members, a file that cannot be written. PLplot keeps its state in globals;

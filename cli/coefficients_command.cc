@@ -1,10 +1,12 @@
 // `tarvik coefficients`: the coefficient texts of the 42 files, as stored.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/nuclide_index.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
@@ -54,8 +56,17 @@ int RunCoefficientsCommand(const CommandContext& context) {
   const std::vector<int> ages = AllOrGiven(request.ages, kAgeGroupCount);
   const std::vector<int> organs = AllOrGiven(request.organs, kOrganCount);
   const bool text = request.format == OutputFormat::kText;
-  RowWriter rows(context.out, request.format,
-                 {"nuclide", "pathway", "unit", "age", "organ", "text", "value"});
+  // Marked when the files of every pathway shown are the bundled sample set's: a file changed
+  // makes another data set.
+  const bool demonstration = std::all_of(pathways.begin(), pathways.end(), PathwayHasSampleCoefficients);
+  const bool json_note = demonstration && request.format == OutputFormat::kJson;
+  std::vector<std::string> columns = {"nuclide", "pathway", "unit", "age", "organ", "text", "value"};
+  if (json_note) columns.insert(columns.end(), {"demonstration_coefficients", "note"});
+  RowWriter rows(context.out, request.format, columns);
+  if (demonstration) {
+    SayDemonstrationNote(context, request.format);
+    if (text) context.out.Line("");
+  }
   std::vector<RowWriter::Prepared> organ_fields;
   for (int k = 1; k <= kOrganCount; ++k) organ_fields.push_back(rows.Prepare(4, {Trim(OrganLabel(k))}));
   bool problems = false;
@@ -86,7 +97,9 @@ int RunCoefficientsCommand(const CommandContext& context) {
         for (int k : organs) {
           const std::string& value = records[i].coefficients[static_cast<std::size_t>(k - 1)];
           rows.Append(where).Append(organ_fields[static_cast<std::size_t>(k - 1)]).Text(value);
-          rows.Number(static_cast<double>(ReadNumber(value))).EndRow();
+          rows.Number(static_cast<double>(ReadNumber(value)));
+          if (json_note) rows.Boolean(true).Text(kDemonstrationNote);
+          rows.EndRow();
         }
       }
     }

@@ -1,8 +1,10 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "viewer/data/coefficient_files.h"
@@ -372,6 +374,9 @@ class Parser {
     if (ranged && (range.log || plot) && !(range.from->seconds > 0))
       return SetError(std::string(plot ? "a plot's time axis is logarithmic: " : "with --log, ") +
                       "--from must be above 0");
+    std::string error;
+    if (ranged && RangeTimes(range, plot ? kDefaultPlotSteps : kDefaultRangeSteps, &error).empty())
+      return SetError(error);
   }
 
   void CheckCommand() {
@@ -497,6 +502,8 @@ class Parser {
         if (!ReadReportTime(time.text, &time.seconds)) return Bad(TimeError("--times", time.text));
         request.times.push_back(time);
       }
+      if (request.times.size() > static_cast<std::size_t>(kMostTimes))
+        return Bad("--times takes at most " + std::to_string(kMostTimes) + " times; give fewer");
       return true;
     };
     auto take_all = [&](const std::string& text) -> bool {
@@ -701,8 +708,6 @@ class Parser {
                (near.empty() ? "" : "; did you mean '" + near + "'?"));
   }
 
-  static constexpr int kMostSteps = 100'000;
-
   std::span<const std::string> args_;
   ParsedCommandLine result_;
   // The options met, in order.
@@ -755,42 +760,128 @@ bool ReadReportTime(std::string_view text, double* seconds) {
   return true;
 }
 
-std::vector<GivenTime> RangeTimes(const TimeRange& range, int default_steps) {
+namespace {
+
+// The times a text in one time unit can say: a value v read as a double, times the unit's
+// seconds, as ReadReportTime reads it. That time rises with v, but where the unit is below 1 and
+// the times are tiny, many values in a row say one time: the values are searched by halves, in
+// the order of their bits (which is theirs, for doubles not below 0).
+class UnitTimes {
+ public:
+  explicit UnitTimes(double unit) : unit_(unit) {}
+  double Seconds(double value) const { return value * unit_; }
+  // The smallest value whose time is after `seconds`; nullopt when it would not be finite.
+  std::optional<double> After(double seconds) const {
+    // The first value whose time is after `seconds`, among those of finite times.
+    const std::uint64_t found = FirstWhere([&](double v) { return Seconds(v) > seconds; });
+    const double value = std::bit_cast<double>(found);
+    if (!std::isfinite(Seconds(value))) return std::nullopt;
+    return value;
+  }
+  // The largest value whose time is before `seconds`; nullopt when there is none.
+  std::optional<double> Before(double seconds) const {
+    const std::uint64_t found = FirstWhere([&](double v) { return !(Seconds(v) < seconds); });
+    if (found == 0) return std::nullopt;
+    return std::bit_cast<double>(found - 1);
+  }
+
+ private:
+  // The bits of the first double from 0 up to infinity for which `holds` does (infinity's when
+  // none below it does); `holds` must stay true once it is.
+  template <typename Holds>
+  static std::uint64_t FirstWhere(Holds holds) {
+    std::uint64_t low = 0, high = std::bit_cast<std::uint64_t>(HUGE_VAL);
+    while (low < high) {
+      const std::uint64_t middle = low + (high - low) / 2;
+      if (holds(std::bit_cast<double>(middle))) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return low;
+  }
+
+  double unit_;
+};
+
+// `value` with `digits` significant digits, or as the shortest text that reads back as it (0).
+std::string ValueText(double value, int digits) {
+  char text[64];
+  if (digits > 0) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+  }
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+std::vector<GivenTime> RangeTimes(const TimeRange& range, int default_steps, std::string* error) {
   const int steps = range.steps > 0 ? range.steps : default_steps;
   const GivenTime& from = *range.from;
   const GivenTime& to = *range.to;
-  std::string_view code;
-  LeadingNumber(to.text, &code);
-  const double unit = TimeUnitSeconds(code).value_or(1);
+  std::string_view code_view;
+  LeadingNumber(to.text, &code_view);
+  const std::string code(code_view);
+  const UnitTimes unit(TimeUnitSeconds(code).value_or(1));
+
+  // The latest each time between the ends may be and still leave a time that can be said for
+  // each one after it: from the end down, the latest time before the next one's latest.
+  std::vector<double> latest_value(static_cast<std::size_t>(steps) + 1, 0);
+  std::vector<double> latest(static_cast<std::size_t>(steps) + 1, to.seconds);
+  int room = 1;  // the distinct times found from --to down, --to included
+  for (int k = steps - 1; k >= 1; --k) {
+    const std::optional<double> value = unit.Before(latest[static_cast<std::size_t>(k) + 1]);
+    if (!value || !(unit.Seconds(*value) > from.seconds)) break;
+    latest_value[static_cast<std::size_t>(k)] = *value;
+    latest[static_cast<std::size_t>(k)] = unit.Seconds(*value);
+    ++room;
+  }
+  if (room < steps || !(latest[1] > from.seconds)) {
+    if (error != nullptr) {
+      const int distinct = room + (from.seconds < to.seconds ? 1 : 0);
+      *error = "--from " + from.text + " and --to " + to.text + " are too close together for " +
+               std::to_string(steps) + (steps == 1 ? " step" : " steps") + ": only " +
+               std::to_string(distinct) + " distinct " + (distinct == 1 ? "time lies" : "times lie") +
+               " from one to the other, not " + std::to_string(steps + 1) +
+               "; give fewer --steps or a wider range";
+    }
+    return {};
+  }
+
   std::vector<GivenTime> times;
-  for (int k = 0; k <= steps; ++k) {
+  times.reserve(static_cast<std::size_t>(steps) + 1);
+  times.push_back(from);
+  for (int k = 1; k < steps; ++k) {
     double seconds;
-    if (k == 0) {
-      seconds = from.seconds;
-    } else if (k == steps) {
-      seconds = to.seconds;
-    } else if (range.log) {
+    if (range.log) {
       const double low = std::log(from.seconds), high = std::log(to.seconds);
       seconds = std::exp(low + (high - low) * k / steps);
     } else {
       seconds = from.seconds + (to.seconds - from.seconds) * k / steps;
     }
-    GivenTime time{seconds, ""};
-    if (k == 0) {
-      time.text = from.text;
-    } else if (k == steps) {
-      time.text = to.text;
-    } else {
-      // Six digits in the unit of --to, and the time is the one they say: the same numbers
-      // come back when that time is asked for alone.
-      char text[64];
-      std::snprintf(text, sizeof text, "%.6g %s", seconds / unit, std::string(code).c_str());
-      time.text = text;
-      if (!ReadReportTime(time.text, &time.seconds)) time.seconds = seconds;
+    const double after = times.back().seconds;
+    const double last = latest[static_cast<std::size_t>(k)];
+    // Six digits in the unit of --to, and the time is the one they say: the same numbers come
+    // back when that time is asked for alone. More digits only where six say no time between
+    // the one before and the latest this one may be.
+    GivenTime time{0, ""};
+    for (int digits = 6; digits <= 17 && time.text.empty(); ++digits) {
+      const std::string text = ValueText(seconds / unit.Seconds(1), digits) + " " + code;
+      double said = 0;
+      if (ReadReportTime(text, &said) && said > after && said <= last) time = {said, text};
+    }
+    if (time.text.empty()) {
+      // The even step falls outside what is left: the nearest time that can be said.
+      const std::optional<double> next = unit.After(after);
+      const double value = seconds <= after && next ? *next : latest_value[static_cast<std::size_t>(k)];
+      time = {unit.Seconds(value), ValueText(value, 0) + " " + code};
     }
     times.push_back(std::move(time));
-    if (steps == 0) break;
   }
+  times.push_back(to);
   return times;
 }
 

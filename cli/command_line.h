@@ -98,11 +98,23 @@ bool ReadReportTime(std::string_view text, double* seconds);
 // The seconds of one unit code of the time-unit table, or nullopt; exact in case.
 std::optional<double> TimeUnitSeconds(std::string_view code);
 
+// The most times a run takes: --times gives at most kMostTimes, --steps at most kMostSteps
+// (kMostSteps + 1 times, both ends included). ParseCommandLine refuses more.
+inline constexpr int kMostTimes = 10'000;
+inline constexpr int kMostSteps = 10'000;
+// The steps of a range without --steps: plot's, and every other command's.
+inline constexpr int kDefaultPlotSteps = 200;
+inline constexpr int kDefaultRangeSteps = 10;
+
 // The times of a range, from its first to its last: `range.steps` steps, or `default_steps`
-// when it gives none. Each time between the ends is its value to six digits in the unit of --to
-// ("20 y", "0.119692 y"), and is the time that text says. Needs from and to, from not after to,
-// and with log a from above 0 (ParseCommandLine checks all three).
-std::vector<GivenTime> RangeTimes(const TimeRange& range, int default_steps);
+// when it gives none. They lie from --from to --to, rise strictly and end on both (as they
+// were written). Each time between the ends is written in the unit of --to with the digits it
+// needs and is the time that text says: its value to six digits ("20 y", "0.119692 y") where
+// that text says a time above the one before and leaves room for those after, else to as many
+// more as that takes ("1.0000003 y"). Needs from and to, from not after to, and with log a from
+// above 0 (ParseCommandLine checks all three). Empty, with the reason in `error` when one is
+// given, when from and to lie too close together for that many distinct times.
+std::vector<GivenTime> RangeTimes(const TimeRange& range, int default_steps, std::string* error = nullptr);
 
 // A concentration as "VALUE UNIT" or "VALUEUNIT": becquerels or curies with an SI prefix (kBq,
 // uCi, pCi; "u" or the micro sign), per square metre (m^2, m2, cm^2, km^2) or per volume (m^3,

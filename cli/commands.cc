@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "viewer/chain/chain_solution.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_names.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
@@ -123,6 +125,32 @@ void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
     if (k > 0) analysis = SolveAnalysedChain(times[k].seconds);
     each(times[k], analysis);
   }
+}
+
+bool WithinWorkBound(const CommandContext& context, long long solutions) {
+  if (solutions <= kMostMemberSolutions) return true;
+  const bool several = context.request.operands.size() > 1;
+  context.messages.Say("this would solve " + std::to_string(solutions) +
+                       " chain members at their times (the times, times the members of " +
+                       (several ? "each nuclide's chain" : "the chain") + "), more than the " +
+                       std::to_string(kMostMemberSolutions) + " a run may; give fewer times" +
+                       (several ? " or fewer nuclides" : ""));
+  return false;
+}
+
+double NearestDouble(long double value) {
+  if (std::isnan(value) || std::fabs(value) <= DBL_MAX) return static_cast<double>(value);
+  return std::copysign(HUGE_VAL, static_cast<double>(std::copysign(1.0L, value)));
+}
+
+void SayDemonstrationNote(const CommandContext& context, OutputFormat format) {
+  if (format == OutputFormat::kText) context.out.Line(std::string(" ") + kDemonstrationNote);
+  if (format == OutputFormat::kCsv) context.messages.Say(kDemonstrationNote);
+}
+
+void AppendJsonDemonstration(std::string& text) {
+  text += "\"demonstration_coefficients\":true,\"note\":";
+  AppendJsonString(text, kDemonstrationNote);
 }
 
 void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis) {

@@ -40,6 +40,8 @@ class CollectedFaults final : public FaultReporter {
   // Says each as one message, without its blanks around it, and forgets them; returns how many
   // there were.
   int Tell(Messages& messages);
+  // Forgets them unsaid (they will be met, and said, again).
+  void Forget() { lines_.clear(); }
 
  private:
   std::vector<std::string> lines_;
@@ -69,15 +71,44 @@ std::optional<double> HalfLifeSeconds(std::string_view value, std::string_view u
 std::string HalfLifeText(std::string_view value, std::string_view unit);
 
 // The times a chain is solved at: the range's (kDefaultRangeSteps steps unless --steps), the
-// --time or --times, or else the viewer's 100 years ("100y").
-inline constexpr int kDefaultRangeSteps = 10;
-std::vector<GivenTime> RequestedTimes(const Request& request);
+// --time or --times, or else the viewer's 100 years ("100y"). Empty, with the reason in
+// `error`, for a range too narrow for its steps (which ParseCommandLine has refused already).
+std::vector<GivenTime> RequestedTimes(const Request& request, std::string* error);
 
 // The chain AnalyseChain built last at each of `times` in turn: the first as `first` has it
 // (AnalyseChain solved it), each later one solved again (SolveAnalysedChain), worked out ahead a
 // batch at a time on the machine's processors. `each` sees DecayChain holding that time's table.
 void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
                const std::function<void(const GivenTime&, const ChainAnalysis&)>& each);
+
+// What a run may cost, checked before anything is written. Each time a chain is solved at, the
+// solver spends a bounded amount of work on it (viewer/chain/chain_solution.h), at most some tens
+// of milliseconds for a crafted chain whose paths multiply, about a millisecond a member; a run
+// solves at most kMostMemberSolutions members at their times (the count of times times the
+// members of each chain, summed over the chains: 1,000 times of the longest bundled chain, or
+// every bundled nuclide's chain at 20 times, fit; 10,001 times of a chain of ten members, not
+// of eleven), which bounds it at a couple of minutes of processor time; and dose writes at most
+// kMostDoseRows rows.
+inline constexpr long long kMostMemberSolutions = 100'000;
+inline constexpr long long kMostDoseRows = 5'000'000;
+// True when `solutions` (as kMostMemberSolutions counts them) are within it; otherwise says so,
+// with what to reduce.
+bool WithinWorkBound(const CommandContext& context, long long solutions);
+
+// `value` as the nearest double: infinite beyond the largest (where a plain conversion is
+// undefined).
+double NearestDouble(long double value);
+
+// The bundled sample data set is marked wherever its numbers leave (viewer/data/sample_data.h
+// tells it, and says what it is in kDemonstrationNote): the note is the first line of a text,
+// one line on standard error beside a CSV table (which has no place for it), two fields of a
+// JSON object, and a line of a picture's caption.
+//
+// For text, the note as its first line; for CSV, the note on standard error; nothing for the
+// other forms, which carry it themselves.
+void SayDemonstrationNote(const CommandContext& context, OutputFormat format);
+// `"demonstration_coefficients":true,"note":"..."`, for a JSON object.
+void AppendJsonDemonstration(std::string& text);
 
 // `"truncated_at_member":N,"remark":"..."` of a chain analysis, null for either it has not.
 void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis);

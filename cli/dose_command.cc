@@ -1,8 +1,13 @@
 // `tarvik dose`: the dose rate at time t and the dose from 0 to t from a concentration of a
 // nuclide at time 0, its progeny grown in: the chain solved as the report solves it, each member's
 // activity and transformations times its coefficient for the pathway, age and organ.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -10,11 +15,14 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "viewer/data/sample_data.h"
 #include "viewer/chain/chain_analysis.h"
+#include "viewer/chain/chain_assembly.h"
+#include "viewer/chain/chain_members.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/nuclide_index.h"
+#include "viewer/data/record_file.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
@@ -32,39 +40,44 @@ struct MemberCoefficient {
 };
 
 // Every member's coefficients for the pathway, by member, age and organ (as the request lists
-// them). Records that belong to another nuclide are said and taken as none.
+// them). Records that belong to another nuclide are taken as none, each with what is wrong
+// with it, for the command to say.
 struct ChainCoefficients {
   std::vector<std::vector<std::vector<MemberCoefficient>>> of;  // [member][age][organ]
-  bool troubled = false;
+  std::vector<std::string> wrong;
+  // The largest of their magnitudes, as read (long double: a text may say more than a double
+  // holds).
+  long double largest = 0;
 };
 
-ChainCoefficients ReadChainCoefficients(const CommandContext& context, const CoefficientFileSet& files,
-                                        int pathway, const std::vector<int>& ages,
-                                        const std::vector<int>& organs) {
+// The coefficients of DecayChain's members (as AssembleChain leaves them, or the analysis).
+ChainCoefficients ReadChainCoefficients(const CoefficientFileSet& files, int pathway,
+                                        const std::vector<int>& ages, const std::vector<int>& organs) {
   const DecayChainRecord& chain = DecayChain;
   ChainCoefficients result;
   result.of.resize(static_cast<std::size_t>(chain.MemberCount + 1));
   for (int i = 1; i <= chain.MemberCount; ++i) {
     auto& member = result.of[static_cast<std::size_t>(i)];
     member.assign(ages.size(), std::vector<MemberCoefficient>(organs.size()));
-    if (IsFissionMember(chain.MemberName[i]) || chain.MemberMissing[i]) continue;
+    if (IsFissionMember(chain.MemberName[i])) continue;
     if (FindNuclideRecord(chain.MemberName[i]) == 0) continue;
     const int n = ReadRecordNumber(CurrentIndexRecord.CoefficientRecord());
     if (n <= 0) continue;
     for (std::size_t a = 0; a < ages.size(); ++a) {
       const CoefficientDataRecord record = files.Read(pathway, ages[a], n);
       if (record.nuclide != chain.MemberName[i]) {
-        context.messages.Say(
+        result.wrong.push_back(
             WrongRecord(n, pathway, ages[a], record.nuclide, TrimmedName(chain.MemberName[i])) +
             "; it is taken as without a coefficient");
-        result.troubled = true;
         continue;
       }
       for (std::size_t k = 0; k < organs.size(); ++k) {
         MemberCoefficient& c = member[a][k];
         c.has_record = true;
         c.text = record.coefficients[static_cast<std::size_t>(organs[k] - 1)];
-        c.value = static_cast<double>(ReadNumber(c.text));
+        const long double read = ReadNumber(c.text);
+        c.value = NearestDouble(read);
+        result.largest = std::max(result.largest, std::fabs(read));
       }
     }
   }
@@ -104,8 +117,10 @@ constexpr std::size_t kTableWidth = 84;
 
 std::string Value(double v) { return FormatWithMask("##.###^^^^", static_cast<long double>(v)); }
 
+// `text` right-aligned in `width` columns, and never against what stands before it: a text
+// as wide as the column or wider ("1.920E+287 Sv/h") gets a blank in front.
 std::string RightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+  return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
 }
 
 struct DoseRow {
@@ -117,11 +132,48 @@ struct DoseRow {
   double rate = 0, dose = 0;  // Sv/h and Sv
 };
 
-// One table: the members the chain was solved for at this time, with their contributions.
-std::vector<DoseRow> DoseRows(const ChainAnalysis& analysis, const ChainCoefficients& coefficients,
-                              std::size_t age, std::size_t organ, double concentration) {
-  const DecayChainRecord& chain = DecayChain;
+// C0 x value x coefficient x per (kSecondsPerHour for a rate per hour, 1 for a dose), multiplied
+// in the order it always has been. Where that order overflows, or underflows and loses a result
+// a double still holds, the product is taken again in long double and rounded once: infinite
+// only when the result itself is beyond the largest double.
+double DoseProduct(double concentration, double value, double coefficient, double per) {
+  const double product = concentration * value * coefficient * per;
+  const bool none_zero = concentration != 0 && value != 0 && coefficient != 0;
+  if (std::isfinite(product) && (std::fabs(product) >= DBL_MIN || !none_zero)) return product;
+  return NearestDouble(static_cast<long double>(concentration) * value * coefficient * per);
+}
+
+// The sum of `field` over the rows in their order, as it always has been; where that overflows,
+// summed again in long double and rounded once.
+double Total(const std::vector<DoseRow>& rows, double DoseRow::*field) {
+  double sum = 0;
+  for (const DoseRow& row : rows) sum += row.*field;
+  if (std::isfinite(sum)) return sum;
+  long double wide = 0;
+  for (const DoseRow& row : rows) wide += row.*field;
+  return NearestDouble(wide);
+}
+
+// One table: the members the chain was solved for at this time, with their contributions, and
+// the totals.
+struct DoseTable {
   std::vector<DoseRow> rows;
+  double rate = 0, dose = 0;  // Sv/h and Sv
+  // "dose rate" or "dose" when one of them is beyond what a double holds; empty when none is.
+  std::string Beyond() const {
+    bool rate_beyond = !std::isfinite(rate), dose_beyond = !std::isfinite(dose);
+    for (const DoseRow& row : rows) {
+      rate_beyond = rate_beyond || !std::isfinite(row.rate);
+      dose_beyond = dose_beyond || !std::isfinite(row.dose);
+    }
+    return rate_beyond ? "dose rate" : dose_beyond ? "dose" : "";
+  }
+};
+
+DoseTable Tabulate(const ChainAnalysis& analysis, const ChainCoefficients& coefficients, std::size_t age,
+                   std::size_t organ, double concentration) {
+  const DecayChainRecord& chain = DecayChain;
+  DoseTable table;
   for (const int i : analysis.rows) {
     if (i > chain.RowsSolved) break;
     const MemberCoefficient& c = coefficients.of[static_cast<std::size_t>(i)][age][organ];
@@ -133,12 +185,14 @@ std::vector<DoseRow> DoseRows(const ChainAnalysis& analysis, const ChainCoeffici
     row.activity = chain.Activity[i];
     row.transformations = chain.Transformations[i];
     if (c.has_record) {
-      row.rate = concentration * row.activity * c.value * kSecondsPerHour;
-      row.dose = concentration * row.transformations * c.value;
+      row.rate = DoseProduct(concentration, row.activity, c.value, kSecondsPerHour);
+      row.dose = DoseProduct(concentration, row.transformations, c.value, 1);
     }
-    rows.push_back(row);
+    table.rows.push_back(row);
   }
-  return rows;
+  table.rate = Total(table.rows, &DoseRow::rate);
+  table.dose = Total(table.rows, &DoseRow::dose);
+  return table;
 }
 
 const std::vector<std::string> kCsvColumns = {"nuclide",
@@ -178,14 +232,10 @@ class DoseWriter {
 
   void Start() {
     const Concentration& c = *request_.concentration;
+    if (demonstration_) SayDemonstrationNote(context_, request_.format);
     switch (request_.format) {
       case OutputFormat::kText:
-        if (demonstration_) context_.out.Line(std::string(" ") + kDemonstrationNote);
-        break;
-      case OutputFormat::kCsv:
-        // A CSV table has no place for it.
-        if (demonstration_) context_.messages.Say(kDemonstrationNote);
-        break;
+      case OutputFormat::kCsv: break;
       default: {
         std::string text = "{\n\"pathway\":";
         AppendJsonString(text, PathwayName(pathway_));
@@ -210,12 +260,9 @@ class DoseWriter {
   }
 
   void Table(const std::string& parent, const GivenTime& time, int age, int organ,
-             const ChainAnalysis& analysis, const std::vector<DoseRow>& rows) {
-    double rate = 0, dose = 0;
-    for (const DoseRow& row : rows) {
-      rate += row.rate;
-      dose += row.dose;
-    }
+             const ChainAnalysis& analysis, const DoseTable& table) {
+    const std::vector<DoseRow>& rows = table.rows;
+    const double rate = table.rate, dose = table.dose;
     switch (request_.format) {
       case OutputFormat::kText: Text(parent, time, age, organ, analysis, rows, rate, dose); break;
       case OutputFormat::kCsv: Csv(parent, time, age, organ, analysis, rows, rate, dose); break;
@@ -393,6 +440,79 @@ class DoseWriter {
   int results_ = 0;
 };
 
+// The members of DecayChain but the fission member.
+int MembersWithRows() {
+  int members = 0;
+  for (int i = 1; i <= DecayChain.MemberCount; ++i)
+    members += IsFissionMember(DecayChain.MemberName[i]) ? 0 : 1;
+  return members;
+}
+
+// Whether a result for a chain of `members` (the fission member aside) whose coefficients are at
+// most `largest` could be beyond what a double holds, from what is known before it is solved: no
+// member's activity per becquerel of the parent at time 0 exceeds the sum over the paths that
+// lead to it of the products of their branching fractions, each at most 1, with at most
+// kDaughterSlots branches from a member; its transformations are at most that times the time.
+// Generous, so that a chain it passes needs no second look.
+bool MayBeBeyondADouble(long double largest, int members, double concentration, double latest) {
+  const long double paths = members * std::pow(static_cast<long double>(kDaughterSlots), members);
+  const long double most = static_cast<long double>(concentration) * largest * paths *
+                           std::max<long double>(kSecondsPerHour, latest);
+  return !(most <= DBL_MAX / 4);
+}
+
+// The largest magnitude of the coefficients for `ages` and `organs` in every record of the
+// pathway's files, any member's bound; infinite when a file's size can not be told.
+long double LargestCoefficient(const CoefficientFileSet& files, int pathway, const std::vector<int>& ages,
+                               const std::vector<int>& organs) {
+  long double largest = 0;
+  for (const int age : ages) {
+    // The size of the file as the data set in use holds it.
+    const DataFile file = OpenDataFile(CoefficientFilePath(pathway, age), FileSharing::kShared);
+    struct stat info;
+    const bool sized = file.fd >= 0 && ::fstat(file.fd, &info) == 0;
+    CloseRecordFile(file.fd);
+    if (!sized) return HUGE_VALL;
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    const auto records = static_cast<int>(
+        std::min<std::uintmax_t>(size / kCoefficientRecordLength + 1, INT_MAX));
+    for (int n = 1; n <= records; ++n) {
+      const CoefficientDataRecord record = files.Read(pathway, age, n);
+      for (const int organ : organs)
+        largest = std::max(largest,
+                           std::fabs(ReadNumber(record.coefficients[static_cast<std::size_t>(organ - 1)])));
+    }
+  }
+  return largest;
+}
+
+// The first result of `key`'s tables that is beyond what a double holds, as a message; empty
+// when there is none. Solves the chain at every time and writes nothing.
+std::string FirstBeyondADouble(const CommandContext& context, const CoefficientFileSet& files,
+                               const std::string& key, const std::vector<GivenTime>& times, int pathway,
+                               const std::vector<int>& ages, const std::vector<int>& organs,
+                               double concentration) {
+  ChainAnalysis analysis = AnalyseChain(key, times.front().seconds);
+  // Told when the tables are written, if they are.
+  context.faults.Forget();
+  const ChainCoefficients coefficients = ReadChainCoefficients(files, pathway, ages, organs);
+  std::string beyond;
+  OverTimes(times, std::move(analysis), [&](const GivenTime& time, const ChainAnalysis& at) {
+    for (std::size_t a = 0; a < ages.size() && beyond.empty(); ++a) {
+      for (std::size_t o = 0; o < organs.size() && beyond.empty(); ++o) {
+        const std::string what = Tabulate(at, coefficients, a, o, concentration).Beyond();
+        if (what.empty()) continue;
+        beyond = "the " + what + " of " + at.parent + " at " + time.text + " (" +
+                 std::string(AgeGroupName(ages[a])) + ", " + std::string(Trim(OrganLabel(organs[o]))) +
+                 ") from --concentration '" + context.request.concentration->text +
+                 "' is beyond the largest number that can be written (" + Value(DBL_MAX).substr(1) +
+                 (what == "dose" ? " Sv" : " Sv/h") + "); give a smaller concentration";
+      }
+    }
+  });
+  return beyond;
+}
+
 }  // namespace
 
 int RunDoseCommand(const CommandContext& context) {
@@ -405,29 +525,85 @@ int RunDoseCommand(const CommandContext& context) {
   const int pathway = request.pathways.front();
   const std::vector<int> ages = request.ages.empty() ? std::vector<int>{6} : request.ages;
   const std::vector<int> organs = request.organs.empty() ? std::vector<int>{kEffectiveOrgan} : request.organs;
-  const std::vector<GivenTime> times = RequestedTimes(request);
+  std::string error;
+  const std::vector<GivenTime> times = RequestedTimes(request, &error);
+  if (times.empty()) {
+    context.messages.Say(error);
+    return kExitUsage;
+  }
   const double concentration = request.concentration->value;
+
+  // Before anything is written: what the run costs, and whether a result could be beyond what a
+  // number holds. Each chain is assembled for that, not yet solved.
+  double latest = 0;
+  for (const GivenTime& time : times) latest = std::max(latest, time.seconds);
+  const auto time_count = static_cast<long long>(times.size());
+  const auto tables = static_cast<long long>(ages.size() * organs.size());
+  long long solutions = 0, rows = 0;
+  int most_members = 0;
+  for (const std::string& key : nuclides.keys) {
+    ClearBranchFractions();
+    AssembleChain(key);
+    const int members = MembersWithRows();
+    most_members = std::max(most_members, members);
+    solutions += time_count * DecayChain.MemberCount;
+    rows += time_count * tables * (members + 1);
+  }
+  if (!WithinWorkBound(context, solutions)) return kExitUsage;
+  if (rows > kMostDoseRows) {
+    context.messages.Say(
+        "this dose would fill " + std::to_string(rows) + " rows (the times, times each chain's " +
+        "members and its total, times the ages and organs), more than the " + std::to_string(kMostDoseRows) +
+        " a run may write; give fewer times, nuclides, ages or organs");
+    return kExitUsage;
+  }
+  // Every coefficient the pathway's files hold at first, and only where that leaves the question
+  // open, each chain's own, and where even that does, the chain solved at its times.
+  if (MayBeBeyondADouble(LargestCoefficient(files, pathway, ages, organs), most_members, concentration,
+                         latest)) {
+    for (const std::string& key : nuclides.keys) {
+      ClearBranchFractions();
+      AssembleChain(key);
+      const long double largest = ReadChainCoefficients(files, pathway, ages, organs).largest;
+      if (!MayBeBeyondADouble(largest, MembersWithRows(), concentration, latest)) continue;
+      const std::string beyond = FirstBeyondADouble(context, files, key, times, pathway, ages, organs,
+                                                    concentration);
+      if (beyond.empty()) continue;
+      context.messages.Say(beyond);
+      return kExitUsage;
+    }
+  }
 
   DoseWriter writer(context, pathway, PathwayHasSampleCoefficients(pathway));
   writer.Start();
   bool troubled = false;
+  std::string beyond;
   std::vector<std::string> notes;
   for (const std::string& key : nuclides.keys) {
     ChainAnalysis analysis = AnalyseChain(key, times.front().seconds);
     troubled = context.faults.Tell(context.messages) > 0 || troubled;
-    const ChainCoefficients coefficients = ReadChainCoefficients(context, files, pathway, ages, organs);
-    troubled = troubled || coefficients.troubled;
+    const ChainCoefficients coefficients = ReadChainCoefficients(files, pathway, ages, organs);
+    for (const std::string& wrong : coefficients.wrong) context.messages.Say(wrong);
+    troubled = troubled || !coefficients.wrong.empty();
     OverTimes(times, std::move(analysis), [&](const GivenTime& time, const ChainAnalysis& at) {
       for (std::size_t a = 0; a < ages.size(); ++a) {
-        for (std::size_t o = 0; o < organs.size(); ++o)
-          writer.Table(at.parent, time, ages[a], organs[o], at,
-                       DoseRows(at, coefficients, a, o, concentration));
+        for (std::size_t o = 0; o < organs.size(); ++o) {
+          const DoseTable table = Tabulate(at, coefficients, a, o, concentration);
+          // Looked for above, and not to be met here; should one be, nothing after it is written.
+          if (beyond.empty()) beyond = table.Beyond();
+          if (beyond.empty()) writer.Table(at.parent, time, ages[a], organs[o], at, table);
+        }
       }
       for (const std::string& note : DecayChain.Notes) {
         const std::string line = " " + at.parent + ": " + std::string(Trim(note));
         if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(line);
       }
     });
+  }
+  if (!beyond.empty()) {
+    context.messages.Say("a " + beyond +
+                         " is beyond the largest number that can be written; the output stops there");
+    return kExitUsage;
   }
   writer.Finish(notes);
   return troubled ? kExitDataOrOutput : kExitDone;

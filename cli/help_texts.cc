@@ -34,8 +34,11 @@ constexpr std::string_view kProgramHelp =
     "Nuclides are written as people type them: Cs-137, cs137, Cs137m, Tc-99m, U-235m, cesium-137,\n"
     "or with the mass number first: 137Cs, 99mTc.\n"
     "Times are a value and a half-life unit code: 10 d, 1e3 y, 30 m (m is the minute).\n"
-    "Exit status: 0 done, 1 a nuclide or element not found, 2 a usage error, 3 a data folder that\n"
-    "cannot be used or output that cannot be written.\n";
+    "With the bundled sample data set, whose coefficients are demonstration values, every command\n"
+    "says so: text on its first line, json in the fields demonstration_coefficients and note, csv\n"
+    "and case on standard error, the pictures in their caption.\n"
+    "Exit status: 0 done, 1 a nuclide or element not found, 2 a usage error (or a run refused\n"
+    "before it starts), 3 a data folder that cannot be used or output that cannot be written.\n";
 
 constexpr std::string_view kCaseHelp =
     "Usage: tarvik case [--data DIR] NUCLIDE...\n"
@@ -64,11 +67,15 @@ constexpr std::string_view kTimeOptions =
     "                            ky, my, gy, ... or ys to ms (\"10 d\", \"1e3 y\"); a year is\n"
     "                            365.2425 days. Default: the viewer's 100 years, 3.1558e9 s.\n"
     "  --times VALUE... UNIT     several times: values followed by their unit (\"1 10 100 d\"),\n"
-    "                            or each with its own (\"1d 1y\"), or with commas (\"1,10,100d\")\n"
+    "                            or each with its own (\"1d 1y\"), or with commas (\"1,10,100d\");\n"
+    "                            at most 10000\n"
     "  --from VALUE UNIT --to VALUE UNIT [--steps N] [--log]\n"
     "                            N equal steps from one time to the other (N + 1 times, both\n"
-    "                            included; default 10), with --log equal in the logarithm\n"
-    "Only one of --time, --times and --from/--to, each once.\n";
+    "                            included; default 10, at most 10000), with --log equal in the\n"
+    "                            logarithm; each time between in the unit of --to, to six digits\n"
+    "                            or as many more as tell it from the times beside it\n"
+    "Only one of --time, --times and --from/--to, each once. A run solves at most 100000 chain\n"
+    "members at their times (the times, times the members of each chain); more is refused.\n";
 
 constexpr std::string_view kChainHelp =
     "Usage: tarvik chain [OPTION]... NUCLIDE\n"
@@ -104,6 +111,8 @@ constexpr std::string_view kDoseHelp =
 constexpr std::string_view kDoseFormats =
     "  --format text|csv|json    csv: one row per nuclide, age, organ, time and member, and a\n"
     "                            total row (member empty, nuclide \"total\")\n"
+    "At most 5000000 rows (the times, times each chain's members and total, times the ages and\n"
+    "organs). A result beyond the largest number a double holds (1.798E+308) is refused.\n"
     "With the bundled sample data set the coefficients are demonstration values, and the output\n"
     "says so (text and json; csv on standard error).\n";
 
@@ -127,11 +136,12 @@ constexpr std::string_view kPlotHelp =
     "A(t)/Ao, against time, both axes logarithmic, with a legend of the members and their\n"
     "half-lives and the viewer's report time of 100 years marked. SVG or PNG by the name's end.\n"
     "\n"
-    "  --out FILE                the picture to write (replaced when it is there)\n"
+    "  --out FILE                the picture to write; a file that is there is replaced with its\n"
+    "                            mode (and owner and group where they may be set), through a link\n"
     "  --from VALUE UNIT --to VALUE UNIT\n"
     "                            the time axis (default: from a tenth of the shortest half-life\n"
     "                            to ten times the longest, at least 1000 y and at most 1e20 s)\n"
-    "  --steps N                 N logarithmic steps, N + 1 times (default 200)\n"
+    "  --steps N                 N logarithmic steps, N + 1 times (default 200, at most 10000)\n"
     "  --members NAME|NUMBER,... only these members (names or member numbers); may be given\n"
     "                            more than once\n";
 

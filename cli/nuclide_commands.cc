@@ -1,6 +1,7 @@
 // `tarvik list` and `tarvik show`: an element's nuclides, and a nuclide's decay data.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "viewer/data/nuclide_names.h"
 #include "viewer/data/element_tables.h"
 #include "viewer/data/nuclide_index.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
@@ -93,7 +95,7 @@ constexpr std::string_view kShowUnits =
     "{\"half_life_s\":\"s\",\"alpha\":\"MeV/nt\",\"electron\":\"MeV/nt\",\"photon\":\"MeV/nt\","
     "\"fraction\":\"1\",\"air_kerma_constant\":\"Gy m^2/nt\"}";
 
-std::string DecayJson(const NuclideIndexRecord& r) {
+std::string DecayJson(const NuclideIndexRecord& r, bool demonstration) {
   std::string text = "{\"nuclide\":";
   AppendJsonString(text, Trim(r.Nuclide()));
   text += ",\"half_life\":";
@@ -124,7 +126,12 @@ std::string DecayJson(const NuclideIndexRecord& r) {
   } else {
     text += "null";
   }
-  return text + ",\"units\":" + std::string(kShowUnits) + "}";
+  text += ",\"units\":" + std::string(kShowUnits);
+  if (demonstration) {
+    text += ',';
+    AppendJsonDemonstration(text);
+  }
+  return text + "}";
 }
 
 }  // namespace
@@ -155,6 +162,37 @@ constexpr ModeWord kModeWords[] = {
     {"n", "n"},
     {"neutron", "n"},
 };
+
+// Every nuclide record of the index once, in the order IndexNuclideNames gives their names (by
+// atomic number, then as the viewer orders an element's nuclides), whatever the order of the
+// records themselves: looked up by name, a record of an index that is not in name order may
+// not be found. Records it gives no name for (no element symbol and dash) follow, in the
+// index's order; a record with a blank name is none.
+std::vector<NuclideIndexRecord> EveryIndexRecord() {
+  const std::vector<std::string> names = IndexNuclideNames();
+  std::vector<NuclideIndexRecord> all;
+  const IndexHeaderRecord range = NuclideRecordRange();
+  for (int r = range.FirstNuclideRecord; r >= 1 && r <= range.LastNuclideRecord; ++r) {
+    ReadIndexRecord(r);
+    all.push_back(CurrentIndexRecord);
+  }
+  // The places of each name's records, and how many of them are listed so far.
+  std::map<std::string, std::pair<std::vector<std::size_t>, std::size_t>> places;
+  for (std::size_t k = 0; k < all.size(); ++k) places[std::string(Trim(all[k].Nuclide()))].first.push_back(k);
+  std::vector<bool> listed(all.size(), false);
+  std::vector<NuclideIndexRecord> records;
+  for (const std::string& name : names) {
+    auto& [at, used] = places[name];
+    if (used >= at.size()) continue;
+    records.push_back(all[at[used]]);
+    listed[at[used]] = true;
+    ++used;
+  }
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    if (!listed[k] && !Trim(all[k].Nuclide()).empty()) records.push_back(all[k]);
+  }
+  return records;
+}
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -202,10 +240,7 @@ int RunListCommand(const CommandContext& context) {
   std::vector<NuclideIndexRecord> records;
   std::string what;
   if (request.all) {
-    for (const std::string& name : IndexNuclideNames()) {
-      ReadIndexRecord(FindNuclideRecord(Padded(name, 7)));
-      records.push_back(CurrentIndexRecord);
-    }
+    records = EveryIndexRecord();
     what = "the data set has no nuclides";
   } else {
     const std::string& typed = request.operands.front();
@@ -234,6 +269,11 @@ int RunListCommand(const CommandContext& context) {
   if (filtered && kept.empty()) context.messages.Say("no nuclide passes the filters");
 
   const OutputFormat format = request.format;
+  const bool demonstration = DataSetHasSampleIndex();
+  if (demonstration) {
+    SayDemonstrationNote(context, format);
+    if (format == OutputFormat::kText) context.out.Line("");
+  }
   if (format == OutputFormat::kText) {
     for (const NuclideIndexRecord& r : kept) {
       context.out.Line(
@@ -243,16 +283,18 @@ int RunListCommand(const CommandContext& context) {
     }
     return kExitDone;
   }
+  const bool json = format == OutputFormat::kJson;
   std::vector<std::string> columns = {"nuclide", "half_life", "unit", "decay_mode"};
-  if (format == OutputFormat::kJson) columns.push_back("half_life_s");
+  if (json) columns.push_back("half_life_s");
+  if (json && demonstration) columns.insert(columns.end(), {"demonstration_coefficients", "note"});
   RowWriter rows(context.out, format, columns);
   for (const NuclideIndexRecord& r : kept) {
     rows.Text(Trim(r.Nuclide()))
         .Text(Trim(r.HalfLife()))
         .Text(Trim(r.HalfLifeUnit()))
         .Text(Trim(r.DecayMode()));
-    if (format == OutputFormat::kJson)
-      rows.Number(HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit()).value_or(NAN));
+    if (json) rows.Number(HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit()).value_or(NAN));
+    if (json && demonstration) rows.Boolean(true).Text(kDemonstrationNote);
     rows.EndRow();
   }
   rows.Finish();
@@ -263,6 +305,11 @@ int RunShowCommand(const CommandContext& context) {
   const ResolvedNuclides nuclides = ResolveNuclides(context);
   if (nuclides.status != kExitDone) return nuclides.status;
   const OutputFormat format = context.request.format;
+  const bool demonstration = DataSetHasSampleIndex();
+  if (demonstration) {
+    SayDemonstrationNote(context, format);
+    if (format == OutputFormat::kText) context.out.Line("");
+  }
   RowWriter rows(context.out, format, ShowColumns());
   bool first = true;
   for (const std::string& key : nuclides.keys) {
@@ -275,7 +322,7 @@ int RunShowCommand(const CommandContext& context) {
       WriteDecayCsvRow(rows, r);
     } else {
       context.out.Write(first ? "[\n" : ",\n");
-      context.out.Write(DecayJson(r));
+      context.out.Write(DecayJson(r, demonstration));
     }
     first = false;
   }

@@ -12,11 +12,11 @@
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_names.h"
+#include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 
 namespace {
 
-constexpr int kDefaultPlotSteps = 200;
 constexpr double kSecondsPerYear = 31556952;
 
 std::optional<PlotFormat> FormatOfName(const std::string& path) {
@@ -112,13 +112,21 @@ int RunPlotCommand(const CommandContext& context) {
   TimeRange range = request.range.from ? request.range : DefaultRange(analysis.rows);
   range.log = true;
   range.steps = request.range.steps;
-  const std::vector<GivenTime> times = RangeTimes(range, kDefaultPlotSteps);
+  std::string error;
+  const std::vector<GivenTime> times = RangeTimes(range, kDefaultPlotSteps, &error);
+  if (times.empty()) {
+    context.messages.Say(error);
+    return kExitUsage;
+  }
+  if (!WithinWorkBound(context, static_cast<long long>(times.size()) * DecayChain.MemberCount))
+    return kExitUsage;
 
   const DecayChainRecord& chain = DecayChain;
   ChainPlot plot;
   plot.title = "Decay chain of " + analysis.parent;
   plot.mark_time = kReportTime;
   plot.mark_label = "100 y";
+  if (DataSetHasSampleIndex()) plot.caption = kDemonstrationNote;
   for (const int i : members) {
     const std::string half_life = HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]);
     plot.members.push_back(
@@ -134,7 +142,6 @@ int RunPlotCommand(const CommandContext& context) {
             });
   for (const std::string& note : chain.Notes) context.messages.Say(std::string(Trim(note)));
 
-  std::string error;
   if (!WriteChainPlot(plot, *format, request.out_file, &error)) {
     context.messages.Say("can't write the picture: " + error);
     return kExitDataOrOutput;

@@ -213,6 +213,12 @@ RowWriter& RowWriter::Integer(long long value) {
   return *this;
 }
 
+RowWriter& RowWriter::Boolean(bool value) {
+  Key();
+  row_ += value ? "true" : "false";
+  return *this;
+}
+
 void RowWriter::EndRow() {
   Start();
   if (format_ == OutputFormat::kCsv) {

@@ -78,6 +78,8 @@ class RowWriter {
   RowWriter& Text(std::string_view text);
   RowWriter& Number(double value);
   RowWriter& Integer(long long value);
+  // true or false, in either form.
+  RowWriter& Boolean(bool value);
 
   // Text fields that many rows repeat, laid out once: `texts` as the fields from column
   // `first_column` on. Append adds them to a row that has just that many fields so far.

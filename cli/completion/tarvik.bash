@@ -4,6 +4,11 @@
 # come from `tarvik list ELEMENT --format csv`, with the --data of the command line when it has
 # one; tarvik finds the data set itself otherwise. Whatever tarvik says on standard error is
 # dropped: a missing or failing tarvik only means no names are offered.
+#
+# What is offered goes onto the command line as it stands and is run when the line is entered:
+# every word taken from the data or the file system is quoted for the shell (printf %q), so that
+# a name holding `...`, $(...), a quote, a blank or any other metacharacter comes back as that
+# name and is never run. The words of the tables below need no quotes.
 
 _tarvik_commands=(case coefficients chain dose list plot show)
 # The elements the data set has nuclides of (all but He, Li, B, Md, No and Lr).
@@ -38,6 +43,74 @@ _tarvik_offer() {
   done
 }
 
+# _tarvik_quoted WORD...: adds each WORD to COMPREPLY quoted for the shell; a plain name stays as
+# it is.
+_tarvik_quoted() {
+  local word quoted
+  for word in "$@"; do
+    printf -v quoted %q "$word"
+    COMPREPLY+=("$quoted")
+  done
+}
+
+# _tarvik_paths -d|-f WORD: the folders (-d), or the files and folders (-f), whose path begins
+# with WORD ("~/" at its start stands for the home folder and stays). When no name needs
+# quoting, bash is left to quote and to mark folders with "/" as it does for file names;
+# otherwise every name is offered quoted here, and a folder is completed without a blank after
+# it. The names are read by the shell's own globbing, whatever bytes they hold.
+_tarvik_paths() {
+  local kind=$1 word=$2 base='' tilde='' path name quoted restore plain=1 folder=''
+  local -a names=()
+  # shellcheck disable=SC2088  # the tilde as typed, not expanded
+  if [[ $word == "~/"* ]]; then
+    # shellcheck disable=SC2088
+    tilde="~/"
+    base=$HOME/
+    word=${word#"~/"}
+  fi
+  restore=$(shopt -p nullglob dotglob)
+  shopt -s nullglob dotglob
+  for path in "$base$word"*; do
+    [ "$kind" = -d ] && [ ! -d "$path" ] && continue
+    [ -d "$path" ] && folder=1
+    name=${path#"$base"}
+    printf -v quoted %q "$name"
+    [ "$quoted" = "$name" ] || plain=''
+    names+=("$name")
+  done
+  eval "$restore"
+  if [ -n "$plain" ]; then
+    compopt -o filenames 2>/dev/null
+    for name in "${names[@]}"; do COMPREPLY+=("$tilde$name"); done
+    return
+  fi
+  for name in "${names[@]}"; do
+    printf -v quoted %q "$name"
+    COMPREPLY+=("$tilde$quoted")
+  done
+  [ -n "$folder" ] && compopt -o nospace 2>/dev/null
+}
+
+# _tarvik_csv_name LINE: the first field of a CSV line as tarvik writes it (RFC 4180: in double
+# quotes, each quote doubled, when it holds a comma or a quote), into $REPLY.
+_tarvik_csv_name() {
+  local line=$1 piece
+  REPLY=''
+  if [[ $line != \"* ]]; then
+    REPLY=${line%%,*}
+    return
+  fi
+  line=${line#\"}
+  while :; do
+    piece=${line%%\"*}
+    REPLY+=$piece
+    line=${line#"$piece"}
+    [[ $line == \"\"* ]] || return
+    REPLY+=\"
+    line=${line#\"\"}
+  done
+}
+
 # _tarvik_options COMMAND: the options COMMAND takes (every option before a command is given).
 _tarvik_options() {
   local common="--data -h --help --version"
@@ -57,7 +130,7 @@ _tarvik_options() {
 # and case aside ("cs13" and "Cs-13" both give Cs-130 ... Cs-139); DATA is --data's value or
 # empty.
 _tarvik_nuclides() {
-  local word=$1 data=$2 element rest name names mass
+  local word=$1 data=$2 element rest line name names mass first=1 REPLY
   element=${word%%[^A-Za-z]*}
   [ -n "$element" ] || return
   rest=${word#"$element"}
@@ -67,11 +140,14 @@ _tarvik_nuclides() {
   else
     names=$(tarvik list "$element" --format csv 2>/dev/null)
   fi
-  while IFS=, read -r name _; do
-    [ "$name" = nuclide ] && continue
+  while IFS= read -r line; do
+    # The heading.
+    [ -n "$first" ] && first='' && continue
+    _tarvik_csv_name "$line"
+    name=$REPLY
     [ -n "$name" ] || continue
     mass=${name#*-}
-    [[ ${mass,,} == "${rest,,}"* ]] && COMPREPLY+=("$name")
+    [[ ${mass,,} == "${rest,,}"* ]] && _tarvik_quoted "$name"
   done <<<"$names"
 }
 
@@ -134,10 +210,7 @@ _tarvik() {
 
   if [ -z "$ended" ]; then
     case $option in
-      --data)
-        compopt -o filenames 2>/dev/null
-        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
-        return ;;
+      --data) _tarvik_paths -d "$cur"; return ;;
       --format)
         if [ "$command" = chain ]; then
           _tarvik_offer "$cur" text csv json dot svg
@@ -145,10 +218,7 @@ _tarvik() {
           _tarvik_offer "$cur" text csv json
         fi
         return ;;
-      --out)
-        compopt -o filenames 2>/dev/null
-        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-        return ;;
+      --out) _tarvik_paths -f "$cur"; return ;;
       --mode) _tarvik_offer "$cur" "${_tarvik_modes[@]}"; return ;;
       --steps | --members | --concentration) return ;;
       --pathway) _tarvik_offer "$cur" "${_tarvik_pathways[@]}"; return ;;

@@ -8,6 +8,7 @@
 #include "tests/support/viewer_fixture.h"
 #include "viewer/data/element_tables.h"
 #include "viewer/data/nuclide_list.h"
+#include "viewer/data/sample_data.h"
 
 namespace {
 
@@ -41,15 +42,16 @@ class CaseCommandTest : public CliFixture {
     return ReadFile("OUTPUT/CaseFile.TXT");
   }
 
-  // Checks `tarvik case` for `typed` against the viewer.
-  void ExpectTheViewersCaseFile(const std::vector<std::string>& typed) {
+  // Checks `tarvik case` for `typed` against the viewer; with the bundled sample data set its
+  // note, `err`, stands on standard error, beside the case file's lines.
+  void ExpectTheViewersCaseFile(const std::vector<std::string>& typed, const std::string& err = "") {
     const std::string viewer = ViewerSession(typed);
     ASSERT_EQ(viewer.substr(0, kCaseFileHeader.size()), kCaseFileHeader);
     std::vector<std::string> args = {"case"};
     args.insert(args.end(), typed.begin(), typed.end());
     const TarvikRun run = Run(args);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, err);
     EXPECT_GT(run.out.size(), 1000u * typed.size());
     // Compared line by line first, so a difference is shown where it is.
     const std::vector<std::string> expected = SplitLines(viewer.substr(kCaseFileHeader.size()), "\r\n");
@@ -124,7 +126,8 @@ TEST_F(CaseCommandTest, TheViewersCaseFileForTheBundledDataSet) {
   if (!UseBundledData()) GTEST_SKIP() << "the build has no bundled data set";
   // A chain of more than ten members (a prompt between the tables), zero-coefficient nuclides
   // with and without progeny, isomers, a one-letter symbol.
-  ExpectTheViewersCaseFile({"Cs-137", "U-238", "Rn-216", "Ar-37", "Tc-99m", "Pr-142m", "H-3", "U-235m"});
+  ExpectTheViewersCaseFile({"Cs-137", "U-238", "Rn-216", "Ar-37", "Tc-99m", "Pr-142m", "H-3", "U-235m"},
+                           std::string("tarvik: ") + kDemonstrationNote + "\n");
 }
 
 }  // namespace

@@ -344,6 +344,43 @@ TEST_F(ChainCommandTest, OverTimeEachTimeAsItsOwn) {
   EXPECT_GT(radium["members"].Array()[0]["half_life_s"].Number(), 5e10);
 }
 
+// A range whose ends lie close together is solved and drawn at times that lie between them and
+// rise; one too narrow for its steps is refused before anything is written.
+TEST_F(ChainCommandTest, ARangeWithCloseEnds) {
+  InstallNuclides(kChains);
+  const std::vector<std::string> range = {"--from",    "1.0000001", "y",       "--to",
+                                          "1.0000009", "y",         "--steps", "4"};
+  std::vector<std::string> args = {"chain", "Pb-212", "--format", "csv"};
+  args.insert(args.end(), range.begin(), range.end());
+  const TarvikRun run = Run(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string error;
+  const auto records = ReadCsv(run.out, &error);
+  ASSERT_TRUE(records.has_value()) << error;
+  std::vector<std::string> texts;
+  std::vector<double> seconds;
+  for (std::size_t r = 1; r < records->size(); ++r) {
+    if ((*records)[r][3] != "Pb-212") continue;
+    texts.push_back((*records)[r][11]);
+    seconds.push_back(std::stod((*records)[r][1]));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"1.0000001 y", "1.0000003 y", "1.0000005 y", "1.0000007 y",
+                                             "1.0000009 y"}));
+  EXPECT_TRUE(std::is_sorted(seconds.begin(), seconds.end(), std::less_equal<double>()));
+
+  args = {"plot", "Pb-212", "--out", "close.svg"};
+  args.insert(args.end(), range.begin(), range.end());
+  const TarvikRun plot = Run(args);
+  ASSERT_EQ(plot.status, 0) << plot.err;
+  EXPECT_TRUE(XmlReader::Read(ReadFile("close.svg"), &error).has_value()) << error;
+
+  const TarvikRun narrow = Run(
+      {"plot", "Pb-212", "--out", "narrow.svg", "--from", "1", "y", "--to", "1", "y"});
+  EXPECT_EQ(narrow.status, 2);
+  EXPECT_EQ(narrow.err.rfind("tarvik: --from 1 y and --to 1 y are too close together for 200 steps", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "narrow.svg"));
+}
+
 // The text writes the daughter table once and then the activity table of each time.
 TEST_F(ChainCommandTest, OverTimeATablePerTime) {
   InstallNuclides(kChains);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 
+#include "tests/cli/hostile_names.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xml_reader.h"
 
@@ -83,6 +84,47 @@ std::string Shown(const std::string& label) {
     }
   }
   return shown;
+}
+
+// A label as Graphviz draws it: its backslashes read as Shown reads them, then its character
+// entities (&amp;, &lt;, &gt;, &quot;, &apos;, &#38;, &#x26;) each the character it names.
+std::string Drawn(const std::string& label) {
+  const std::string shown = Shown(label);
+  std::string drawn;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::size_t end = shown[i] == '&' ? shown.find(';', i) : std::string::npos;
+    if (end == std::string::npos) {
+      drawn += shown[i];
+      continue;
+    }
+    const std::string entity = shown.substr(i + 1, end - i - 1);
+    static const std::map<std::string, char> kNamed = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    unsigned code = 0;
+    if (kNamed.count(entity) == 1) {
+      code = static_cast<unsigned char>(kNamed.at(entity));
+    } else if (entity.size() > 1 && entity[0] == '#') {
+      const bool hex = entity[1] == 'x' || entity[1] == 'X';
+      const char* first = entity.data() + (hex ? 2 : 1);
+      const auto result = std::from_chars(first, entity.data() + entity.size(), code, hex ? 16 : 10);
+      if (result.ec != std::errc() || result.ptr != entity.data() + entity.size()) {
+        drawn += shown[i];
+        continue;
+      }
+    } else {
+      drawn += shown[i];
+      continue;
+    }
+    // In UTF-8, as Graphviz draws it (below 0x800 is enough for these tests).
+    if (code < 0x80) {
+      drawn += static_cast<char>(code);
+    } else {
+      drawn += static_cast<char>(0xc0 | (code >> 6));
+      drawn += static_cast<char>(0x80 | (code & 0x3f));
+    }
+    i = end;
+  }
+  return drawn;
 }
 
 TEST(ChainGraphTest, EachMemberIsANodeAndEachBranchAnEdge) {
@@ -178,6 +220,44 @@ TEST(ChainGraphTest, NamesCannotChangeTheGraph) {
   EXPECT_EQ(read->nodes.size(), graph.members.size());
   EXPECT_EQ(read->edges.size(), graph.branches.size());
   EXPECT_EQ(Shown(read->nodes.at("m2").label), "Xx\"]; m9 -> m1 [label=\"\\\\x0a}\\\n1 s\"}");
+}
+
+// Names from a crafted data set are drawn as they stand, in the DOT text read back by Graphviz's
+// own parser and in the SVG Graphviz draws from it, which stays well-formed XML: whatever XML's
+// references, Graphviz's entities and backslashes or a control byte would otherwise make of
+// them.
+TEST(ChainGraphTest, HostileNamesAreDrawnAsTheyStand) {
+  for (const HostileName& hostile : kHostileNames) {
+    SCOPED_TRACE(hostile.what);
+    ChainGraph graph = Chain();
+    graph.parent = hostile.name;
+    graph.members[1].name = hostile.name;
+    graph.members[1].half_life = hostile.name;
+    const std::string dot = ChainDot(graph);
+    const auto read = Parse(dot);
+    ASSERT_TRUE(read.has_value()) << dot;
+    EXPECT_EQ(read->nodes.size(), graph.members.size());
+    EXPECT_EQ(Drawn(read->nodes.at("m2").label), hostile.shown + "\n" + hostile.shown);
+    EXPECT_EQ(Drawn(read->graph_label).rfind("Decay chain of " + hostile.shown + "\n", 0), 0u)
+        << read->graph_label;
+
+    std::string svg, error;
+    ASSERT_TRUE(RenderDotAsSvg(dot, &svg, &error)) << error;
+    const auto root = XmlReader::Read(svg, &error);
+    ASSERT_TRUE(root.has_value()) << error << "\n" << svg;
+    std::vector<std::string> node_texts, all_texts;
+    for (const XmlElement* group : root->FindAll("g")) {
+      const std::string* kind = group->Attribute("class");
+      const auto titles = group->Children("title");
+      if (kind != nullptr && *kind == "node" && titles.size() == 1 && titles[0]->Text() == "m2") {
+        for (const XmlElement* text : group->FindAll("text")) node_texts.push_back(text->Text());
+      }
+    }
+    for (const XmlElement* text : root->FindAll("text")) all_texts.push_back(text->Text());
+    EXPECT_EQ(node_texts, (std::vector<std::string>{hostile.shown, hostile.shown}));
+    EXPECT_NE(std::find(all_texts.begin(), all_texts.end(), "Decay chain of " + hostile.shown),
+              all_texts.end());
+  }
 }
 
 // An edge to a number no member has would make Graphviz invent a node: it is left out.

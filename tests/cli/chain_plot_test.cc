@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/cli/hostile_names.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xml_reader.h"
 
@@ -327,6 +329,20 @@ TEST(ChainPlotTest, TextFromTheDataIsShownAsItStands) {
   EXPECT_TRUE(picture.Shows(std::string(200, 'a') + "..."));
 }
 
+// Names from a crafted data set, in the title and the legend, are drawn as they stand, and the
+// SVG stays well-formed XML.
+TEST(ChainPlotTest, HostileNamesAreDrawnAsTheyStand) {
+  for (const HostileName& hostile : kHostileNames) {
+    SCOPED_TRACE(hostile.what);
+    ChainPlot plot = ThreeMembers();
+    plot.title = "Decay chain of " + hostile.name;
+    plot.members[1].label = hostile.name + "  10 d";
+    const Picture picture = Draw(plot);
+    EXPECT_TRUE(picture.Shows("Decay chain of " + hostile.shown));
+    EXPECT_TRUE(picture.Shows(hostile.shown + "  10 d"));
+  }
+}
+
 // Forty members, the most a plot shows: forty colours apart from each other that all stand out
 // on white (a contrast of at least 3), and a legend that stays within the page.
 TEST(ChainPlotTest, FortyMembersEachHaveAReadableColourOfTheirOwn) {
@@ -434,12 +450,13 @@ std::set<std::string> Entries(const std::string& folder) {
   return names;
 }
 
-// A new picture replaces the file whole, made with the mode any new file gets, and nothing is
-// left beside it.
+// A new picture replaces the file whole, with the file's mode (here 0640, under a umask that
+// would give a new file another), and nothing is left beside it.
 TEST(ChainPlotTest, APictureReplacesTheFileWhole) {
   TempFolder folder;
   folder.Write("plot.svg", "an older picture");
-  const mode_t previous = ::umask(027);
+  ASSERT_EQ(::chmod((folder / "plot.svg").c_str(), 0640), 0);
+  const mode_t previous = ::umask(077);
   std::string error;
   const bool written = WriteChainPlot(ThreeMembers(), PlotFormat::kSvg, folder / "plot.svg", &error);
   ::umask(previous);
@@ -449,6 +466,70 @@ TEST(ChainPlotTest, APictureReplacesTheFileWhole) {
   ASSERT_EQ(::stat((folder / "plot.svg").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
   EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"plot.svg"}));
+}
+
+// A picture that replaces a file keeps what an editor keeps: the file's mode, its owner and
+// group (where the process may set them: here when it runs as root), and a symbolic link to it,
+// the file it leads to being the one replaced. A new file has the mode any new file gets.
+TEST(ChainPlotTest, AReplacedFileKeepsItsModeOwnerAndLink) {
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* what;
+    bool existing;
+    mode_t mode;  // of the file before
+    mode_t umask;
+    bool another_owner;
+    bool through_a_link;
+    mode_t expected;
+  } cases[] = {
+      {"a new file", false, 0, 027, false, false, 0640},
+      {"a file of 0600", true, 0600, 022, false, false, 0600},
+      {"a file of 0644 under a umask of 077", true, 0644, 077, false, false, 0644},
+      {"a file of 0755", true, 0755, 022, false, false, 0755},
+      {"a file of 0640 with the set-group-ID bit", true, 02640, 022, false, false, 02640},
+      {"another user's file of 0600", true, 0600, 022, true, false, 0600},
+      {"a file of 0600 through a symbolic link", true, 0600, 022, false, true, 0600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.another_owner && !root) continue;  // only root may give a file to another user
+    TempFolder folder;
+    const std::string file = folder / "plot.svg";
+    if (c.existing) {
+      folder.Write("plot.svg", "an older picture");
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+      if (c.another_owner) {
+        ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
+      }
+    }
+    std::string named = file;
+    if (c.through_a_link) {
+      named = folder / "link.svg";
+      ASSERT_EQ(::symlink("plot.svg", named.c_str()), 0);
+    }
+    struct stat before {};
+    ::stat(file.c_str(), &before);
+    const mode_t previous = ::umask(c.umask);
+    std::string error;
+    const bool written = WriteChainPlot(ThreeMembers(), PlotFormat::kSvg, named, &error);
+    ::umask(previous);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(folder.Read("plot.svg").rfind("<?xml", 0), 0u) << "the picture is where the file was";
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.expected);
+    if (c.existing) {
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_gid, before.st_gid);
+    }
+    struct stat link {};
+    if (c.through_a_link) {
+      ASSERT_EQ(::lstat(named.c_str(), &link), 0);
+      EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link stays a link";
+    }
+    EXPECT_EQ(Entries(folder.path()), c.through_a_link ? (std::set<std::string>{"link.svg", "plot.svg"})
+                                                       : (std::set<std::string>{"plot.svg"}));
+  }
 }
 
 // Bad input and paths that cannot be written fail with the reason, and leave the folder as it

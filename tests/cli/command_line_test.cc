@@ -107,6 +107,102 @@ TEST(CommandLineTest, SeveralTimes) {
   EXPECT_EQ(RangeTimes(parsed.request.range, 4).size(), 5u);
 }
 
+// The times of a range lie from --from to --to, rise strictly, end on both as they were written,
+// and each between the ends reads back as its own time: with six digits where they say a time
+// that rises, with as many more as that takes where the ends lie close together. A range too
+// narrow for that many distinct times is refused, saying so.
+TEST(CommandLineTest, RangeTimesLieInTheRangeAndRise) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;   // after "chain Cs-137"
+    std::vector<std::string> texts;  // all of them; empty: only the rules are checked
+  } cases[] = {
+      {"six digits, as ever",
+       {"--from", "1", "d", "--to", "1e4", "y", "--steps", "4", "--log"},
+       {"1 d", "0.119692 y", "5.2325 y", "228.747 y", "1e4 y"}},
+      {"six digits, linear",
+       {"--from", "0", "s", "--to", "1", "y", "--steps", "3"},
+       {"0 s", "0.333333 y", "0.666667 y", "1 y"}},
+      {"ends a ten-millionth apart",
+       {"--from", "1.0000001", "y", "--to", "1.0000009", "y", "--steps", "4"},
+       {"1.0000001 y", "1.0000003 y", "1.0000005 y", "1.0000007 y", "1.0000009 y"}},
+      {"six digits would round onto --to",
+       {"--from", "0.999999", "y", "--to", "1", "y", "--steps", "3"},
+       {"0.999999 y", "0.9999993 y", "0.9999997 y", "1 y"}},
+      {"a few roundings apart", {"--from", "1", "y", "--to", "1.000000000000001", "y", "--steps", "3"}, {}},
+      {"in the logarithm, close",
+       {"--from", "1", "s", "--to", "1.000001", "s", "--steps", "10", "--log"},
+       {}},
+      {"ends in other units", {"--from", "86399.99999", "s", "--to", "1", "d", "--steps", "5"}, {}},
+      {"the most steps", {"--from", "1", "s", "--to", "1.00000001", "s", "--steps", "10000"}, {}},
+      {"a plot's 200 steps", {"--from", "3.1558", "s", "--to", "3.15581", "s"}, {}},
+      // Many values of yoctoseconds say each of these times: found without trying them all.
+      {"yoctoseconds among the smallest doubles",
+       {"--from", "0", "ys", "--to", "3e-299", "ys", "--steps", "5"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"chain", "Cs-137"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ParsedCommandLine parsed = Parse(args);
+    ASSERT_EQ(parsed.error, "");
+    const TimeRange& range = parsed.request.range;
+    const std::vector<GivenTime> times = RangeTimes(range, kDefaultPlotSteps);
+    const std::size_t steps = range.steps > 0 ? static_cast<std::size_t>(range.steps) : kDefaultPlotSteps;
+    ASSERT_EQ(times.size(), steps + 1);
+    EXPECT_EQ(times.front().text, range.from->text);
+    EXPECT_EQ(times.front().seconds, range.from->seconds);
+    EXPECT_EQ(times.back().text, range.to->text);
+    EXPECT_EQ(times.back().seconds, range.to->seconds);
+    for (std::size_t k = 1; k < times.size(); ++k) {
+      SCOPED_TRACE(times[k].text);
+      EXPECT_GT(times[k].seconds, times[k - 1].seconds);
+      EXPECT_LE(times[k].seconds, range.to->seconds);
+      double said = -1;
+      EXPECT_TRUE(ReadReportTime(times[k].text, &said));
+      EXPECT_EQ(said, times[k].seconds) << "the time its text says";
+    }
+    if (c.texts.empty()) continue;
+    std::vector<std::string> texts;
+    for (const GivenTime& time : times) texts.push_back(time.text);
+    EXPECT_EQ(texts, c.texts);
+  }
+
+  const struct {
+    std::vector<std::string> args;  // after "chain Cs-137"
+    const char* error;
+  } refused[] = {
+      {{"--from", "1", "y", "--to", "1", "y"},
+       "--from 1 y and --to 1 y are too close together for 10 steps: only 1 distinct time lies from one to "
+       "the other, not 11; give fewer --steps or a wider range"},
+      {{"--from", "1", "y", "--to", "1", "y", "--steps", "1"},
+       "--from 1 y and --to 1 y are too close together for 1 step: only 1 distinct time lies"},
+      {{"--from", "1", "y", "--to", "1.0000000000000002", "y", "--steps", "3"},
+       "--from 1 y and --to 1.0000000000000002 y are too close together for 3 steps: only 2 distinct times "
+       "lie from one to the other, not 4"},
+      {{"--from", "0", "ys", "--to", "1e-299", "ys", "--steps", "3"},
+       "--from 0 ys and --to 1e-299 ys are too close together for 3 steps: only 3 distinct times"},
+      {{"--from", "5e-324", "s", "--to", "2e-323", "s", "--steps", "4", "--log"},
+       "--from 5e-324 s and --to 2e-323 s are too close together for 4 steps: only 4 distinct times"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = {"chain", "Cs-137"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.error);
+    const ParsedCommandLine parsed = Parse(args);
+    EXPECT_EQ(parsed.error.substr(0, std::string(c.error).size()), c.error) << parsed.error;
+  }
+  // A plot's 200 steps without --steps: the plot's own number decides.
+  const std::string plot_error =
+      Parse({"plot", "Cs-137", "--out", "a.svg", "--from", "1", "s", "--to", "1.00000000000001", "s"}).error;
+  EXPECT_EQ(
+      plot_error.rfind("--from 1 s and --to 1.00000000000001 s are too close together for 200 steps: ", 0),
+      0u)
+      << plot_error;
+  EXPECT_EQ(Parse({"chain", "Cs-137", "--from", "1", "s", "--to", "1.00000000000001", "s"}).error, "");
+}
+
 // Becquerels or curies with a prefix, per area or per volume.
 TEST(CommandLineTest, Concentrations) {
   struct Case {
@@ -215,6 +311,8 @@ TEST(CommandLineTest, UsageErrors) {
        "--steps is a whole number from 1"},
       {{"chain", "Cs-137", "--from", "0", "d", "--to", "1", "d", "--steps", "1e9"},
        "--steps is a whole number from 1"},
+      {{"chain", "Cs-137", "--from", "0", "d", "--to", "1", "d", "--steps", "10001"},
+       "--steps is a whole number from 1 to 10000, not '10001'"},
       {{"chain", "Cs-137", "--times", "1", "10"}, "--times '10' has no unit code"},
       {{"chain", "Cs-137", "--times", "1", "10", "yr"},
        "--times '10 yr': 'yr' is no unit code (did you mean y?)"},

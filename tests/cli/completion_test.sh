@@ -117,6 +117,85 @@ else
   echo "no bundled data at $DATA: the nuclide names are not checked"
 fi
 
+# Words taken from the data or the file system are quoted for the shell: entered, each offer is
+# one word, the name itself, and nothing in it runs. x is the command and the variable a name
+# would run or expand; a redirection would make a file in the folder the line is entered in.
+x() { : >"$WORK/ran"; }
+# shellcheck disable=SC2034  # what $x in a name would expand to
+x=expanded
+# takes_back WHAT WANT...: each offer in $got, read as the shell reads a command line, is one
+# word, and together they are the WANT words (in any order); nothing ran or was made.
+takes_back() {
+  local what=$1 offer
+  shift
+  local -a words read_back=()
+  mkdir -p "$WORK/entered"
+  while IFS= read -r offer; do
+    [ -n "$offer" ] || continue
+    words=()
+    (cd "$WORK/entered" && eval "words=($offer)" && printf '%s\0' "${#words[@]}" "${words[@]}") >"$WORK/words" 2>/dev/null
+    mapfile -d '' -t words <"$WORK/words"
+    [ "${words[0]-}" = 1 ] || fail "$what: '$offer' is ${words[0]-no} words when entered"
+    read_back+=("${words[1]-}")
+  done <<<"$got"
+  [ -e "$WORK/ran" ] && fail "$what: an offer ran x"
+  [ -z "$(ls -A "$WORK/entered")" ] || fail "$what: entering the offers made $(ls -A "$WORK/entered")"
+  rm -rf "$WORK/ran" "$WORK/entered"
+  local sorted_got sorted_want
+  sorted_got=$(printf '%s\n' "${read_back[@]}" | LC_ALL=C sort)
+  sorted_want=$(printf '%s\n' "$@" | LC_ALL=C sort)
+  [ "$sorted_got" = "$sorted_want" ] ||
+    fail "$what: the offers read back as [${sorted_got//$'\n'/ | }], not [${sorted_want//$'\n'/ | }]"
+}
+
+# A data set of caesium names holding every shell metacharacter (seven bytes at most, as the
+# index has room for), its records in the byte order of the names.
+# shellcheck disable=SC2016  # the names are literal
+hostile=('Cs-`x`' 'Cs-$(x)' 'Cs-1;x' 'Cs-1|x' 'Cs-1&x' 'Cs<(x)' 'Cs-$x' 'Cs-*' 'Cs-?' 'Cs-[x]'
+  'Cs{1,2}' 'Cs-~x' "Cs-'x'" 'Cs-"x"' 'Cs-\x' 'Cs-a b' 'Cs-1,x' 'Cs-!x' 'Cs-#x' 'Cs-1>x' 'Cs-<x'
+  'Cs-=x' 'Cs-%x' 'Cs-^x' 'Cs-)x(' 'Cs-{x}' $'Cs-1\tx' 'Cs-137')
+mapfile -d '' -t sorted < <(printf '%s\0' "${hostile[@]}" | LC_ALL=C sort -z)
+mkdir -p "$WORK/hostile/DATA"
+{
+  LC_ALL=C printf '%4s%4s%154s\r\n' 2 $((${#sorted[@]} + 1)) ''
+  for name in "${sorted[@]}"; do
+    LC_ALL=C printf '%-7s%8s%-2s%-8s%5s %99s%7s%8s%8s%9s\r\n' "$name" 1.0 d B- 0 '' 0.0 0.1 0.2 1.0E-17
+  done
+} >"$WORK/hostile/DATA/ExtDC.NDX"
+# As tarvik writes them: the tab as \x09.
+shown=("${hostile[@]}")
+shown[26]='Cs-1\x09x'
+complete_line show --data "$WORK/hostile" Cs-
+takes_back "the names of the data" "${shown[@]}"
+complete_line chain --data "$WORK/hostile" cs1
+takes_back "the names after cs1" 'Cs-1;x' 'Cs-1|x' 'Cs-1&x' 'Cs-1,x' 'Cs-1>x' 'Cs-1\x09x' Cs-137
+
+# Files and folders by such names (a line feed among them) for --out and --data; a plain folder
+# beside them is quoted too, since bash is then not asked to quote.
+mkdir -p "$WORK/names/plain"
+for name in "${hostile[@]}" $'a\nb'; do
+  : >"$WORK/names/f${name//\//_}"
+  mkdir -p "$WORK/names/d${name//\//_}"
+done
+files=() folders=("$WORK/names/plain")
+for name in "${hostile[@]}" $'a\nb'; do
+  files+=("$WORK/names/f${name//\//_}")
+  folders+=("$WORK/names/d${name//\//_}")
+done
+complete_line plot Cs-137 --out "$WORK/names/f"
+takes_back "--out" "${files[@]}"
+complete_line show --data "$WORK/names/"
+takes_back "--data" "${folders[@]}"
+complete_line show --data = "$WORK/names/d"
+takes_back "--data = " "${folders[@]:1}"
+# "~/" stays for the shell to expand.
+mkdir -p "$WORK/home/a b" "$WORK/home/plain"
+# shellcheck disable=SC2088
+HOME=$WORK/home complete_line show --data "~/"
+# shellcheck disable=SC2088
+grep -qx '~/plain' <<<"$got" || fail "'--data ~/' does not offer ~/plain: [${got//$'\n'/ }]"
+HOME=$WORK/home takes_back "--data ~/" "$WORK/home/a b" "$WORK/home/plain"
+
 # A tarvik that fails, or none at all: no names, and nothing printed.
 expect "show --data $WORK/empty Cs-13"
 PATH=/usr/bin:/bin

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "tests/chain/reference_solution.h"
 #include "tests/cli/cli_fixture.h"
@@ -13,6 +14,7 @@
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/nuclide_index.h"
+#include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
 namespace {
@@ -221,6 +223,192 @@ TEST_F(DoseCommandTest, RefusedConcentrations) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, std::string(c.err) + "Try 'tarvik dose --help'.\n");
     EXPECT_EQ(run.out, "");
+  }
+}
+
+// Results that a double holds are shown, however large or small, in text with the columns apart
+// and in CSV and JSON as numbers: each member's C0 x A(t)/Ao x h x 3600 and C0 x nt/Ao x h as
+// long double would round them once, whatever C0 x nt/Ao alone would be. A result beyond the
+// largest double (a member's, or a total's) is refused before anything is written.
+TEST_F(DoseCommandTest, LargeAndSmallResultsAreShownAndTooLargeOnesRefused) {
+  // Besides the chains above: a parent of a thousand million years with a coefficient of 1, a
+  // daughter of a second that it feeds wholly, and one of a coefficient of 1000.
+  std::vector<FixtureNuclide> nuclides = kNuclides;
+  nuclides.push_back(
+      {.name = "Xe-1", .half_life = "1.0", .unit = "gy", .daughters = Daughters{{"Xe-2", "1.0"}}});
+  nuclides.push_back({.name = "Xe-2", .half_life = "1.0", .unit = "s "});
+  nuclides.push_back({.name = "Xe-3", .half_life = "1.0", .unit = "gy"});
+  InstallNuclides(nuclides, [](const std::string& name) -> CoefficientTexts {
+    if (name == "Xe-3") return [](int, int, int) { return std::string("1.000E+03"); };
+    if (name.rfind("Xe-", 0) == 0) return [](int, int, int) { return std::string("1.000E+00"); };
+    return TextsOf(name);
+  });
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // after "dose", with --pathway 1
+  } shown[] = {
+      // C0 x nt/Ao is beyond a double (3e309), the dose is not (3e293).
+      {"C0 x nt/Ao beyond a double", {"Cs-137", "--concentration", "1e300", "Bq/m3", "--time", "100", "y"}},
+      {"near the largest double", {"Xe-1", "--concentration", "1.7e304", "Bq/m3", "--time", "1", "s"}},
+      // C0 x A(t)/Ao x h (3e-314) is below the smallest normal double; times 3600 it is not.
+      {"below the smallest normal double",
+       {"Co-60", "--concentration", "1e-300", "Bq/m3", "--time", "1", "s"}},
+  };
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"dose", "--pathway", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<std::string> json_args = args;
+    json_args.insert(json_args.end(), {"--format", "json"});
+    const JsonValue json = Json(json_args);
+    const long double c0 = json["concentration"].Number();
+    const JsonValue& result = json["results"].Array().at(0);
+    long double rate = 0, dose = 0;
+    for (const JsonValue& member : result["members"].Array()) {
+      SCOPED_TRACE(member["nuclide"].Text());
+      const long double h = member["coefficient"].Number();
+      const long double member_rate = c0 * member["activity"].Number() * h * 3600;
+      const long double member_dose = c0 * member["transformations"].Number() * h;
+      // To the last digits a double has there (a subnormal one has fewer).
+      auto near = [](double got, long double want) {
+        return std::fabs(got - want) <= 1e-13L * std::fabs(want) + 1e-323L;
+      };
+      EXPECT_PRED2(near, member["dose_rate"].Number(), member_rate);
+      EXPECT_PRED2(near, member["dose"].Number(), member_dose);
+      rate += member["dose_rate"].Number();
+      dose += member["dose"].Number();
+    }
+    EXPECT_NEAR(result["total"]["dose_rate"].Number(), static_cast<double>(rate),
+                1e-15 * static_cast<double>(rate));
+    EXPECT_NEAR(result["total"]["dose"].Number(), static_cast<double>(dose),
+                1e-15 * static_cast<double>(dose));
+
+    // In the text every member's row and the total stand in columns of their own: the rate and the
+    // dose, each a number and a unit, last.
+    const TarvikRun text = Run(args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::vector<std::string> lines = SplitLines(text.out);
+    const auto rule = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind(" ---", 0) == 0; });
+    ASSERT_NE(rule, lines.end());
+    std::size_t member = 0;
+    for (auto line = rule + 1; line != lines.end() && line->rfind(" ---", 0) != 0; ++line, ++member) {
+      SCOPED_TRACE(*line);
+      std::istringstream words(*line);
+      std::vector<std::string> word{std::istream_iterator<std::string>(words),
+                                    std::istream_iterator<std::string>()};
+      ASSERT_EQ(word.size(), 10u)
+          << "number, name, half-life, coefficient, A, nt, rate and unit, dose and unit";
+      const JsonValue& m = result["members"].Array().at(member);
+      EXPECT_NEAR(std::strtod(word[6].c_str(), nullptr), m["dose_rate"].Number(),
+                  1e-3 * m["dose_rate"].Number());
+      EXPECT_NEAR(std::strtod(word[8].c_str(), nullptr), m["dose"].Number(), 1e-3 * m["dose"].Number());
+    }
+    EXPECT_EQ(member, result["members"].Array().size());
+  }
+
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // after "dose", with --pathway 1
+    const char* err;
+  } refused[] = {
+      {"a member's dose",
+       {"Xe-3", "--concentration", "1e300", "Bq/m3", "--time", "100", "y"},
+       "tarvik: the dose of Xe-3 at 100 y (Adult, Effective) from --concentration '1e300 Bq/m3' is beyond the "
+       "largest number that can be written (1.798E+308 Sv); give a smaller concentration\n"},
+      {"a member's dose rate",
+       {"Co-60", "Xe-3", "--concentration", "1e306", "Bq/m3", "--times", "1", "2", "s", "--organ", "thyroid"},
+       "tarvik: the dose rate of Xe-3 at 1 s (Adult, Thyroid) from --concentration '1e306 Bq/m3' is beyond the "
+       "largest number that can be written (1.798E+308 Sv/h); give a smaller concentration\n"},
+      // Each member's rate is 1.2e308; the two of them are not a double.
+      {"a total",
+       {"Xe-1", "--concentration", "3.333e304", "Bq/m3", "--time", "1", "h"},
+       "tarvik: the dose rate of Xe-1 at 1 h (Adult, Effective) from --concentration '3.333e304 Bq/m3' is beyond "
+       "the largest number that can be written (1.798E+308 Sv/h); give a smaller concentration\n"},
+  };
+  for (const auto& c : refused) {
+    for (const char* format : {"text", "csv", "json"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + format);
+      std::vector<std::string> args = {"dose", "--pathway", "1", "--format", format};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      const TarvikRun run = Run(args);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(run.out, "") << "nothing is written";
+    }
+  }
+}
+
+// What a run may cost is known before it starts: more chain members at their times than a run
+// may solve, or more rows of dose tables than it may write, are refused before anything is
+// written, saying what to give fewer of; --times and --steps take at most 10,000.
+TEST_F(DoseCommandTest, TheCostOfARunIsBoundedBeforeItStarts) {
+  // Besides the chains above, a line of eleven members, Am-101 to Am-111.
+  std::vector<FixtureNuclide> nuclides = kNuclides;
+  for (int k = 101; k <= 111; ++k) {
+    FixtureNuclide member{
+        .name = "Am-" + std::to_string(k), .half_life = std::to_string(k - 99), .unit = "d "};
+    if (k < 111) member.daughters = Daughters{{"Am-" + std::to_string(k + 1), "1.0"}};
+    nuclides.push_back(member);
+  }
+  InstallNuclides(nuclides, TextsOf);
+  std::vector<std::string> fifty_chains;
+  for (int k = 0; k < 50; ++k) fifty_chains.push_back(k % 2 == 0 ? "Cs-137" : "Co-60");
+  std::vector<std::string> every_age_and_organ;
+  for (int organ = 1; organ <= kOrganCount; ++organ)
+    every_age_and_organ.insert(every_age_and_organ.end(), {"--organ", std::string(Trim(OrganLabel(organ)))});
+  for (int age = 1; age <= kAgeGroupCount; ++age)
+    every_age_and_organ.insert(every_age_and_organ.end(), {"--age", std::string(AgeGroupName(age))});
+  std::vector<std::string> times_10001 = {"--times"};
+  for (int k = 0; k <= 10'000; ++k) times_10001.push_back(std::to_string(k));
+  times_10001.push_back("s");
+  const std::vector<std::string> range = {"--from", "1", "s", "--to", "1", "y", "--steps", "10000"};
+  auto joined = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const std::vector<std::string> dose = {"dose", "--pathway", "1", "--concentration", "1", "Bq/m3"};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* err;  // its start
+  } cases[] = {
+      {"one chain at the most steps", joined({dose, {"Cs-137"}, range, {"--format", "csv"}}), 0, ""},
+      {"fifty chains at the most steps", joined({dose, fifty_chains, range}), 2,
+       "tarvik: this would solve 750075 chain members at their times (the times, times the members of each "
+       "nuclide's chain), more than the 100000 a run may; give fewer times or fewer nuclides\n"},
+      {"a chain of eleven members at the most steps", joined({{"chain", "Am-101", "--format", "csv"}, range}),
+       2,
+       "tarvik: this would solve 110011 chain members at their times (the times, times the members of the "
+       "chain), more than the 100000 a run may; give fewer times\n"},
+      {"its plot", joined({{"plot", "Am-101", "--out", "x.svg"}, range}), 2,
+       "tarvik: this would solve 110011 chain members at their times"},
+      {"its plot at 9,000 steps",
+       {"plot", "Am-101", "--out", "x.svg", "--from", "1", "s", "--to", "1", "y", "--steps", "9000"},
+       0,
+       ""},
+      {"eleven members in a dose", joined({dose, {"Am-101"}, range}), 2,
+       "tarvik: this would solve 110011 chain members at their times"},
+      {"every age and organ", joined({dose, {"Cs-137"}, range, every_age_and_organ}), 2,
+       "tarvik: this dose would fill 5400540 rows (the times, times each chain's members and its total, times the "
+       "ages and organs), more than the 5000000 a run may write; give fewer times, nuclides, ages or organs\n"},
+      {"a chain at 10,001 times", joined({{"chain", "Cs-137"}, times_10001}), 2,
+       "tarvik: --times takes at most 10000 times; give fewer\n"},
+      {"10,001 steps",
+       joined(
+           {{"plot", "Cs-137", "--out", "x.svg", "--from", "1", "s", "--to", "1", "y", "--steps", "10001"}}),
+       2, "tarvik: --steps is a whole number from 1 to 10000, not '10001'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TarvikRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err.substr(0, std::string(c.err).size()), c.err);
+    if (c.status != 0) {
+      EXPECT_TRUE(run.out.empty()) << "nothing is written";
+    }
   }
 }
 

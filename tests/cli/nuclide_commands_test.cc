@@ -178,6 +178,52 @@ TEST_F(NuclideCommandsTest, ListAllAndTheFilters) {
   EXPECT_EQ(json->Array()[1]["half_life_s"].Number(), 2.912 * 3600);
 }
 
+// list --all lists the records themselves, every one once: an index whose records are not in
+// the order of their names (which a lookup by name relies on) loses none and gains no blank row.
+TEST_F(NuclideCommandsTest, ListAllTakesEveryRecordWhateverItsOrder) {
+  const struct {
+    const char* what;
+    std::vector<std::string> records;  // the names, in the index's order
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"in name order", {"Ba-137m", "Co-60", "Cs-137", "H-3"}, {"H-3", "Co-60", "Cs-137", "Ba-137m"}},
+      {"backwards", {"H-3", "Cs-137", "Co-60", "Ba-137m"}, {"H-3", "Co-60", "Cs-137", "Ba-137m"}},
+      {"shuffled",
+       {"Cs-137", "H-3", "Am-241", "Ba-137m", "Co-60", "Cs-134"},
+       {"H-3", "Co-60", "Cs-134", "Cs-137", "Ba-137m", "Am-241"}},
+      {"a name twice", {"Cs-137", "Co-60", "Cs-137"}, {"Co-60", "Cs-137", "Cs-137"}},
+      {"a name that is no nuclide's, and a blank one",
+       {"Xx", "Cs-137", "       ", "Co-60"},
+       {"Co-60", "Cs-137", "Xx"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FixtureNuclide> nuclides;
+    for (const std::string& name : c.records) nuclides.push_back({.name = name});
+    WriteFile("DATA/ExtDC.NDX", IndexFileText(nuclides));
+    for (const char* format : {"text", "csv", "json"}) {
+      SCOPED_TRACE(format);
+      const TarvikRun run = Run({"list", "--all", "--format", format});
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      std::vector<std::string> listed;
+      std::string error;
+      if (std::string(format) == "text") {
+        for (const std::string& line : SplitLines(run.out)) listed.push_back(line.substr(0, line.find(' ')));
+      } else if (std::string(format) == "csv") {
+        const auto rows = ReadCsv(run.out, &error);
+        ASSERT_TRUE(rows.has_value()) << error;
+        for (std::size_t r = 1; r < rows->size(); ++r) listed.push_back((*rows)[r][0]);
+      } else {
+        const auto json = JsonReader::Read(run.out, &error);
+        ASSERT_TRUE(json.has_value()) << error;
+        for (const JsonValue& row : json->Array()) listed.push_back(row["nuclide"].Text());
+      }
+      EXPECT_EQ(listed, c.listed);
+    }
+  }
+}
+
 TEST_F(NuclideCommandsTest, ShowJsonGivesSecondsAndUnits) {
   const TarvikRun run = Run({"show", "cs137", "h3", "--format", "json"});
   std::string error;

@@ -69,7 +69,10 @@ if command -v python3 >/dev/null; then
 import json, sys
 rows = json.load(open(sys.argv[1]))
 assert len(rows) == 2 * 7 * 6 * 30, len(rows)
-assert all(set(r) == {"nuclide", "pathway", "unit", "age", "organ", "text", "value"} for r in rows)
+# The bundled sample set: each row says its coefficients are demonstration values.
+assert all(set(r) == {"nuclide", "pathway", "unit", "age", "organ", "text", "value", "demonstration_coefficients",
+                      "note"} for r in rows)
+assert all(r["demonstration_coefficients"] is True and "demonstration coefficients" in r["note"] for r in rows)
 assert all(isinstance(r["value"], (int, float)) for r in rows)
 EOF
   run 0 chain U-238 --time 1e3 y --format json --data "$DATA"; check_json chain

@@ -1,7 +1,8 @@
 // tarvik's command line over arbitrary arguments: the input split at its NUL bytes into the
 // arguments. Whatever it holds, reading it ends with a request or an error (which may quote the
 // arguments' bytes; tarvik shows them escaped); a request's times are finite and not negative,
-// its range gives at most the steps allowed plus one, and a concentration is finite and not
+// at most the times allowed; its range gives at most the steps allowed plus one, from --from to
+// --to and rising, each the time its text says; and a concentration is finite and not
 // negative. Each argument also goes through the readers of times and concentrations and the
 // nearest-choice search on its own.
 #include <cmath>
@@ -36,10 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parsed.error.empty() && !parsed.request.help && !parsed.request.version) {
     const Request& request = parsed.request;
     for (const GivenTime& time : request.times) Check(std::isfinite(time.seconds) && time.seconds >= 0);
+    Check(request.times.size() <= static_cast<std::size_t>(kMostTimes));
     if (request.range.from && request.range.to) {
-      const std::vector<GivenTime> times = RangeTimes(request.range, 10);
-      Check(!times.empty() && times.size() <= 100'001);
-      for (const GivenTime& time : times) Check(std::isfinite(time.seconds) && time.seconds >= 0);
+      const int steps = request.command == Command::kPlot ? kDefaultPlotSteps : kDefaultRangeSteps;
+      const std::vector<GivenTime> times = RangeTimes(request.range, steps);
+      Check(times.size() >= 2 && times.size() <= static_cast<std::size_t>(kMostSteps) + 1);
+      for (std::size_t k = 0; k < times.size(); ++k) {
+        const GivenTime& time = times[k];
+        Check(std::isfinite(time.seconds) && time.seconds >= 0);
+        if (k == 0) continue;
+        Check(time.seconds > times[k - 1].seconds && time.seconds <= request.range.to->seconds);
+        double said = -1;
+        Check(k + 1 == times.size() || (ReadReportTime(time.text, &said) && said == time.seconds));
+      }
     }
     if (request.concentration)
       Check(std::isfinite(request.concentration->value) && request.concentration->value >= 0);

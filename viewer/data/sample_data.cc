@@ -5,15 +5,17 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "viewer/data/coefficient_files.h"
+#include "viewer/data/nuclide_index.h"
 #include "viewer/data/record_file.h"
 
 namespace {
 
 // Size and CRC-32 of the data file the data set names `data_set_path`; false when it can not be
 // read whole.
-bool Fingerprint(const std::string& data_set_path, std::uint64_t* size, std::uint32_t* crc) {
+bool Fingerprint(std::string_view data_set_path, std::uint64_t* size, std::uint32_t* crc) {
   const DataFile file = OpenDataFile(data_set_path, FileSharing::kShared);
   const int fd = file.fd;
   if (fd < 0) return false;
@@ -35,6 +37,14 @@ bool Fingerprint(const std::string& data_set_path, std::uint64_t* size, std::uin
   return good;
 }
 
+// Whether the data set's file named `data_set_path` is, by size and CRC-32, `expected`.
+bool IsSampleFile(std::string_view data_set_path, const SampleFileFingerprint& expected) {
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  if (!Fingerprint(data_set_path, &size, &crc)) return false;
+  return size == expected.size && crc == expected.crc;
+}
+
 }  // namespace
 
 bool PathwayHasSampleCoefficients(int pathway) {
@@ -42,10 +52,7 @@ bool PathwayHasSampleCoefficients(int pathway) {
   for (int age = 1; age <= kAgeGroupCount; ++age) {
     const SampleFileFingerprint& expected =
         kSampleCoefficientFiles[(pathway - 1) * kAgeGroupCount + (age - 1)];
-    std::uint64_t size = 0;
-    std::uint32_t crc = 0;
-    if (!Fingerprint(CoefficientFilePath(pathway, age), &size, &crc)) return false;
-    if (size != expected.size || crc != expected.crc) return false;
+    if (!IsSampleFile(CoefficientFilePath(pathway, age), expected)) return false;
   }
   return true;
 }
@@ -56,3 +63,5 @@ bool DataSetHasSampleCoefficients() {
   }
   return false;
 }
+
+bool DataSetHasSampleIndex() { return IsSampleFile(kNuclideIndexPath, kSampleIndexFile); }

@@ -11,15 +11,19 @@ struct SampleFileFingerprint {
   std::uint32_t crc;
 };
 
-// The 42 coefficient files of the sample set, in the order of pathways and then ages (generated
-// at build time from the sample set made by that build).
+// The 42 coefficient files of the sample set, in the order of pathways and then ages, and its
+// nuclide index (generated at build time from the sample set made by that build).
 extern const SampleFileFingerprint kSampleCoefficientFiles[42];
+extern const SampleFileFingerprint kSampleIndexFile;
 
 // True when each of the six coefficient files of `pathway` in the working directory's data
 // folder is, byte for byte by size and CRC-32, the sample set's.
 bool PathwayHasSampleCoefficients(int pathway);
 // True when any pathway's coefficient files are the sample set's (the viewer shows them all).
 bool DataSetHasSampleCoefficients();
+// True when the working directory's nuclide index is, by size and CRC-32, the sample set's: for
+// what is drawn from the index alone (decay data, chains, the lists of nuclides).
+bool DataSetHasSampleIndex();
 
 // The line that says so.
 inline constexpr const char* kDemonstrationNote =
