@@ -42,6 +42,33 @@ while read -r nuclide; do
   ./tarvik chain --format json "$nuclide" > "$out/chain/$nuclide.json" 2>&1 || echo "status $?" >> "$out/chain/$nuclide.json"
 done < "$out/nuclides.txt"
 
+# The other commands and forms for a few nuclides whose chains are short, branched, long and
+# stable-ended, at several times; the pictures in SVG (PLplot's and Graphviz's own text).
+few="H-3 Co-60 Sr-90 I-131 Cs-137 Ba-140 Rn-222 Ra-226 Th-232 U-238 Pu-241 Cf-254"
+mkdir -p "$out/more"
+for nuclide in $few; do
+  more="$out/more/$nuclide"
+  for format in text csv json; do
+    ./tarvik chain --format "$format" "$nuclide" --times 0 1 s 1 d 100 y 1e6 y > "$more.chain.$format" 2>&1 ||
+      echo "status $?" >> "$more.chain.$format"
+    ./tarvik chain --format "$format" "$nuclide" --from 1 s --to 1e9 y --steps 20 --log > "$more.range.$format" 2>&1 ||
+      echo "status $?" >> "$more.range.$format"
+    ./tarvik dose --format "$format" "$nuclide" --pathway 3 --concentration 1 kBq/m2 --age Adult --age Newborn \
+      --organ Effective --organ Skin --times 1 d 10 y > "$more.dose.$format" 2>&1 || echo "status $?" >> "$more.dose.$format"
+    ./tarvik coefficients --format "$format" "$nuclide" --pathway 1 --pathway 6 > "$more.coefficients.$format" 2>&1 ||
+      echo "status $?" >> "$more.coefficients.$format"
+    ./tarvik show --format "$format" "$nuclide" > "$more.show.$format" 2>&1 || echo "status $?" >> "$more.show.$format"
+  done
+  ./tarvik chain --format dot "$nuclide" > "$more.dot" 2>&1 || echo "status $?" >> "$more.dot"
+  ./tarvik chain --format svg "$nuclide" > "$more.graph.svg" 2>&1 || echo "status $?" >> "$more.graph.svg"
+  ./tarvik plot "$nuclide" --out "$more.plot.svg" > "$more.plot.out" 2>&1 || echo "status $?" >> "$more.plot.out"
+done
+for format in text csv json; do
+  ./tarvik list --all --format "$format" > "$out/more/list-all.$format" 2>&1 || echo "status $?" >> "$out/more/list-all.$format"
+  ./tarvik list --all --mode A --longer-than 1 d --format "$format" > "$out/more/list-alpha.$format" 2>&1 ||
+    echo "status $?" >> "$out/more/list-alpha.$format"
+done
+
 # The checker's report; its run date and time are masked.
 ./Fidelix > "$out/fidelix.out" 2>&1 || echo "status $?" >> "$out/fidelix.out"
 sed -E 's/[0-9]{1,2}[:][0-9]{2}([:][0-9]{2})?/TIME/g; s#[0-9]{1,4}[-/][0-9]{1,2}[-/][0-9]{1,4}#DATE#g' FileCheck.TXT \
