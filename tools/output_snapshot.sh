@@ -70,7 +70,7 @@ for format in text csv json; do
 done
 
 # The checker's report; its run date and time are masked.
-./Fidelix > "$out/fidelix.out" 2>&1 || echo "status $?" >> "$out/fidelix.out"
+{ ./Fidelix 2>&1 || echo "status $?"; } | sed "s#$(pwd -P)#WORK#g" > "$out/fidelix.out"
 sed -E 's/[0-9]{1,2}[:][0-9]{2}([:][0-9]{2})?/TIME/g; s#[0-9]{1,4}[-/][0-9]{1,2}[-/][0-9]{1,4}#DATE#g' FileCheck.TXT \
   > "$out/FileCheck.TXT"
 rm -f FileCheck.TXT
