@@ -26,9 +26,8 @@ void WriteTable(Output& out, const std::string& name, int pathway, const std::ve
                 const std::vector<int>& organs, const std::vector<CoefficientDataRecord>& records) {
   out.Line(" " + name + "  External Exposure Pathway: " + std::string(PathwayName(pathway)));
   out.Line("");
-  const char* unit = pathway == 3 ? " Dose Rate Coefficient (Sv m^2/Bq s) "
-                                  : " Dose Rate Coefficient (Sv m^3/Bq s) ";
-  out.Line(Blanks(13) + std::string(11, '-') + unit + std::string(10, '-'));
+  out.Line(Blanks(13) + std::string(11, '-') + " Dose Rate Coefficient (" +
+           std::string(PathwayTableUnit(pathway)) + ") " + std::string(10, '-'));
   std::string header = "  Organ      ";
   for (int a : ages) header += FormatWithMask("\\       \\ ", AgeGroupName(a));
   out.Line(header);

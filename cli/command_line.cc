@@ -392,7 +392,7 @@ class Parser {
                             ? "dose: --pathway is needed (the pathway the concentration is for)"
                             : "dose takes one --pathway");
       if (!request.concentration) return SetError("dose: --concentration VALUE UNIT is needed");
-      const bool area = request.pathways.front() == 3;
+      const bool area = PathwayIsPerArea(request.pathways.front());
       if (request.concentration->per_area != area) {
         return SetError("--concentration '" + request.concentration->text + "' does not fit " +
                         std::string(PathwayName(request.pathways.front())) + ", which takes " +

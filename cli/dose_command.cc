@@ -217,7 +217,7 @@ const std::vector<std::string> kCsvColumns = {"nuclide",
                                               "dose_unit",
                                               "truncation_member"};
 
-std::string ConcentrationUnit(int pathway) { return pathway == 3 ? "Bq/m^2" : "Bq/m^3"; }
+std::string ConcentrationUnit(int pathway) { return std::string(PathwayConcentrationUnit(pathway)); }
 
 void JsonNumber(std::string& out, double value) { AppendNumber(out, value, "null"); }
 
@@ -523,7 +523,7 @@ int RunDoseCommand(const CommandContext& context) {
 
   const Request& request = context.request;
   const int pathway = request.pathways.front();
-  const std::vector<int> ages = request.ages.empty() ? std::vector<int>{6} : request.ages;
+  const std::vector<int> ages = request.ages.empty() ? std::vector<int>{kAdultAge} : request.ages;
   const std::vector<int> organs = request.organs.empty() ? std::vector<int>{kEffectiveOrgan} : request.organs;
   std::string error;
   const std::vector<GivenTime> times = RequestedTimes(request, &error);

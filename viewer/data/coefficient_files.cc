@@ -7,18 +7,22 @@
 namespace {
 
 struct PathwayRow {
-  std::string_view name, folder, suffix, unit;
+  std::string_view name, folder, suffix;
+  bool per_area;
 };
 
+// Every pathway's coefficients are per becquerel in a cubic metre (of air, water or soil) but the
+// ground surface's, which are per becquerel on a square metre.
 constexpr std::array<PathwayRow, kPathwayCount> kPathways = {{
-    {"Submersion", "Submersion\\", "_Sub", "Sv m^3/(Bq s)"},
-    {"Immersion", "Immersion\\", "_Imm", "Sv m^3/(Bq s)"},
-    {"Ground Surface", "GRD_Surface\\", "_GrdPl", "Sv m^2/(Bq s)"},
-    {"Soil - 1 cm", "GRD_Volume\\", "_Soil_01", "Sv m^3/(Bq s)"},
-    {"Soil - 5 cm", "GRD_Volume\\", "_Soil_05", "Sv m^3/(Bq s)"},
-    {"Soil - 15 cm", "GRD_Volume\\", "_Soil_15", "Sv m^3/(Bq s)"},
-    {"Soil - Infinite", "GRD_Volume\\", "_Soil_00", "Sv m^3/(Bq s)"},
+    {"Submersion", "Submersion\\", "_Sub", false},
+    {"Immersion", "Immersion\\", "_Imm", false},
+    {"Ground Surface", "GRD_Surface\\", "_GrdPl", true},
+    {"Soil - 1 cm", "GRD_Volume\\", "_Soil_01", false},
+    {"Soil - 5 cm", "GRD_Volume\\", "_Soil_05", false},
+    {"Soil - 15 cm", "GRD_Volume\\", "_Soil_15", false},
+    {"Soil - Infinite", "GRD_Volume\\", "_Soil_00", false},
 }};
+static_assert(kPathways[kGroundSurfacePathway - 1].per_area);
 
 constexpr std::array<std::string_view, kAgeGroupCount> kAgeGroups = {"Newborn",  "1-y-old",  "5-y-old",
                                                                      "10-y-old", "15-y-old", "Adult"};
@@ -69,7 +73,16 @@ std::size_t Slot(int pathway, int age) {
 std::string_view PathwayName(int pathway) { return Row(kPathways, pathway).name; }
 std::string_view PathwayFolder(int pathway) { return Row(kPathways, pathway).folder; }
 std::string_view PathwaySuffix(int pathway) { return Row(kPathways, pathway).suffix; }
-std::string_view PathwayUnit(int pathway) { return Row(kPathways, pathway).unit; }
+bool PathwayIsPerArea(int pathway) { return Row(kPathways, pathway).per_area; }
+std::string_view PathwayUnit(int pathway) {
+  return PathwayIsPerArea(pathway) ? "Sv m^2/(Bq s)" : "Sv m^3/(Bq s)";
+}
+std::string_view PathwayTableUnit(int pathway) {
+  return PathwayIsPerArea(pathway) ? "Sv m^2/Bq s" : "Sv m^3/Bq s";
+}
+std::string_view PathwayConcentrationUnit(int pathway) {
+  return PathwayIsPerArea(pathway) ? "Bq/m^2" : "Bq/m^3";
+}
 std::string_view AgeGroupName(int age) { return Row(kAgeGroups, age); }
 std::string_view OrganLabel(int organ) { return Row(kOrgans, organ); }
 

@@ -13,6 +13,9 @@ inline constexpr int kPathwayCount = 7;
 inline constexpr int kAgeGroupCount = 6;
 inline constexpr int kOrganCount = 30;
 inline constexpr int kEffectiveOrgan = 30;
+// The pathway whose coefficients are per area; the age taken when none is asked for.
+inline constexpr int kGroundSurfacePathway = 3;
+inline constexpr int kAdultAge = 6;
 inline constexpr std::size_t kCoefficientRecordLength = 280;
 inline constexpr std::size_t kCoefficientWidth = 9;
 
@@ -20,7 +23,12 @@ inline constexpr std::size_t kCoefficientWidth = 9;
 std::string_view PathwayName(int pathway);    // "Submersion", ..., "Soil - Infinite"
 std::string_view PathwayFolder(int pathway);  // "Submersion\", "Immersion\", "GRD_Surface\", "GRD_Volume\"
 std::string_view PathwaySuffix(int pathway);  // "_Sub", ..., "_Soil_00"
-std::string_view PathwayUnit(int pathway);    // "Sv m^3/(Bq s)", or "Sv m^2/(Bq s)" for the ground surface
+// Whether the pathway's coefficients are per becquerel on a square metre (the ground surface) or
+// in a cubic metre (of air, water or soil: all the others).
+bool PathwayIsPerArea(int pathway);
+std::string_view PathwayUnit(int pathway);               // "Sv m^3/(Bq s)", or "Sv m^2/(Bq s)" per area
+std::string_view PathwayTableUnit(int pathway);          // "Sv m^3/Bq s" as the tables' header writes it
+std::string_view PathwayConcentrationUnit(int pathway);  // "Bq/m^3", or "Bq/m^2" per area
 // Ages 1 to 6: "Newborn" to "Adult".
 std::string_view AgeGroupName(int age);
 // Organs 1 to 30, as 9-character labels; 30 is "Effective".

@@ -28,9 +28,8 @@ using CoefficientTable = std::array<CoefficientDataRecord, kAgeGroupCount>;
 std::string Rule() { return "  " + std::string(69, '-'); }
 
 std::string UnitHeader(int pathway) {
-  const char* unit = pathway == 3 ? " Dose Rate Coefficient (Sv m^2/Bq s) "
-                                  : " Dose Rate Coefficient (Sv m^3/Bq s) ";
-  return Blanks(13) + std::string(11, '-') + unit + std::string(10, '-');
+  return Blanks(13) + std::string(11, '-') + " Dose Rate Coefficient (" +
+         std::string(PathwayTableUnit(pathway)) + ") " + std::string(10, '-');
 }
 
 // A table row on the screen in one colour, and the same text as a case-file line.
