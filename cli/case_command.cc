@@ -1,11 +1,8 @@
-// `tarvik case`: the viewer's own coefficient screens and chain reports, run on the in-memory
-// screen with every prompt answered, their case-file lines sent to the output.
-#include <unistd.h>
-
+// `tarvik case`: the lines the viewer's coefficient screens and chain reports write to the case
+// file, through the viewer's own screens with nothing drawn.
 #include "cli/commands.h"
-#include "console/screen.h"
+#include "cli/report_lines.h"
 #include "viewer/data/sample_data.h"
-#include "viewer/display/case_file.h"
 #include "viewer/display/coefficient_tables.h"
 
 int RunCaseCommand(const CommandContext& context) {
@@ -21,26 +18,7 @@ int RunCaseCommand(const CommandContext& context) {
     demonstration = PathwayHasSampleCoefficients(pathway);
   if (demonstration) context.messages.Say(kDemonstrationNote);
 
-  // The case-file lines bypass the buffer: nothing of it may stand in front of them.
-  context.out.Flush();
-  std::string error;
-  // A hard copy for a file is the viewer's byte for byte; on a terminal the data's control bytes
-  // are shown, not obeyed, and the rest stays as it is.
-  const bool terminal = ::isatty(context.out.fd()) == 1;
-  if (!OpenCaseFileOn(context.out.fd(), "the output", false, &error, terminal ? WithoutControls : nullptr)) {
-    context.messages.Say(error);
-    return kExitDataOrOutput;
-  }
-  for (const std::string& key : nuclides.keys) {
-    // As the viewer goes from the chosen list entry to the screens.
-    ClearScreen();
-    ShowCoefficientTables(key);
-    if (!CaseFileError().empty()) break;
-  }
-  CloseCaseFile();
-  if (!CaseFileError().empty()) {
-    context.messages.Say(CaseFileError());
-    return kExitDataOrOutput;
-  }
+  ReportLines lines(context.out, ReportLines::Form::kCaseFile);
+  for (const std::string& key : nuclides.keys) ShowCoefficientTables(key, lines);
   return kExitDone;
 }

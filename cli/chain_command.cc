@@ -7,6 +7,7 @@
 
 #include "cli/chain_graph.h"
 #include "cli/commands.h"
+#include "cli/report_lines.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
@@ -15,25 +16,6 @@
 #include "viewer/text/blanks.h"
 
 namespace {
-
-// The report's case-file lines, for the output.
-class ReportLines final : public ChainReportOutput {
- public:
-  explicit ReportLines(Output& out) : out_(out) {}
-  void Line(std::string_view text) override {
-    out_.Line(building_ + std::string(text));
-    building_.clear();
-  }
-  void Piece(std::string_view text) override { building_ += text; }
-  void ScreenLine(std::string_view) override {}
-  void CaseFileLine(std::string_view text) override { out_.Line(text); }
-  void Colour(int) override {}
-  void BetweenTables() override {}
-
- private:
-  Output& out_;
-  std::string building_;
-};
 
 // The columns of one row per time and member; the first eleven are those the command has
 // always written, the rest came with several times.
@@ -307,7 +289,7 @@ int RunChainCommand(const CommandContext& context) {
   }
   switch (request.format) {
     case OutputFormat::kText: {
-      ReportLines lines(context.out);
+      ReportLines lines(context.out, ReportLines::Form::kText);
       OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
         if (&time == &times.front()) {
           WriteChainReport(analysis, time.text, lines);

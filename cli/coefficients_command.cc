@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/report_lines.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/nuclide_index.h"
+#include "viewer/display/coefficient_tables.h"
 #include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
@@ -18,28 +20,6 @@ std::vector<int> AllOrGiven(const std::vector<int>& given, int count) {
   std::vector<int> all;
   for (int i = 1; i <= count; ++i) all.push_back(i);
   return all;
-}
-
-// The table of one nuclide and pathway as the viewer lays it out, for the ages and organs asked
-// for; the rules are as wide as the columns.
-void WriteTable(Output& out, const std::string& name, int pathway, const std::vector<int>& ages,
-                const std::vector<int>& organs, const std::vector<CoefficientDataRecord>& records) {
-  out.Line(" " + name + "  External Exposure Pathway: " + std::string(PathwayName(pathway)));
-  out.Line("");
-  out.Line(Blanks(13) + std::string(11, '-') + " Dose Rate Coefficient (" +
-           std::string(PathwayTableUnit(pathway)) + ") " + std::string(10, '-'));
-  std::string header = "  Organ      ";
-  for (int a : ages) header += FormatWithMask("\\       \\ ", AgeGroupName(a));
-  out.Line(header);
-  const std::string rule = "  " + std::string(9 + 10 * ages.size(), '-');
-  out.Line(rule);
-  for (int k : organs) {
-    std::string row = FormatWithMask("  \\        \\", OrganLabel(k));
-    for (const CoefficientDataRecord& record : records)
-      row += record.coefficients[static_cast<std::size_t>(k - 1)] + " ";
-    out.Line(row);
-  }
-  out.Line(rule);
 }
 
 }  // namespace
@@ -87,7 +67,8 @@ int RunCoefficientsCommand(const CommandContext& context) {
       if (text) {
         if (!first_table) context.out.Line("");
         first_table = false;
-        WriteTable(context.out, name, p, ages, organs, records);
+        ReportLines lines(context.out, ReportLines::Form::kText);
+        WriteCoefficientTable(name, p, ages, organs, records, lines);
         continue;
       }
       for (std::size_t i = 0; i < ages.size(); ++i) {

@@ -11,12 +11,9 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/table_output.h"
-#include "console/headless_backend.h"
-#include "console/session.h"
 #include "viewer/data/data_folder.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
-#include "viewer/display/case_file.h"
 
 namespace {
 
@@ -46,27 +43,17 @@ class DataSetInUse {
   }
 };
 
-// The in-memory screen the viewer's code draws on while a command runs; every wait it meets is
-// answered with Enter, which goes on past every prompt and closes every message box. The faults
-// the viewer's code meets are collected for the command to tell.
-class ScreenSession {
+// What a command run holds: the faults the viewer's libraries meet are collected for the
+// command to tell, and the nuclide index it opens is closed when it ends.
+class CommandSession {
  public:
-  ScreenSession() : previous_(console::AttachedBackend()), installed_(faults_) {
-    screen_.AnswerEveryWait(console::kKeyEnter);
-    console::Attach(&screen_);
-  }
-  ScreenSession(const ScreenSession&) = delete;
-  ScreenSession& operator=(const ScreenSession&) = delete;
-  ~ScreenSession() {
-    CloseCaseFile();
-    CloseNuclideIndex();
-    console::Attach(previous_);
-  }
+  CommandSession() : installed_(faults_) {}
+  CommandSession(const CommandSession&) = delete;
+  CommandSession& operator=(const CommandSession&) = delete;
+  ~CommandSession() { CloseNuclideIndex(); }
   CollectedFaults& faults() { return faults_; }
 
  private:
-  console::Backend* previous_;
-  console::HeadlessBackend screen_;
   CollectedFaults faults_;
   ScopedFaultReporter installed_;
 };
@@ -135,7 +122,7 @@ int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
     messages.Say(error);
     return kExitDataOrOutput;
   }
-  ScreenSession session;
+  CommandSession session;
   if (!OpenNuclideIndex(&error)) {
     messages.Say(error);
     return kExitDataOrOutput;

@@ -314,9 +314,9 @@ TEST_F(TarvikTest, OutputThatCannotBeWrittenIsSaid) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   if (full < 0) GTEST_SKIP() << "no /dev/full";
   std::FILE* err = std::tmpfile();
-  // The case-file lines are written by the viewer's case file, which words its message itself.
+  // The case-file lines go through the command's output as every other result does.
   const std::pair<const char*, const char*> cases[] = {{"show", "can't write the output"},
-                                                       {"case", "Can't write the output"}};
+                                                       {"case", "can't write the output"}};
   for (const auto& [command, said] : cases) {
     SCOPED_TRACE(command);
     ASSERT_EQ(::ftruncate(fileno(err), 0), 0);

@@ -6,7 +6,6 @@
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
-#include "viewer/display/case_file.h"
 #include "viewer/text/centre_text.h"
 #include "viewer/text/format_mask.h"
 
@@ -17,33 +16,8 @@ constexpr int kTitleWidth = 97;
 constexpr const char* kValueMask = "##.###^^^^";
 constexpr const char* kMemberNumberMask = " ##";
 
-// The viewer's screen and case file.
-class ScreenAndCaseFile final : public ChainReportOutput {
- public:
-  void Line(std::string_view text) override {
-    PrintLine(text);
-    CaseFileWriteLine(text);
-  }
-  void Piece(std::string_view text) override {
-    PrintText(text);
-    CaseFileWrite(text);
-  }
-  void ScreenLine(std::string_view text) override { PrintLine(text); }
-  void CaseFileLine(std::string_view text) override { CaseFileWriteLine(text); }
-  void Colour(int foreground) override { SetColor(foreground); }
-  void BetweenTables() override {
-    SetColor(kYellow);
-    Locate(40, 1);
-    PrintText(" ");
-    PrintText("Press space bar or left click mouse to continue...");
-    FlushInput();
-    WaitInput();
-    ClearScreen();
-  }
-};
-
 // The member number and the yellow name that open a row of either table.
-void RowStart(ChainReportOutput& out, int i) {
+void RowStart(ScreenOutput& out, int i) {
   out.Piece(FormatWithMask(kMemberNumberMask, static_cast<long double>(i)) + " ");
   out.Colour(kYellow);
   out.Piece(DecayChain.MemberName[i]);
@@ -52,7 +26,7 @@ void RowStart(ChainReportOutput& out, int i) {
 
 std::string Value(double v) { return FormatWithMask(kValueMask, static_cast<long double>(v)); }
 
-void WriteDaughterTable(const ChainAnalysis& analysis, ChainReportOutput& out) {
+void WriteDaughterTable(const ChainAnalysis& analysis, ScreenOutput& out) {
   const DecayChainRecord& chain = DecayChain;
   out.Colour(kYellow);
   out.Line(std::string(23, ' ') + std::string(25, '-') + "  Daughter Products  " + std::string(25, '-'));
@@ -78,13 +52,19 @@ void WriteDaughterTable(const ChainAnalysis& analysis, ChainReportOutput& out) {
   out.Line("");
   if (chain.MemberCount > kMembersOnOneScreen) {
     out.Line("");
-    out.BetweenTables();
+    out.Colour(kYellow);
+    out.Place(40, 1);
+    out.ScreenText(" ");
+    out.ScreenText("Press space bar or left click mouse to continue...");
+    out.FlushKeys();
+    out.AwaitKey();
+    out.Clear();
   }
 }
 
 }  // namespace
 
-void WriteChainReport(const ChainAnalysis& analysis, std::string_view when, ChainReportOutput& out) {
+void WriteChainReport(const ChainAnalysis& analysis, std::string_view when, ScreenOutput& out) {
   const DecayChainRecord& chain = DecayChain;
   std::string title = analysis.parent + " Decay Chain:";
   title += chain.MemberCount >= 2 ? " Half-lives and Branching Fractions" : " No radioactive daughters.";
@@ -98,7 +78,7 @@ void WriteChainReport(const ChainAnalysis& analysis, std::string_view when, Chai
   WriteActivityTable(analysis, when, out);
 }
 
-void WriteActivityTable(const ChainAnalysis& analysis, std::string_view when, ChainReportOutput& out) {
+void WriteActivityTable(const ChainAnalysis& analysis, std::string_view when, ScreenOutput& out) {
   const DecayChainRecord& chain = DecayChain;
   out.Colour(kYellow);
   const std::string activity_title = analysis.parent +
@@ -131,21 +111,24 @@ void WriteActivityTable(const ChainAnalysis& analysis, std::string_view when, Ch
 }
 
 void ShowDecayChain(int closing_prompt, std::string_view name) {
-  ClearScreen();
-  Locate(2, 1);
-  SetColor(kWhite, kBlue);
+  ShowDecayChain(closing_prompt, name, ViewerScreen());
+}
+
+void ShowDecayChain(int closing_prompt, std::string_view name, ScreenOutput& out) {
+  out.Clear();
+  out.Place(2, 1);
+  out.Colour(kWhite, kBlue);
   const ChainAnalysis analysis = AnalyseChain(name, kReportTime);
   // A chain with daughters is set off from what the case file has before it.
-  if (DecayChain.MemberCount >= 2) CaseFileWriteLine();
-  ScreenAndCaseFile out;
+  if (DecayChain.MemberCount >= 2) out.CaseFileLine("");
   WriteChainReport(analysis, "100y", out);
 
   if (closing_prompt == 0) {
-    Locate(40, 2);
-    SetColor(kYellow);
-    PrintText("Press any key (or left click mouse) to select new nuclide or exit...");
-    FlushInput();
-    WaitInput();
-    console::Pause(10);
+    out.Place(40, 2);
+    out.Colour(kYellow);
+    out.ScreenText("Press any key (or left click mouse) to select new nuclide or exit...");
+    out.FlushKeys();
+    out.AwaitKey();
+    out.Pause(10);
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "viewer/chain/chain_analysis.h"
+#include "viewer/display/screen_output.h"
 
 // Rebuilds DecayChain for `name` (as in the index's Nuclide field; trailing blanks allowed) and
 // shows the report from row 2 of a cleared screen, white on blue. With more than
@@ -20,32 +21,14 @@
 // table stops before a member that can not be solved (SolveChain), it shows the members before
 // it and no remark: the totals the remark is drawn from are not known.
 void ShowDecayChain(int closing_prompt, std::string_view name);
+// The same through `out` (the case-file lines alone, for a program without a screen).
+void ShowDecayChain(int closing_prompt, std::string_view name, ScreenOutput& out);
 
 // More members than fit one screen with both tables.
 inline constexpr int kMembersOnOneScreen = 10;
 
-// Where the report's text goes: the viewer's screen and case file, or the case file's lines
-// alone.
-class ChainReportOutput {
- public:
-  // A line on the screen and in the case file.
-  virtual void Line(std::string_view text) = 0;
-  // A piece of a row: on the screen, and added to the case file's line being built.
-  virtual void Piece(std::string_view text) = 0;
-  // A line for one of the two only.
-  virtual void ScreenLine(std::string_view text) = 0;
-  virtual void CaseFileLine(std::string_view text) = 0;
-  // The colour of what the screen shows next.
-  virtual void Colour(int foreground) = 0;
-  // Between the two tables of a chain with more than kMembersOnOneScreen members.
-  virtual void BetweenTables() = 0;
-
- protected:
-  ~ChainReportOutput() = default;
-};
-
 // The report of the chain in DecayChain as `analysis` found it, from its title to its remark,
 // with `when` ("100y") closing the activity table's title.
-void WriteChainReport(const ChainAnalysis& analysis, std::string_view when, ChainReportOutput& out);
+void WriteChainReport(const ChainAnalysis& analysis, std::string_view when, ScreenOutput& out);
 // The second part of it alone: the activity table with its title, the notes and the remark.
-void WriteActivityTable(const ChainAnalysis& analysis, std::string_view when, ChainReportOutput& out);
+void WriteActivityTable(const ChainAnalysis& analysis, std::string_view when, ScreenOutput& out);

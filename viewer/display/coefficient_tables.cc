@@ -1,14 +1,12 @@
 #include "viewer/display/coefficient_tables.h"
 
-#include <array>
 #include <string>
+#include <vector>
 
-#include "console/kits.h"
 #include "console/screen.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
-#include "viewer/display/case_file.h"
 #include "viewer/display/chain_report.h"
 #include "viewer/display/decay_data.h"
 #include "viewer/text/blanks.h"
@@ -23,119 +21,72 @@ constexpr char kZeroCoefficientNames[] =
     "Rn-215 Rn-216 Rn-217 U-235m ";
 static_assert(sizeof(kZeroCoefficientNames) - 1 == 24 * 7);
 
-using CoefficientTable = std::array<CoefficientDataRecord, kAgeGroupCount>;
-
-std::string Rule() { return "  " + std::string(69, '-'); }
-
-std::string UnitHeader(int pathway) {
-  return Blanks(13) + std::string(11, '-') + " Dose Rate Coefficient (" +
-         std::string(PathwayTableUnit(pathway)) + ") " + std::string(10, '-');
+void AwaitKey(ScreenOutput& out) {
+  out.Pause(200);
+  out.FlushKeys();
+  out.AwaitKey();
+  out.FlushKeys();
 }
 
-// A table row on the screen in one colour, and the same text as a case-file line.
-void Row(std::string_view text) {
-  PrintLine(text);
-  CaseFileWriteLine(text);
-}
-
-void DrawTable(int pathway, const CoefficientTable& table, std::string_view record_name) {
-  SetColor(kYellow);
-  PrintLine(Blanks(30) + "  Tarvik External Dose Rate Coefficients");
-  Row("");
-  std::string name(Trim(record_name));
-  SetColor(kWhite);
-  PrintText(" " + name);
-  SetColor(kYellow);
-  PrintText("  External Exposure Pathway: ");
-  SetColor(kWhite);
-  PrintLine(PathwayName(pathway));
-  CaseFileWriteLine(" " + name + "  External Exposure Pathway: " + std::string(PathwayName(pathway)));
-  Row("");
-  SetColor(kYellow);
-  Row(UnitHeader(pathway));
-  std::string ages = "  Organ      ";
-  for (int a = 1; a <= kAgeGroupCount; ++a) ages += FormatWithMask("\\       \\ ", AgeGroupName(a));
-  Row(ages);
-  Row(Rule());
-  for (int k = 1; k <= kOrganCount; ++k) {
-    std::string label = FormatWithMask("  \\        \\", OrganLabel(k));
-    std::string values;
-    for (int a = 1; a <= kAgeGroupCount; ++a) {
-      values += table[static_cast<std::size_t>(a - 1)].coefficients[static_cast<std::size_t>(k - 1)] + " ";
-    }
-    SetColor(kYellow);
-    PrintText(label);
-    SetColor(kWhite);
-    PrintLine(values);
-    CaseFileWriteLine(label + values);
-  }
-  SetColor(kYellow);
-  Row(Rule());
-}
-
-void AwaitKey() {
-  console::Pause(200);
-  FlushInput();
-  WaitInput();
-  FlushInput();
-}
-
-void ZeroCoefficientPath(const std::string& key, const std::string& trimmed) {
-  ShowDecayData(DecayDataForm::kZeroCoefficients, 0);
-  SetColor(kYellow);
-  PrintLine("");
-  PrintLine("");
-  Locate(40, 3);
+void ZeroCoefficientPath(const std::string& key, const std::string& trimmed, ScreenOutput& out) {
+  ShowDecayData(DecayDataForm::kZeroCoefficients, 0, out);
+  out.Colour(kYellow);
+  out.ScreenLine("");
+  out.ScreenLine("");
+  out.Place(40, 3);
   // Read now: after a chain report this is the record the report read last.
   if (ReadNumber(CurrentIndexRecord.DaughterFraction(1)) > 0) {
-    PrintText(" Press a key (or left click mouse) to view " + trimmed + " decay chain...");
-    FlushInput();
-    WaitInput();
-    FlushInput();
-    ShowDecayChain(1, key);
+    out.ScreenText(" Press a key (or left click mouse) to view " + trimmed + " decay chain...");
+    out.FlushKeys();
+    out.AwaitKey();
+    out.FlushKeys();
+    ShowDecayChain(1, key, out);
   } else {
-    PrintText(" Press any key (or left click mouse) to select new nuclide or exit...");
-    FlushInput();
-    WaitInput();
-    FlushInput();
+    out.ScreenText(" Press any key (or left click mouse) to select new nuclide or exit...");
+    out.FlushKeys();
+    out.AwaitKey();
+    out.FlushKeys();
   }
 }
 
-void TablePath(std::string_view name, const std::string& trimmed) {
+void TablePath(std::string_view name, const std::string& trimmed, ScreenOutput& out) {
   const int n = ReadRecordNumber(CurrentIndexRecord.CoefficientRecord());
   const bool has_chain = ReadNumber(CurrentIndexRecord.DaughterFraction(1)) > 0;
+  const std::vector<int> ages = AllAges(), organs = AllOrgans();
   for (int p = 1; p <= kPathwayCount; ++p) {
     double effective_sum = 0;
-    SetColor(kYellow);
-    CoefficientTable table;
+    out.Colour(kYellow);
+    std::vector<CoefficientDataRecord> table(kAgeGroupCount);
     for (int a = 1; a <= kAgeGroupCount; ++a) {
       table[static_cast<std::size_t>(a - 1)] = ReadCoefficientRecord(p, a, n);
       effective_sum += static_cast<double>(
           ReadNumber(table[static_cast<std::size_t>(a - 1)].coefficients[kEffectiveOrgan - 1]));
     }
-    ShowDecayData(DecayDataForm::kSidePanel, effective_sum);
-    SetColor(kYellow);
-    Locate(1, 1);
+    ShowDecayData(DecayDataForm::kSidePanel, effective_sum, out);
+    out.Colour(kYellow);
+    out.Place(1, 1);
     if (effective_sum > 0) {
       // The title names the record read last, the Adult file's; one that could not be read
       // takes the nuclide's own name.
       std::string_view record_name = table.back().nuclide;
       if (Trim(record_name).empty()) record_name = name;
-      DrawTable(p, table, record_name);
+      out.ScreenLine(Blanks(30) + "  Tarvik External Dose Rate Coefficients");
+      out.Line("");
+      WriteCoefficientTable(Trim(record_name), p, ages, organs, table, out);
     }
-    Locate(40, 3);
-    SetColor(kYellow);
+    out.Place(40, 3);
+    out.Colour(kYellow);
     if (p < kPathwayCount) {
-      PrintText("Press space bar or left click mouse to continue...");
+      out.ScreenText("Press space bar or left click mouse to continue...");
     } else if (has_chain) {
-      PrintText("Press a key (or left click mouse) to view " + trimmed + " decay chain...");
+      out.ScreenText("Press a key (or left click mouse) to view " + trimmed + " decay chain...");
     } else {
-      PrintText("Press any key (or left click mouse) to select new nuclide or exit...");
+      out.ScreenText("Press any key (or left click mouse) to select new nuclide or exit...");
     }
-    AwaitKey();
-    ClearScreen();
+    AwaitKey(out);
+    out.Clear();
   }
-  if (has_chain) ShowDecayChain(0, name);
+  if (has_chain) ShowDecayChain(0, name, out);
 }
 
 }  // namespace
@@ -146,22 +97,68 @@ bool IsZeroCoefficientNuclide(std::string_view name) {
   return name.size() == 7 && ZeroCoefficientNuclides.find(name) != std::string_view::npos;
 }
 
-void ShowCoefficientTables(std::string_view name) {
+std::vector<int> AllAges() {
+  std::vector<int> ages;
+  for (int a = 1; a <= kAgeGroupCount; ++a) ages.push_back(a);
+  return ages;
+}
+
+std::vector<int> AllOrgans() {
+  std::vector<int> organs;
+  for (int k = 1; k <= kOrganCount; ++k) organs.push_back(k);
+  return organs;
+}
+
+void WriteCoefficientTable(std::string_view name, int pathway, const std::vector<int>& ages,
+                           const std::vector<int>& organs, const std::vector<CoefficientDataRecord>& records,
+                           ScreenOutput& out) {
+  out.Colour(kWhite);
+  out.Piece(" " + std::string(name));
+  out.Colour(kYellow);
+  out.Piece("  External Exposure Pathway: ");
+  out.Colour(kWhite);
+  out.Line(PathwayName(pathway));
+  out.Line("");
+  out.Colour(kYellow);
+  out.Line(Blanks(13) + std::string(11, '-') + " Dose Rate Coefficient (" +
+           std::string(PathwayTableUnit(pathway)) + ") " + std::string(10, '-'));
+  std::string header = "  Organ      ";
+  for (const int a : ages) header += FormatWithMask("\\       \\ ", AgeGroupName(a));
+  out.Line(header);
+  // As wide as the columns: the viewer's 69 dashes for all six ages.
+  const std::string rule = "  " + std::string(9 + 10 * ages.size(), '-');
+  out.Line(rule);
+  for (const int k : organs) {
+    std::string values;
+    for (const CoefficientDataRecord& record : records)
+      values += record.coefficients[static_cast<std::size_t>(k - 1)] + " ";
+    out.Colour(kYellow);
+    out.Piece(FormatWithMask("  \\        \\", OrganLabel(k)));
+    out.Colour(kWhite);
+    out.Line(values);
+  }
+  out.Colour(kYellow);
+  out.Line(rule);
+}
+
+void ShowCoefficientTables(std::string_view name) { ShowCoefficientTables(name, ViewerScreen()); }
+
+void ShowCoefficientTables(std::string_view name, ScreenOutput& out) {
   const std::string key(name);
   const std::string trimmed(Trim(key));
-  ShowCursor();
+  out.Cursor(true);
   int r = FindNuclideRecord(key);
   if (r == 0) {
-    HideCursor();
-    console::ShowMessage("The nuclide " + trimmed + " is not in the nuclide index " +
-                         PlatformPath(kNuclideIndexPath) + " any more; nothing to show.");
+    out.Cursor(false);
+    out.Message("The nuclide " + trimmed + " is not in the nuclide index " + PlatformPath(kNuclideIndexPath) +
+                " any more; nothing to show.");
     return;
   }
   ReadIndexRecord(r);
   if (IsZeroCoefficientNuclide(CurrentIndexRecord.Nuclide())) {
-    ZeroCoefficientPath(key, trimmed);
+    ZeroCoefficientPath(key, trimmed, out);
   } else {
-    TablePath(key, trimmed);
+    TablePath(key, trimmed, out);
   }
-  HideCursor();
+  out.Cursor(false);
 }

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "viewer/data/coefficient_files.h"
+#include "viewer/display/screen_output.h"
 
 // The 24 nuclides whose coefficients are all zero, 7 characters each, blank-padded.
 extern const std::string_view ZeroCoefficientNuclides;
@@ -13,3 +17,16 @@ bool IsZeroCoefficientNuclide(std::string_view name);
 // through every screen. A name the index does not hold gives a message box naming it, and
 // nothing else.
 void ShowCoefficientTables(std::string_view name);
+// The same through `out` (the case-file lines alone, for a program without a screen).
+void ShowCoefficientTables(std::string_view name, ScreenOutput& out);
+
+// One pathway's table as the viewer lays it out, from its title line (" Cs-137  External
+// Exposure Pathway: Submersion") to its closing rule: the ages and organs given, in their order,
+// the age `ages[i]` from `records[i]`, the rules as wide as the columns (the viewer's, for all
+// ages and organs).
+void WriteCoefficientTable(std::string_view name, int pathway, const std::vector<int>& ages,
+                           const std::vector<int>& organs, const std::vector<CoefficientDataRecord>& records,
+                           ScreenOutput& out);
+// 1 to kAgeGroupCount, and 1 to kOrganCount.
+std::vector<int> AllAges();
+std::vector<int> AllOrgans();

@@ -2,6 +2,8 @@
 // and air kerma-rate constant.
 #pragma once
 
+#include "viewer/display/screen_output.h"
+
 enum class DecayDataForm {
   // A column beside a pathway's table (from row 10 at column 75), or at the left of an otherwise
   // empty screen (from row 3) when the pathway has no table; writes nothing to the case file.
@@ -13,4 +15,5 @@ enum class DecayDataForm {
 };
 
 // `effective_sum` places the side panel: beside the table when above 0, at the left otherwise.
-void ShowDecayData(DecayDataForm form, double effective_sum);
+// Through `out`, the viewer's console and case file or the case-file lines alone.
+void ShowDecayData(DecayDataForm form, double effective_sum, ScreenOutput& out);
