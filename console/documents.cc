@@ -44,6 +44,13 @@ namespace {
 constexpr int kFoundFg = 0;
 constexpr int kFoundBg = 14;
 constexpr std::size_t kMostSought = 60;
+// The bottom row as it is, and what "?" shows there until the next key.
+constexpr std::string_view kMoves =
+    " Up, Down, PgUp, PgDn, Home, End: move    /: find    ?: keys    Escape or q: back    ";
+constexpr std::string_view kAllKeys =
+    " Space/PgDn b/PgUp: page  j/Down k/Up: line  g/Home G/End: top/end  /: find  n: next  N: previous  "
+    "Escape/q: back";
+static_assert(kAllKeys.size() < kColumns, "the pager's keys fit its bottom row");
 
 bool ContainsIgnoringCase(std::string_view line, std::string_view sought) {
   if (sought.empty() || sought.size() > line.size()) return false;
@@ -196,6 +203,18 @@ bool ShowDocument(const std::string& path, std::string_view title) {
     said = " Not found below: " + sought + "    (n: from the top again)";
     match = -1;
   };
+  // As find_next, upwards: above the last line found, or from the end after one found nothing.
+  const auto find_previous = [&] {
+    for (int n = (match < 0 ? count : match) - 1; n >= 0; --n) {
+      if (ShownLineContains(document.Line(n), sought)) {
+        match = n;
+        top = std::min(n, last_top);
+        return;
+      }
+    }
+    said = " Not found above: " + sought + "    (N: from the end again)";
+    match = -1;
+  };
   // One input taken; false when it leaves the document.
   const auto take = [&](const core::Input& input) {
     if (input.event.kind == InputEvent::Kind::kKey) said.clear();
@@ -216,12 +235,15 @@ bool ShowDocument(const std::string& path, std::string_view title) {
       typed.clear();
     }
     if (IsKey(input, 'n') && !sought.empty()) find_next();
-    if (IsKey(input, kKeyUp)) top = std::max(0, top - 1);
-    if (IsKey(input, kKeyDown)) top = std::min(last_top, top + 1);
-    if (IsKey(input, kKeyPgUp)) top = std::max(0, top - kTextRows);
+    if (IsKey(input, 'N') && !sought.empty()) find_previous();
+    if (IsKey(input, '?')) said = std::string(kAllKeys);
+    // Beside the console's keys, the ones a pager's users type without thinking.
+    if (IsKey(input, kKeyUp) || IsKey(input, 'k')) top = std::max(0, top - 1);
+    if (IsKey(input, kKeyDown) || IsKey(input, 'j')) top = std::min(last_top, top + 1);
+    if (IsKey(input, kKeyPgUp) || IsKey(input, 'b')) top = std::max(0, top - kTextRows);
     if (IsKey(input, kKeyPgDn) || IsKey(input, ' ')) top = std::min(last_top, top + kTextRows);
-    if (IsKey(input, kKeyHome)) top = 0;
-    if (IsKey(input, kKeyEnd)) top = last_top;
+    if (IsKey(input, kKeyHome) || IsKey(input, 'g')) top = 0;
+    if (IsKey(input, kKeyEnd) || IsKey(input, 'G')) top = last_top;
     if (input.event.kind == InputEvent::Kind::kWheel)
       top = std::clamp(top + 3 * input.event.key, 0, last_top);
     return true;
@@ -235,10 +257,8 @@ bool ShowDocument(const std::string& path, std::string_view title) {
       core::LayerPut(2 + i, 1, Fit(n < count ? ExpandTabs(document.Line(n), kColumns) : "", kColumns),
                      found ? kFoundFg : 15, found ? kFoundBg : 1);
     }
-    std::string status =
-        " Up, Down, PgUp, PgDn, Home, End: move    /: find, n: next    Escape or q: back    lines " +
-        std::to_string(count == 0 ? 0 : top + 1) + "-" + std::to_string(std::min(count, top + kTextRows)) +
-        " of " + std::to_string(count);
+    std::string status = std::string(kMoves) + "lines " + std::to_string(count == 0 ? 0 : top + 1) + "-" +
+                         std::to_string(std::min(count, top + kTextRows)) + " of " + std::to_string(count);
     if (typing) status = " Find: " + typed + "_    Enter: find    Escape: back to the document";
     if (!said.empty()) status = said;
     core::LayerPut(kRows, 1, Fit(status, kColumns), kBoxFg, kBoxBg);
