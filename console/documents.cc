@@ -192,27 +192,20 @@ bool ShowDocument(const std::string& path, std::string_view title) {
   std::string sought;
   int match = -1;    // the line last found, drawn highlighted
   std::string said;  // what the last search says, until the next key
-  const auto find_next = [&] {
-    for (int n = match + 1; n < count; ++n) {
+  // The first line below the last one found (from the top after a search that found nothing), or
+  // above it (from the end), that holds what is sought.
+  const auto find = [&](bool down) {
+    const int step = down ? 1 : -1;
+    const int from = match >= 0 ? match : down ? -1 : count;
+    for (int n = from + step; n >= 0 && n < count; n += step) {
       if (ShownLineContains(document.Line(n), sought)) {
         match = n;
         top = std::min(n, last_top);
         return;
       }
     }
-    said = " Not found below: " + sought + "    (n: from the top again)";
-    match = -1;
-  };
-  // As find_next, upwards: above the last line found, or from the end after one found nothing.
-  const auto find_previous = [&] {
-    for (int n = (match < 0 ? count : match) - 1; n >= 0; --n) {
-      if (ShownLineContains(document.Line(n), sought)) {
-        match = n;
-        top = std::min(n, last_top);
-        return;
-      }
-    }
-    said = " Not found above: " + sought + "    (N: from the end again)";
+    said = down ? " Not found below: " + sought + "    (n: from the top again)"
+                : " Not found above: " + sought + "    (N: from the end again)";
     match = -1;
   };
   // One input taken; false when it leaves the document.
@@ -225,7 +218,7 @@ bool ShowDocument(const std::string& path, std::string_view title) {
       if (edit == LineEdit::kEnter && !typed.empty()) {
         sought = typed;
         match = top - 1;
-        find_next();
+        find(true);
       }
       return true;
     }
@@ -234,8 +227,8 @@ bool ShowDocument(const std::string& path, std::string_view title) {
       typing = true;
       typed.clear();
     }
-    if (IsKey(input, 'n') && !sought.empty()) find_next();
-    if (IsKey(input, 'N') && !sought.empty()) find_previous();
+    if (IsKey(input, 'n') && !sought.empty()) find(true);
+    if (IsKey(input, 'N') && !sought.empty()) find(false);
     if (IsKey(input, '?')) said = std::string(kAllKeys);
     // Beside the console's keys, the ones a pager's users type without thinking.
     if (IsKey(input, kKeyUp) || IsKey(input, 'k')) top = std::max(0, top - 1);
