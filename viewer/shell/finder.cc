@@ -1,5 +1,6 @@
 #include "viewer/shell/finder.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -83,16 +84,17 @@ void Draw(const std::string& typed, const std::string& said, const std::vector<s
   }
   SetColor(kLightGreen);
   const ShownNames shown = NamesThatFit(offered, chosen, room);
-  if (shown.chosen_at == std::string::npos) {
-    PrintText(Padded(shown.text, room));
+  const std::string text = Padded(shown.text, room);
+  if (shown.chosen_at >= room) {
+    PrintText(text);
     return;
   }
-  PrintText(shown.text.substr(0, shown.chosen_at));
+  const std::size_t size = std::min(shown.chosen_size, room - shown.chosen_at);
+  PrintText(text.substr(0, shown.chosen_at));
   SetColor(kChosenFg, kChosenBg);
-  PrintText(shown.text.substr(shown.chosen_at, shown.chosen_size));
+  PrintText(text.substr(shown.chosen_at, size));
   SetColor(kLightGreen, kBlue);
-  PrintText(Padded(shown.text.substr(shown.chosen_at + shown.chosen_size),
-                   room - shown.chosen_at - shown.chosen_size));
+  PrintText(text.substr(shown.chosen_at + size));
 }
 
 void Erase() {
