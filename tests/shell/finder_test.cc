@@ -340,13 +340,13 @@ TEST_F(FinderTest, TheNamesShownFollowTheHighlight) {
   InstallNuclides(many);
   // After "Find: cs_  " 103 columns are left: twelve names of six characters two blanks apart and
   // "  ..." fit (12 * 8 - 2 + 5 = 99), a thirteenth would not.
-  const std::string first_part =
+  const std::string first_names =
       "Cs-110  Cs-111  Cs-112  Cs-113  Cs-114  Cs-115  Cs-116  Cs-117  Cs-118  "
       "Cs-119  Cs-120  Cs-121  ...";
-  screen.Type("cs").Then([&] { EXPECT_EQ(Offered("cs"), first_part); });
+  screen.Type("cs").Then([&] { EXPECT_EQ(Offered("cs"), first_names); });
   for (int k = 0; k < 12; ++k) screen.Key(console::kKeyTab);
   screen.Then([&] {
-    EXPECT_EQ(Offered("cs"), first_part) << "the twelfth is still in the first part";
+    EXPECT_EQ(Offered("cs"), first_names) << "the twelfth is still among the first names shown";
     EXPECT_EQ(Chosen(), "Cs-121");
   });
   screen.Key(console::kKeyTab).Then([&] {
@@ -354,11 +354,11 @@ TEST_F(FinderTest, TheNamesShownFollowTheHighlight) {
     EXPECT_EQ(Chosen(), "Cs-122");
   });
   screen.Key(console::kKeyShiftTab).Then([&] {
-    EXPECT_EQ(Offered("cs"), first_part);
+    EXPECT_EQ(Offered("cs"), first_names);
     EXPECT_EQ(Chosen(), "Cs-121");
   });
   screen.Key(console::kKeyEscape);
-  // The last name, from none going back: the last part, with nothing after it.
+  // The last name, from none going back: the last names, with nothing after them.
   screen.Type("cs").Key(console::kKeyUp).Then([&] {
     const std::string offered = Offered("cs");
     EXPECT_EQ(offered.substr(0, 5), "...  ");

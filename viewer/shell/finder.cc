@@ -41,7 +41,7 @@ ShownNames NamesThatFit(const std::vector<std::string>& names, int chosen, std::
     for (; k < names.size(); ++k) {
       const std::string next = (k == first ? "" : "  ") + names[k];
       const bool last = k + 1 == names.size();
-      // The first name of a part always goes in, so that every name is shown somewhere.
+      // The first name of each stretch always goes in, so that every name is shown somewhere.
       if (k > first && shown.text.size() + next.size() + (last ? 0 : kMoreAfter.size()) > room) break;
       if (static_cast<int>(k) == chosen) {
         shown.chosen_at = shown.text.size() + next.size() - names[k].size();
