@@ -53,7 +53,7 @@ struct State {
   bool typing_on_chart = false;
   // The picture's spot drawn highlighted (HighlightSpot); 0 for none.
   int highlighted_spot = 0;
-  // The line shown while the chart waits for the pointer (SetChartHint), in the console's cells.
+  // The line shown on the chart's screen (SetChartHint, ShowChartHint), in the console's cells.
   struct {
     int row = 0;
     int column = 0;
