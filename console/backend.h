@@ -41,8 +41,10 @@ struct Frame {
 // scan code, which is what PollInput hands on after a character 0.
 inline constexpr int kExtendedKey = 256;
 enum Key : int {
+  kKeyTab = 9,
   kKeyEscape = 27,
   kKeyEnter = 13,
+  kKeyShiftTab = kExtendedKey + 15,
   kKeyF1 = kExtendedKey + 59,
   kKeyHome = kExtendedKey + 71,
   kKeyUp = kExtendedKey + 72,

@@ -1,11 +1,13 @@
-// The composing of what the screen shows: the console text, the graphics area over it, and the
-// box layers over both; the registered pictures the area shows.
+// The composing of what the screen shows: the console text, the graphics area over it, the chart's
+// hint, and the box layers over them all; the registered pictures the area shows.
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "console/core.h"
 #include "console/kits.h"
 #include "console/picture.h"
+#include "console/screen.h"
 #include "console/state.h"
 
 namespace console {
@@ -86,6 +88,18 @@ void Present() {
       }
     }
   }
+  // The chart's hint: only on the chart itself, with nothing over it.
+  if (!s.chart_hint.text.empty() && s.chart_hint.shown && AreaShown() && s.area.state == kGfxPicture &&
+      s.layers.empty()) {
+    int column = s.chart_hint.column;
+    for (char c : s.chart_hint.text) {
+      if (column > kColumns || (s.chart_hint.row == kRows && column == kColumns)) break;
+      frame.cells[CellIndex(s.chart_hint.row, column)] = Cell{static_cast<unsigned char>(c),
+                                                              static_cast<std::uint8_t>(s.chart_hint.fg),
+                                                              static_cast<std::uint8_t>(s.chart_hint.bg)};
+      ++column;
+    }
+  }
   for (const auto& layer : s.layers) {
     for (std::size_t i = 0; i < layer.size(); ++i) {
       if (layer[i]) frame.cells[i] = *layer[i];
@@ -101,6 +115,22 @@ void Present() {
 }  // namespace core
 
 void RegisterPicture(const std::string& path, Picture picture) { S().pictures[path] = std::move(picture); }
+
+void SetChartHint(int row, int column, std::string_view text, int foreground, int background) {
+  auto& hint = S().chart_hint;
+  const bool inside = row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
+  hint.row = row;
+  hint.column = column;
+  hint.text = inside ? std::string(text) : std::string();
+  hint.fg = foreground & 15;
+  hint.bg = background & 15;
+  core::MarkDirty();
+}
+
+void ShowChartHint(bool shown) {
+  S().chart_hint.shown = shown;
+  core::MarkDirty();
+}
 
 void HighlightSpot(int spot) {
   if (S().highlighted_spot == spot) return;

@@ -44,6 +44,13 @@ namespace {
 constexpr int kFoundFg = 0;
 constexpr int kFoundBg = 14;
 constexpr std::size_t kMostSought = 60;
+// The bottom row as it is, and what "?" shows there until the next key.
+constexpr std::string_view kMoves =
+    " Up, Down, PgUp, PgDn, Home, End: move    /: find    ?: keys    Escape or q: back    ";
+constexpr std::string_view kAllKeys =
+    " Space/PgDn b/PgUp: page  j/Down k/Up: line  g/Home G/End: top/end  /: find  n: next  N: previous  "
+    "Escape/q: back";
+static_assert(kAllKeys.size() < kColumns, "the pager's keys fit its bottom row");
 
 bool ContainsIgnoringCase(std::string_view line, std::string_view sought) {
   if (sought.empty() || sought.size() > line.size()) return false;
@@ -185,15 +192,20 @@ bool ShowDocument(const std::string& path, std::string_view title) {
   std::string sought;
   int match = -1;    // the line last found, drawn highlighted
   std::string said;  // what the last search says, until the next key
-  const auto find_next = [&] {
-    for (int n = match + 1; n < count; ++n) {
+  // The first line below the last one found (from the top after a search that found nothing), or
+  // above it (from the end), that holds what is sought.
+  const auto find = [&](bool down) {
+    const int step = down ? 1 : -1;
+    const int from = match >= 0 ? match : down ? -1 : count;
+    for (int n = from + step; n >= 0 && n < count; n += step) {
       if (ShownLineContains(document.Line(n), sought)) {
         match = n;
         top = std::min(n, last_top);
         return;
       }
     }
-    said = " Not found below: " + sought + "    (n: from the top again)";
+    said = down ? " Not found below: " + sought + "    (n: from the top again)"
+                : " Not found above: " + sought + "    (N: from the end again)";
     match = -1;
   };
   // One input taken; false when it leaves the document.
@@ -206,7 +218,7 @@ bool ShowDocument(const std::string& path, std::string_view title) {
       if (edit == LineEdit::kEnter && !typed.empty()) {
         sought = typed;
         match = top - 1;
-        find_next();
+        find(true);
       }
       return true;
     }
@@ -215,13 +227,16 @@ bool ShowDocument(const std::string& path, std::string_view title) {
       typing = true;
       typed.clear();
     }
-    if (IsKey(input, 'n') && !sought.empty()) find_next();
-    if (IsKey(input, kKeyUp)) top = std::max(0, top - 1);
-    if (IsKey(input, kKeyDown)) top = std::min(last_top, top + 1);
-    if (IsKey(input, kKeyPgUp)) top = std::max(0, top - kTextRows);
+    if (IsKey(input, 'n') && !sought.empty()) find(true);
+    if (IsKey(input, 'N') && !sought.empty()) find(false);
+    if (IsKey(input, '?')) said = std::string(kAllKeys);
+    // Beside the console's keys, the ones a pager's users type without thinking.
+    if (IsKey(input, kKeyUp) || IsKey(input, 'k')) top = std::max(0, top - 1);
+    if (IsKey(input, kKeyDown) || IsKey(input, 'j')) top = std::min(last_top, top + 1);
+    if (IsKey(input, kKeyPgUp) || IsKey(input, 'b')) top = std::max(0, top - kTextRows);
     if (IsKey(input, kKeyPgDn) || IsKey(input, ' ')) top = std::min(last_top, top + kTextRows);
-    if (IsKey(input, kKeyHome)) top = 0;
-    if (IsKey(input, kKeyEnd)) top = last_top;
+    if (IsKey(input, kKeyHome) || IsKey(input, 'g')) top = 0;
+    if (IsKey(input, kKeyEnd) || IsKey(input, 'G')) top = last_top;
     if (input.event.kind == InputEvent::Kind::kWheel)
       top = std::clamp(top + 3 * input.event.key, 0, last_top);
     return true;
@@ -235,10 +250,8 @@ bool ShowDocument(const std::string& path, std::string_view title) {
       core::LayerPut(2 + i, 1, Fit(n < count ? ExpandTabs(document.Line(n), kColumns) : "", kColumns),
                      found ? kFoundFg : 15, found ? kFoundBg : 1);
     }
-    std::string status =
-        " Up, Down, PgUp, PgDn, Home, End: move    /: find, n: next    Escape or q: back    lines " +
-        std::to_string(count == 0 ? 0 : top + 1) + "-" + std::to_string(std::min(count, top + kTextRows)) +
-        " of " + std::to_string(count);
+    std::string status = std::string(kMoves) + "lines " + std::to_string(count == 0 ? 0 : top + 1) + "-" +
+                         std::to_string(std::min(count, top + kTextRows)) + " of " + std::to_string(count);
     if (typing) status = " Find: " + typed + "_    Enter: find    Escape: back to the document";
     if (!said.empty()) status = said;
     core::LayerPut(kRows, 1, Fit(status, kColumns), kBoxFg, kBoxBg);

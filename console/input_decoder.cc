@@ -87,6 +87,7 @@ std::optional<InputEvent> LetterKey(char final) {
     case 'D': return KeyEvent(kKeyLeft);
     case 'H': return KeyEvent(kKeyHome);
     case 'F': return KeyEvent(kKeyEnd);
+    case 'Z': return KeyEvent(kKeyShiftTab);  // the back tab
     case 'P':
     case 'Q':
     case 'R':

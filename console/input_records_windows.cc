@@ -39,6 +39,11 @@ std::optional<InputEvent> TranslateInputRecord(const INPUT_RECORD& record, Win32
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
       if (!key.bKeyDown || IsModifierOrLock(key.wVirtualKeyCode)) return std::nullopt;
       const WCHAR ch = key.uChar.UnicodeChar;
+      // The console gives Shift+Tab the character of Tab; its keyboard reading, a character 0 and
+      // the scan code.
+      if (key.wVirtualKeyCode == VK_TAB && (key.dwControlKeyState & SHIFT_PRESSED) != 0) {
+        return InputEvent::KeyPress(kKeyShiftTab);
+      }
       if (ch == 0) return InputEvent::KeyPress(ExtendedKey(key));
       if (ch < 0x80) return InputEvent::KeyPress(ch);
       char byte = '?';

@@ -73,13 +73,14 @@ namespace console {
 
 inline constexpr int kPointerOutside = 2147483392;
 
-// Shows a text file in the console: Up, Down, PgUp, PgDn, Home, End and the wheel move; "/" finds
-// a text typed on the bottom row (without regard to case) below the last line found, which stands
-// out, and "n" the next; the bottom row says which lines are shown. Escape or q goes back. A file
-// that cannot be read, is no regular file or is larger than 16 MiB gives a message box naming it
-// and why. The text is held once, with four bytes a line beside it, whatever the file's shape.
-// Input that has come already is all taken before the pager draws again (see DrawOverdue).
-// Returns whether it was shown.
+// Shows a text file in the console: Up, Down, PgUp, PgDn, Home, End and the wheel move, and so do
+// k, j, b, Space, g and G as in less; "/" finds a text typed on the bottom row (without regard to
+// case) below the last line found, which stands out, "n" the next below it and "N" the next above
+// it; the bottom row says which lines are shown, or after "?" every key, until the next key.
+// Escape or q goes back. A file that cannot be read, is no regular file or is larger than 16 MiB
+// gives a message box naming it and why. The text is held once, with four bytes a line beside it,
+// whatever the file's shape. Input that has come already is all taken before the pager draws again
+// (see DrawOverdue). Returns whether it was shown.
 bool ShowDocument(const std::string& path, std::string_view title);
 // Opens a document with the system's "open" action where there is one (Windows), without waiting
 // and without looking at the result; elsewhere shows it with ShowDocument.

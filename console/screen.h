@@ -18,6 +18,7 @@ void Locate(int row, int column);
 void SetColor(int foreground, int background = -1);
 // The console colours the viewer's screens use.
 inline constexpr int kBlue = 1;
+inline constexpr int kGrey = 7;
 inline constexpr int kLightGreen = 10;
 inline constexpr int kLightRed = 12;
 inline constexpr int kYellow = 14;
@@ -50,6 +51,16 @@ void Pause(int ms);
 // While on, the chart's keyboard pointer rests: the arrow keys and Enter reach the program as
 // keys, for a line typed on the chart's screen.
 void SetTypingOnChart(bool on);
+
+// A line of text on the chart's screen, such as the keys the chart takes: shown while the graphics
+// area shows its picture with no box up over it, unless ShowChartHint(false) has taken it down. It
+// is drawn over the console text from (row, column) in the colours given, cut at the right edge
+// and never written into the last cell of the last row (which scrolls some terminals); the console
+// text under it is kept and shows whenever the line does not. The empty text shows none.
+void SetChartHint(int row, int column, std::string_view text, int foreground, int background);
+// Takes the chart's line down (false) while the chart takes keys for something else (a line typed
+// on it, a program it waits for), or puts it back (true), with whatever is drawn next.
+void ShowChartHint(bool shown);
 
 // For a screen that draws what each key did (a line being typed) but takes the input that has
 // come already before it draws, so that a burst (a paste, keys typed ahead) is drawn once and not

@@ -53,6 +53,15 @@ struct State {
   bool typing_on_chart = false;
   // The picture's spot drawn highlighted (HighlightSpot); 0 for none.
   int highlighted_spot = 0;
+  // The line shown on the chart's screen (SetChartHint, ShowChartHint), in the console's cells.
+  struct {
+    int row = 0;
+    int column = 0;
+    std::string text;
+    int fg = 0;
+    int bg = 0;
+    bool shown = true;  // ShowChartHint
+  } chart_hint;
   // When the screen last showed everything drawn: a frame shown, or the end of a wait for input.
   long long shown_ms = 0;
 };

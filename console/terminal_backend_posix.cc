@@ -15,6 +15,7 @@
 
 #include "console/core.h"
 #include "console/input_decoder.h"
+#include "console/terminal_look.h"
 
 namespace console {
 namespace {
@@ -76,12 +77,6 @@ void EmergencyRestore() {
   if (g_have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
 }
 
-// The console numbers red 4 and blue 1; curses the other way round.
-short CursesColour(int console_colour) {
-  int c = console_colour & 15;
-  return static_cast<short>(((c & 1) << 2) | (c & 2) | ((c & 4) >> 2) | (c & 8));
-}
-
 char32_t AsciiFallback(char32_t ch) {
   switch (ch) {
     case U'┌':
@@ -99,11 +94,11 @@ char32_t AsciiFallback(char32_t ch) {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(SCREEN* screen, bool utf8) : screen_(screen), utf8_(utf8) {
-    colours_ = has_colors() && start_color() == OK;
-    many_colours_ = colours_ && COLORS >= 16;
-    // Without colours, what stands out by its background (boxes, buttons, the list's highlight
-    // inside its box) stands out in reverse video, if the terminal has that.
-    reverse_ = !colours_ && (termattrs() & A_REVERSE) != 0;
+    const bool colours = has_colors() && start_color() == OK;
+    colours_ = !colours       ? TerminalColours::kNone
+               : COLORS >= 16 ? TerminalColours::kSixteen
+                              : TerminalColours::kEight;
+    reverse_ = (termattrs() & A_REVERSE) != 0;
     cbreak();
     noecho();
     nonl();
@@ -151,7 +146,7 @@ class TerminalBackend : public Backend {
   void PresentMessage(const std::vector<std::string>& lines) override {
     if (ended_) return;
     attrset(A_NORMAL);
-    if (colours_) bkgdset(' ');
+    if (colours_ != TerminalColours::kNone) bkgdset(' ');
     erase();
     int row = 0;
     for (const std::string& line : lines) {
@@ -301,20 +296,14 @@ class TerminalBackend : public Backend {
     char32_t ch = cell.ch;
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) ch = U' ';
     if (!utf8_) ch = AsciiFallback(ch);
+    const TerminalLook look = LookOnTerminal(cell.fg, cell.bg, colours_, reverse_);
     attr_t attrs = A_NORMAL;
+    if (look.bold) attrs |= A_BOLD;
+    if (look.reverse) attrs |= A_REVERSE;
     int pair = 0;
-    if (colours_) {
-      short fg = CursesColour(cell.fg);
-      short bg = CursesColour(cell.bg);
-      if (!many_colours_) {
-        if (fg & 8) attrs |= A_BOLD;
-        fg = static_cast<short>(fg & 7);
-        bg = static_cast<short>(bg & 7);
-      }
-      pair = alloc_pair(fg, bg);
+    if (colours_ != TerminalColours::kNone) {
+      pair = alloc_pair(look.fg, look.bg);
       if (pair < 0) pair = 0;
-    } else if (reverse_ && cell.bg != 0 && cell.bg != 1) {
-      attrs |= A_REVERSE;  // a light or coloured background on the black or blue page
     }
     wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
     cchar_t cc;
@@ -324,9 +313,8 @@ class TerminalBackend : public Backend {
 
   SCREEN* screen_;
   bool utf8_;
-  bool colours_ = false;
-  bool many_colours_ = false;
-  bool reverse_ = false;
+  TerminalColours colours_ = TerminalColours::kNone;
+  bool reverse_ = false;  // the terminal has reverse video
   int empty_reads_ = 0;
   bool ended_ = false;
   bool valid_ = false;

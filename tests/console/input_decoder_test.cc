@@ -52,6 +52,9 @@ TEST(InputDecoderTest, SequencesGiveTheirEvents) {
        {InputEvent::KeyPress(kKeyPgUp), InputEvent::KeyPress(kKeyPgDn), InputEvent::KeyPress(kKeyHome),
         InputEvent::KeyPress(kKeyEnd), InputEvent::KeyPress(kKeyHome), InputEvent::KeyPress(kKeyEnd)}},
       {"F1 and F12", "\x1bOP\x1b[24~", {InputEvent::KeyPress(kKeyF1), InputEvent::KeyPress(kKeyF12)}},
+      // The finder's keys for its offered names.
+      {"Tab", "\t", {InputEvent::KeyPress(kKeyTab)}},
+      {"Shift-Tab, the back tab", "\x1b[Z", {InputEvent::KeyPress(kKeyShiftTab)}},
       {"a shifted arrow keeps its key", "\x1b[1;2A", {InputEvent::KeyPress(kKeyUp)}},
       {"left press", "\x1b[<0;80;35M", {InputEvent::Press(80, 35)}},
       {"left press with Ctrl", "\x1b[<16;3;4M", {InputEvent::Press(3, 4)}},

@@ -20,6 +20,11 @@ INPUT_RECORD Key(bool down, WORD virtual_key, WORD scan_code, WCHAR ch) {
   return record;
 }
 
+INPUT_RECORD Shifted(INPUT_RECORD record) {
+  record.Event.KeyEvent.dwControlKeyState |= SHIFT_PRESSED;
+  return record;
+}
+
 INPUT_RECORD Mouse(SHORT x, SHORT y, DWORD buttons, DWORD flags) {
   INPUT_RECORD record{};
   record.EventType = MOUSE_EVENT;
@@ -46,6 +51,10 @@ TEST(Win32InputTest, KeysGiveTheirByteOrTheirScanCode) {
       {"F1", Key(true, VK_F1, 59, 0), InputEvent::KeyPress(kKeyF1)},
       {"F11", Key(true, VK_F11, 87, 0), InputEvent::KeyPress(kKeyF11)},
       {"F12", Key(true, VK_F12, 88, 0), InputEvent::KeyPress(kKeyF12)},
+      {"Tab", Key(true, VK_TAB, 15, L'\t'), InputEvent::KeyPress(kKeyTab)},
+      // The console gives it Tab's character; the finder tells it from Tab.
+      {"Shift+Tab", Shifted(Key(true, VK_TAB, 15, L'\t')), InputEvent::KeyPress(kKeyShiftTab)},
+      {"Shift+a is a character as any", Shifted(Key(true, 'A', 30, L'A')), InputEvent::KeyPress('A')},
       {"a released", Key(false, 'A', 30, L'a'), std::nullopt},
       {"Shift alone", Key(true, VK_SHIFT, 42, 0), std::nullopt},
       {"Ctrl alone", Key(true, VK_CONTROL, 29, 0), std::nullopt},

@@ -199,6 +199,64 @@ TEST_F(KitsTest, PagerScrollsTheDocumentAndGoesBack) {
                                             "line 1  "}));
 }
 
+// The keys a pager's users type without thinking, beside the console's own: each row opens the
+// document afresh, types its keys and looks at the top line and the bottom row.
+TEST_F(KitsTest, PagerTakesTheKeysOfLess) {
+  const TempFolder folder;
+  const std::filesystem::path path = folder / "tarvik_pager_test.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 1; i <= 100; ++i) out << (i % 30 == 0 ? "Half-life " : "line ") << i << "\r\n";
+  }
+  const std::string keys =
+      " Space/PgDn b/PgUp: page  j/Down k/Up: line  g/Home G/End: top/end  /: find  n: next  N: previous  "
+      "Escape/q: back";
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string top_line;    // then, at the top of the text
+    std::string bottom_row;  // and how the bottom row begins
+    int found_row = 0;       // the row of the line found, standing out, if any
+  };
+  const std::vector<Case> cases = {
+      {"Space: a page down", " ", "line 40     ",
+       " Up, Down, PgUp, PgDn, Home, End: move    /: find    ?: keys"},
+      {"b: a page up, from the end", "  b", "line 23     ", " Up, Down, Pg"},
+      {"b at the top stays", "b", "line 1      ", " Up, Down, Pg"},
+      {"j: a line down", "jj", "line 3      ", " Up, Down, Pg"},
+      {"k: a line up", "jjk", "line 2      ", " Up, Down, Pg"},
+      {"k at the top stays", "k", "line 1      ", " Up, Down, Pg"},
+      {"G: the end", "G", "line 62     ", " Up, Down, Pg"},
+      {"g: the top", "Gg", "line 1      ", " Up, Down, Pg"},
+      {"j at the end stays", "Gj", "line 62     ", " Up, Down, Pg"},
+      // N goes up from the last line found; past the first it says so, and then starts at the end.
+      {"n then N", "/half\rnN", "Half-life 30", " Up, Down, Pg", 2},
+      {"N above the first", "/half\rN", "Half-life 30", " Not found above: half    (N: from the end again)"},
+      {"N from the end again", "/half\rNN", "line 62     ", " Up, Down, Pg", 30},
+      {"N, n: back down", "/half\rNNNn", "line 62     ", " Up, Down, Pg", 30},
+      {"N with nothing sought", "N", "line 1      ", " Up, Down, Pg"},
+      // "?" lists every key on the bottom row, until the next key; the text stays where it was.
+      {"?: the keys", " ?", "line 40     ", keys},
+      {"the next key: the bottom row as before", "?j", "line 2      ", " Up, Down, Pg"},
+      {"? typed into a search is sought", "/?\r", "line 1      ", " Not found below: ?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen.Type(c.typed);  // "\r" is Enter
+    screen.Then([&] {
+      EXPECT_EQ(screen.Text(2, 1, 12), c.top_line);
+      EXPECT_EQ(screen.Text(41, 1, static_cast<int>(c.bottom_row.size())), c.bottom_row);
+      for (int row = 2; row <= 40; ++row) EXPECT_EQ(screen.At(row, 1).bg, row == c.found_row ? 14 : 1) << row;
+    });
+    screen.Type("q");
+    EXPECT_TRUE(ShowDocument(path.string(), "Test"));
+  }
+  // Escape goes back as q does.
+  screen.Key('j').Key(kKeyEscape);
+  EXPECT_TRUE(ShowDocument(path.string(), "Test"));
+  EXPECT_TRUE(screen.script_done());
+}
+
 TEST_F(KitsTest, PagerFindsTextAsLessDoes) {
   const TempFolder folder;
   const std::filesystem::path path = folder / "tarvik_pager_test.txt";

@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
 # The built viewer in a real terminal: the chart comes up with the mouse on, the hover text
-# follows the pointer, Escape ends it and the terminal is left as it was found.
+# follows the pointer, Escape ends it and the terminal is left as it was found. The element under
+# the pointer stands out with 16 colours and, on a terminal of 8 (TERM=xterm), in reverse video.
 . "$(dirname "$0")/tmux_lib.sh"
 DIST=$1
+
+# The codes iron's symbol is drawn with (its neighbour manganese before it, on row 16), as numbers:
+# capture-pane names only what changes from the cell before.
+highlight_codes() {
+  local row
+  row=$(tm capture-pane -e -p | sed -n 16p)
+  row=${row%% Fe *}
+  row=${row##*Mn}
+  grep -o $'\033\\[[0-9;]*m' <<< "$row" | tr -c '0-9\n' ' ' | tr '\n' ' ' | tr -s ' ' | sed 's/^ //; s/ $//'
+}
+# highlighted_with CODE... / highlighted_without CODE...: whether each code is among them.
+highlighted_with() { local c; for c in "$@"; do [[ " $(highlight_codes) " == *" $c "* ]] || return 1; done; }
+highlighted_without() { local c; for c in "$@"; do [[ " $(highlight_codes) " != *" $c "* ]] || return 1; done; }
 
 make_work_copy "$DIST"
 start_shell
@@ -14,6 +28,9 @@ wait_for "Click on element to list its radioisotopes."
 # Iron is drawn on columns 41..45, rows 15..17.
 mouse_move 43 16
 wait_for "Iron: Fe"
+# With 16 colours, on bright yellow (103; black as the elements are), neither bold nor reversed.
+highlighted_with 103 && highlighted_without 1 7 ||
+  fail "iron is highlighted with '$(highlight_codes)', not black on bright yellow"
 hover=$(screen_row 35 | cut -c80-100)
 [ "$hover" = "Iron: Fe" ] || fail "hover text is '$hover'"   # capture-pane drops trailing blanks
 mouse_move 110 20
@@ -41,4 +58,18 @@ wait_for "EXIT=0"
 expected=$(printf '%20s  Tarvik External Dose Rate Coefficients\r\n' '' | od -c)
 actual=$(od -c < "$WORK/OUTPUT/CaseFile.TXT")
 [ "$expected" = "$actual" ] || fail "the case file holds something else: $actual"
+
+# A terminal of 8 colours (TERM=xterm) has no bright background: the highlight is reverse video
+# of bold yellow on black, which shows bright yellow where bold is bright.
+tm send-keys clear Enter
+tm send-keys "TERM=xterm ./Tarvik_Viewer; echo EXIT=\$?" Enter
+wait_for "Click on element to list its radioisotopes."
+mouse_move 43 16
+wait_for "Iron: Fe"
+highlighted_with 1 7 33 40 || fail "TERM=xterm: iron is highlighted with '$(highlight_codes)'"
+mouse_move 110 20
+tm send-keys Escape
+wait_for "EXIT=0"
+[ "$(pane_flag mouse_any_flag)" = 0 ] || fail "TERM=xterm: mouse tracking left on"
+[ "$(pane_flag cursor_flag)" = 1 ] || fail "TERM=xterm: cursor left hidden"
 echo "chart end-to-end: ok"

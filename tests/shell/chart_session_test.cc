@@ -7,6 +7,7 @@
 #include <map>
 
 #include "console/kits.h"
+#include "tests/support/coefficient_fixture.h"
 #include "tests/support/index_fixture.h"
 #include "tests/support/viewer_fixture.h"
 #include "viewer/data/data_path.h"
@@ -305,5 +306,111 @@ TEST_F(ChartSessionTest, SixNuclidesGetTheScrollingList) {
 }
 
 TEST_F(ChartSessionTest, ExportedFunctionDoesNothing) { EXPECT_EQ(Gfx_OleStringParams(), 0); }
+
+// The chart's keys on its last row, while the chart waits for the pointer.
+class KeyHintTest : public CoefficientFixture {
+ protected:
+  void SetUp() override {
+    CoefficientFixture::SetUp();
+    InstallNuclides({{"Cs-134"}, {"Cs-137"}});
+  }
+  static constexpr int kCesium = 55;
+  const std::string kHint = "Esc quits  ? help  type a nuclide's name  arrows and Enter point";
+
+  // Row 41 holds the hint from column 2, grey on blue, and blue blanks around it.
+  void ExpectHint() const {
+    EXPECT_EQ(screen.Text(41, 2, static_cast<int>(kHint.size())), kHint);
+    for (int column = 1; column <= console::kColumns; ++column) {
+      const bool on_hint = column >= 2 && column < 2 + static_cast<int>(kHint.size());
+      const console::Cell& cell = screen.At(41, column);
+      if (on_hint) {
+        EXPECT_EQ(cell.fg, 7) << column;
+      } else {
+        EXPECT_EQ(cell.ch, U' ') << column;
+      }
+      EXPECT_EQ(cell.bg, 1) << column;
+    }
+  }
+  void ExpectNoHint() const { EXPECT_EQ(screen.Find(kHint).first, 0); }
+  // Rows 34 to 40 as the chart has them, the hover field aside.
+  void ExpectChartRows(const std::string& row40) const {
+    const std::string blank(113, ' ');
+    EXPECT_EQ(screen.Text(34, 2, 113), blank);
+    EXPECT_EQ(screen.Text(35, 2, 78), "Click on element to list its radioisotopes." + std::string(35, ' '));
+    EXPECT_EQ(screen.Text(35, 101, 14), std::string(14, ' '));
+    EXPECT_EQ(screen.At(35, 2).fg, 14);
+    EXPECT_EQ(screen.Text(36, 2, 113), blank);
+    EXPECT_EQ(screen.Text(37, 2, 113),
+              "To exit click X in upper right corner of the margin." + std::string(61, ' '));
+    EXPECT_EQ(screen.At(37, 2).fg, 14);
+    EXPECT_EQ(screen.Text(38, 2, 113), blank);
+    EXPECT_EQ(screen.Text(39, 2, 113), blank);
+    EXPECT_EQ(screen.Text(40, 2, 113), row40 + std::string(113 - row40.size(), ' '));
+    for (int row = 34; row <= 40; ++row) EXPECT_EQ(screen.At(row, 2).bg, 1) << row;
+  }
+};
+
+// Shown with the chart, wherever the pointer is; gone while the chart waits for something else
+// (a line typed, a box, another screen) and back with the chart; the rows above it as they were.
+TEST_F(KeyHintTest, ShownWhileTheChartWaitsForThePointer) {
+  WriteFile("Tarvik_Hlp.txt", "the help\r\n");
+  auto [column, row] = ChartCellOf(kCesium);
+  using Script = std::function<void(console::HeadlessBackend&)>;
+  const auto nothing = [](console::HeadlessBackend&) {};
+  struct Case {
+    const char* what;
+    Script reach;
+    bool shown;
+    Script leave;
+  };
+  const std::vector<Case> cases = {
+      {"the chart as it starts", nothing, true, nothing},
+      {"the pointer on an element", [&](console::HeadlessBackend& s) { s.MoveTo(column, row); }, true,
+       nothing},
+      {"the pointer on a button", [](console::HeadlessBackend& s) { s.MoveTo(12, 29); }, true,
+       [](console::HeadlessBackend& s) { s.MoveTo(105, 20); }},
+      {"the arrow keys' pointer", [](console::HeadlessBackend& s) { s.Key(console::kKeyRight); }, true,
+       [](console::HeadlessBackend& s) { s.MoveTo(105, 20); }},
+      {"the finder", [](console::HeadlessBackend& s) { s.Type("cs"); }, false,
+       [](console::HeadlessBackend& s) { s.Key(console::kKeyEscape); }},
+      {"the finder closed", nothing, true, nothing},
+      {"the list box", [&](console::HeadlessBackend& s) { s.Click(column, row); }, false,
+       [](console::HeadlessBackend& s) { s.Key(console::kKeyEscape); }},
+      {"the list box by the finder",
+       [](console::HeadlessBackend& s) { s.Type("cs").Key(console::kKeyEnter); }, false,
+       [](console::HeadlessBackend& s) { s.Key(console::kKeyEscape); }},
+      {"the no-data question", [](console::HeadlessBackend& s) { s.Type("he").Key(console::kKeyEnter); },
+       false, [](console::HeadlessBackend& s) { s.Type("y"); }},
+      {"the help", [](console::HeadlessBackend& s) { s.Type("?"); }, false,
+       [](console::HeadlessBackend& s) { s.Type("q"); }},
+      {"a nuclide's screen", [](console::HeadlessBackend& s) { s.Type("cs137").Key(console::kKeyEnter); },
+       false,
+       [](console::HeadlessBackend& s) {
+         for (int p = 1; p <= 7; ++p) s.Key(' ');
+       }},
+  };
+  for (const Case& c : cases) {
+    c.reach(screen);
+    screen.Then([&] {
+      SCOPED_TRACE(c.what);
+      if (c.shown) {
+        ExpectHint();
+        ExpectChartRows("");
+      } else {
+        ExpectNoHint();
+      }
+    });
+    c.leave(screen);
+  }
+  // Back on the chart from the nuclide's screens: the closing note above it.
+  screen.MoveTo(105, 20).Then([&] {
+    ExpectHint();
+    ExpectChartRows("See CaseFile.TXT in OUTPUT folder for hard copy of coefficients.");
+  });
+  screen.Key(console::kKeyEscape);
+  EXPECT_EQ(RunViewer(), 0);
+  EXPECT_NE(screen.Find("Tarvik Dose Coefficient Viewer").first, 0);
+  ExpectNoHint();
+}
 
 }  // namespace

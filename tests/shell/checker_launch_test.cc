@@ -94,8 +94,13 @@ std::string ScreenText(const console::HeadlessBackend& screen) {
 
 TEST_F(CheckerLaunchTest, EscapeEndsAHangingCheckerAndTheChartGoesOn) {
   PutStandIn("echo $$ > checker.pid\nexec sleep 60\n");
-  screen.MoveTo(6, 29).Key('c').Wait(300).Then(
-      [&] { EXPECT_EQ(screen.Text(39, 2, 50), "Checking the data files... press Escape to cancel."); });
+  // The chart's key hint goes while the check runs: Escape cancels the check then.
+  const std::string hint = "Esc quits  ? help  type a nuclide's name  arrows and Enter point";
+  screen.Then([&] { EXPECT_EQ(screen.Text(41, 2, 64), hint); });
+  screen.MoveTo(6, 29).Key('c').Wait(300).Then([&] {
+    EXPECT_EQ(screen.Text(39, 2, 50), "Checking the data files... press Escape to cancel.");
+    EXPECT_EQ(screen.Row(41), std::string(114, ' '));
+  });
   screen.Key(27).Then([&] {
     EXPECT_NE(screen.Find("The data file check was cancelled").first, 0);
     EXPECT_EQ(screen.Find("Checking the data files").first, 0);
@@ -103,8 +108,9 @@ TEST_F(CheckerLaunchTest, EscapeEndsAHangingCheckerAndTheChartGoesOn) {
     const pid_t pid = std::stoi(FileText("checker.pid"));
     EXPECT_NE(::kill(pid, 0), 0);
   });
-  // The chart goes on.
-  screen.Key(console::kKeyEnter).MoveTo(105, 20).Key(27);
+  // The chart goes on, its hint with it.
+  screen.Key(console::kKeyEnter).MoveTo(105, 20).Then([&] { EXPECT_EQ(screen.Text(41, 2, 64), hint); });
+  screen.Key(27);
   EXPECT_EQ(RunViewer(), 0);
   std::filesystem::remove(CheckerPath());
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "console/backend.h"
@@ -86,9 +87,18 @@ void StartRefreshThread() {
   pthread_attr_destroy(&attributes);
 }
 
+// The chart's keys, on the console's last row while the chart waits for the pointer: a terminal
+// has no window whose X the instruction line could mean. It stops short of the row's last cell.
+constexpr int kKeyHintRow = 41;
+constexpr int kKeyHintColumn = 2;
+constexpr std::string_view kKeyHint = "Esc quits  ? help  type a nuclide's name  arrows and Enter point";
+static_assert(kKeyHintColumn + kKeyHint.size() <= console::kColumns, "the key hint fits its row");
+
 void EnterChartScreen(Run& run) {
   HideCursor();
   GfxWindow(kGfxPicture);
+  console::SetChartHint(kKeyHintRow, kKeyHintColumn, kKeyHint, kGrey, kBlue);
+  console::ShowChartHint(true);
   run.nuclide_list.fill("");
   run.count = 0;
   run.nuclide.clear();
@@ -117,6 +127,8 @@ bool CheckerWaitCancelled() {
 
 void CheckDataFiles(const Run& run) {
   CloseNuclideIndex();
+  // Escape cancels the check meanwhile: the key hint would say otherwise.
+  console::ShowChartHint(false);
   SetColor(kYellow);
   Locate(39, 2);
   PrintText(kCheckerRunning);
@@ -124,6 +136,7 @@ void CheckDataFiles(const Run& run) {
   const CheckerOutcome outcome = RunChecker(run.data_folder, CheckerWaitCancelled, &message);
   Locate(39, 2);
   PrintText(std::string(std::string_view(kCheckerRunning).size(), ' '));
+  console::ShowChartHint(true);
   FlushInput();
   std::string reopen_error;
   OpenNuclideIndex(&reopen_error);
@@ -155,9 +168,9 @@ enum class ChartOutcome { kElementClicked, kNuclideTyped, kEscape };
 const std::string kF1Key = {'\0', static_cast<char>(console::kKeyF1 - console::kExtendedKey)};
 
 // The pointer loop: follows the pointer, names the element under it and serves the buttons, until
-// a click on an element, a nuclide found by typing or Escape. Returns the clicked element's atomic
-// number in `clicked`, the typed nuclide's index name in `typed`. Off the buttons, "?" or F1 opens
-// the help and a printable character the finder.
+// a click on an element, a nuclide or an element found by typing, or Escape. Returns the clicked
+// (or typed) element's atomic number in `clicked`, the typed nuclide's index name in `typed`. Off
+// the buttons, "?" or F1 opens the help and a printable character the finder.
 ChartOutcome PointerLoop(Run& run, int* clicked, std::string* typed) {
   for (;;) {
     int hit = 0;
@@ -216,7 +229,13 @@ ChartOutcome PointerLoop(Run& run, int* clicked, std::string* typed) {
       continue;
     }
     if (!on_button && OpensFinder(k)) {
-      *typed = RunFinder(k);
+      const FinderChoice choice = RunFinder(k);
+      if (choice.element > 0) {
+        // As a left press on the element: its list, or the no-data question.
+        *clicked = choice.element;
+        return ChartOutcome::kElementClicked;
+      }
+      *typed = choice.nuclide;
       if (!typed->empty()) return ChartOutcome::kNuclideTyped;
       continue;
     }
