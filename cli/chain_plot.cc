@@ -16,6 +16,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "viewer/data/regular_file.h"
+
 namespace {
 
 // The picture in pixels (PNG) or in SVG user units.
@@ -418,117 +420,9 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
   return size;
 }
 
-// A name for the file the picture is written to before it is renamed onto `path`: `path` and a
-// suffix no other writer is likely to have chosen.
-std::string AsideName(const std::string& path, unsigned attempt) {
-  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  seed ^= static_cast<unsigned long long>(::getpid()) << 32;
-  seed += attempt * 0x9e3779b97f4a7c15ULL;
-  std::string name = path + ".";
-  for (int i = 0; i < 6; ++i) {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    name += kDigits[(seed >> 33) % 36];
-  }
-  return name;
-}
-
-std::string CannotWrite(const std::string& path, int error_number) {
-  return "can't write " + path + ": " + std::strerror(error_number);
-}
-
-// What replacing the file at `path` keeps: the file a symbolic link names is the one replaced,
-// and an existing file's mode, owner and group carry over to the new one.
-struct Replaced {
-  std::string path;  // the file written: `path`, or the file its link leads to
-  bool existing = false;
-  struct stat status {};  // of the existing file
-};
-
-// `path` as WriteWhole replaces it; false with the reason when it is a folder.
-bool Replacing(const std::string& path, Replaced* replaced, std::string* error) {
-  replaced->path = path;
-  struct stat link;
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    // Through the link, which stays; one that leads nowhere is replaced itself.
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      replaced->path = resolved;
-      std::free(resolved);
-    }
-  }
-  if (::stat(replaced->path.c_str(), &replaced->status) != 0) return true;
-  if (S_ISDIR(replaced->status.st_mode)) {
-    *error = CannotWrite(path, EISDIR);
-    return false;
-  }
-  replaced->existing = S_ISREG(replaced->status.st_mode);
-  return true;
-}
-
-// Gives the new file `fd` the mode of the file it replaces, and its owner and group where this
-// process may (a set-user-ID or set-group-ID bit only with the owner or group it goes with).
-// 0 or the error number.
-int KeepModeAndOwner(int fd, const struct stat& was) {
-  mode_t mode = was.st_mode & 07777;
-  // The owner first: a change of owner may clear the set-ID bits.
-  if (was.st_uid != ::geteuid() || was.st_gid != ::getegid()) {
-    if (::fchown(fd, was.st_uid, was.st_gid) != 0) {
-      mode &= ~static_cast<mode_t>(S_ISUID);
-      if (::fchown(fd, static_cast<uid_t>(-1), was.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISGID);
-    }
-  }
-  return ::fchmod(fd, mode) == 0 ? 0 : errno;
-}
-
-// `bytes` into a new file beside `path` (or the file its symbolic link names), renamed onto it
-// when it is whole, as an editor replaces a file: a new file is made as any new file is (0666
-// less the umask), one that replaces a file takes that file's mode, and its owner and group
-// where this process may give them, before anything is written to it. On a failure the new file
-// is removed again and `path` is left as it was.
-bool WriteWhole(const std::string& path, std::string_view bytes, std::string* error) {
-  if (path.empty()) {
-    *error = "no file named for the plot";
-    return false;
-  }
-  Replaced replaced;
-  if (!Replacing(path, &replaced, error)) return false;
-  std::string aside;
-  int fd = -1;
-  for (unsigned attempt = 0; fd < 0; ++attempt) {
-    aside = AsideName(replaced.path, attempt);
-    // Readable by none but this process until it has the mode of the file it replaces.
-    fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaced.existing ? 0600 : 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
-      *error = CannotWrite(path, errno);
-      return false;
-    }
-  }
-  int failure = replaced.existing ? KeepModeAndOwner(fd, replaced.status) : 0;
-  while (failure == 0 && !bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failure = errno;
-    } else if (n == 0) {
-      failure = EIO;
-    } else {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-  // A close that fails (EIO, ENOSPC on some file systems) means the file may not be whole.
-  if (::close(fd) != 0 && failure == 0 && errno != EINTR) failure = errno;
-  if (failure == 0 && ::rename(aside.c_str(), replaced.path.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlink(aside.c_str());
-    *error = CannotWrite(path, failure);
-    return false;
-  }
-  return true;
-}
-
 // One drawing of the picture by PLplot, into memory. PLplot closes the stream it is given at
 // plend, and a write error there would not reach us: in memory there is none, and the file
-// itself is written by WriteWhole, which checks every step.
+// itself is written by regular_file::ReplaceWhole, which checks every step.
 bool DrawInMemory(const ChainPlot& plot, const char* device, const Layout& layout, const Range& range,
                   std::string* bytes, LegendSize* legend, std::string* error) {
   std::string messages;
@@ -609,5 +503,5 @@ bool WriteChainPlot(const ChainPlot& plot, PlotFormat format, const std::string&
   if (!Check(plot, error)) return false;
   std::string bytes;
   if (!Render(plot, format, &bytes, error)) return false;
-  return WriteWhole(path, bytes, error);
+  return regular_file::ReplaceWhole(path, bytes, error);
 }

@@ -17,16 +17,6 @@
 
 namespace {
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    // Standard error is where a failure would be told; there is nowhere else.
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 // The nuclides of the index that decay into `key` where it has no record of its own: a stable
 // product, as the data set names it.
 std::vector<std::string> ParentsOfStableProduct(std::string_view key) {
@@ -62,10 +52,15 @@ std::string NotFoundMessage(const std::string& typed, const NuclideLookup& looku
 
 void Messages::Say(std::string_view text) {
   // What is said names files and data, which may hold control bytes of their own.
-  WriteAll(fd_, "tarvik: " + ShownText(text) + "\n");
+  // Standard error is where a failure would be told; there is nowhere else.
+  std::string unsaid;
+  sink_.Write("tarvik: " + ShownText(text) + "\n", &unsaid);
 }
 
-void Messages::Raw(std::string_view text) { WriteAll(fd_, text); }
+void Messages::Raw(std::string_view text) {
+  std::string unsaid;
+  sink_.Write(text, &unsaid);
+}
 
 ResolvedNuclides ResolveNuclides(const CommandContext& context) {
   ResolvedNuclides resolved;

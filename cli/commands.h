@@ -23,13 +23,13 @@ inline constexpr int kExitDataOrOutput = 3;
 // text as ShownText does (table_output.h).
 class Messages {
  public:
-  explicit Messages(int fd) : fd_(fd) {}
+  explicit Messages(Sink& sink) : sink_(sink) {}
   void Say(std::string_view text);
   // As it stands, for help and usage text.
   void Raw(std::string_view text);
 
  private:
-  int fd_;
+  Sink& sink_;
 };
 
 // The faults the viewer's analysis and data reading meet while a command runs (a half-life unit

@@ -1,13 +1,11 @@
 #include "cli/report_lines.h"
 
-#include <unistd.h>
-
 ReportLines::~ReportLines() {
   if (building_.empty()) return;
   if (form_ == Form::kText) {
     out_.Line(building_);
   } else {
-    out_.Write(::isatty(out_.fd()) == 1 ? WithoutControls(building_) : building_);
+    out_.Write(out_.IsTerminal() ? WithoutControls(building_) : building_);
   }
 }
 
@@ -16,7 +14,7 @@ void ReportLines::WriteLine() {
     out_.Line(building_);
   } else {
     // A hard copy for a file is the viewer's byte for byte.
-    out_.Write((::isatty(out_.fd()) == 1 ? WithoutControls(building_) : building_) + "\r\n");
+    out_.Write((out_.IsTerminal() ? WithoutControls(building_) : building_) + "\r\n");
   }
   building_.clear();
 }

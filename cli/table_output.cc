@@ -55,16 +55,7 @@ void Output::Line(std::string_view text) {
 }
 
 bool Output::Flush() {
-  std::string_view left = buffer_;
-  while (error_.empty() && !left.empty()) {
-    const ssize_t n = ::write(fd_, left.data(), left.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? std::strerror(errno) : "nothing was written";
-      break;
-    }
-    left.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (error_.empty() && !buffer_.empty()) sink_.Write(buffer_, &error_);
   buffer_.clear();
   return error_.empty();
 }

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/sink.h"
 
-// Gathers bytes and writes them to `fd` in large pieces; the descriptor stays the caller's. The
+// Gathers bytes and writes them to `sink` in large pieces; the sink stays the caller's. The
 // first failed write is kept in error() and everything after it is dropped.
 class Output {
  public:
-  explicit Output(int fd) : fd_(fd) {}
+  explicit Output(Sink& sink) : sink_(sink) {}
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
   ~Output() { Flush(); }
@@ -29,11 +30,11 @@ class Output {
   // Writes out what is gathered; false once a write has failed.
   bool Flush();
   const std::string& error() const { return error_; }
-  int fd() const { return fd_; }
+  bool IsTerminal() const { return sink_.IsTerminal(); }
 
  private:
   static constexpr std::size_t kFlushAt = 1 << 20;
-  int fd_;
+  Sink& sink_;
   std::string buffer_;
   std::string error_;
 };

@@ -81,7 +81,12 @@ int Finish(Output& out, Messages& messages, int status) {
 }  // namespace
 
 int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
-  Messages messages(err_fd);
+  FdSink out(out_fd), err(err_fd);
+  return RunTarvik(args, out, err);
+}
+
+int RunTarvik(std::span<const std::string> args, Sink& out_sink, Sink& err) {
+  Messages messages(err);
   const ParsedCommandLine parsed = ParseCommandLine(args);
   const Request& request = parsed.request;
   if (!parsed.error.empty()) {
@@ -92,7 +97,7 @@ int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
     messages.Raw("Try 'tarvik" + command + " --help'.\n");
     return kExitUsage;
   }
-  Output out(out_fd);
+  Output out(out_sink);
   if (request.help) {
     out.Write(HelpText(request.command));
     return Finish(out, messages, kExitDone);

@@ -5,13 +5,17 @@
 #include <span>
 #include <string>
 
+#include "cli/sink.h"
+
 inline constexpr const char* kTarvikVersion = TARVIK_VERSION;
 
-// Runs one command line (`args` without the program name): the result goes to `out_fd`, messages
-// to `err_fd`; both stay open. Returns the exit status: 0 done, 1 a nuclide or element not found,
-// 2 a usage error, 3 a data folder that cannot be used or output that cannot be written.
+// Runs one command line (`args` without the program name): the result goes to `out`, messages to
+// `err`. Returns the exit status: 0 done, 1 a nuclide or element not found, 2 a usage error, 3 a
+// data folder that cannot be used or output that cannot be written.
 //
-// Works on the process's shared state and gives it back: the working directory (changed for
-// --data) is restored, the console backend attached before is attached again (its screen
-// starts blank), and the nuclide index and the case file are closed on return.
+// The data files are read from the data folder the command line chooses, named by its path; the
+// working directory and the console are left alone, and the nuclide index is closed on return,
+// so that one process may run command after command, each on a data set of its own.
+int RunTarvik(std::span<const std::string> args, Sink& out, Sink& err);
+// The same with the result to the descriptor `out_fd` and messages to `err_fd`; both stay open.
 int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd);

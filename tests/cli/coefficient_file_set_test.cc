@@ -14,7 +14,8 @@ class CoefficientFileSetTest : public CliFixture {
  protected:
   std::string Messages(const std::function<bool(::Messages&)>& run, bool* result) {
     std::FILE* err = std::tmpfile();
-    ::Messages messages(fileno(err));
+    FdSink sink(fileno(err));
+    ::Messages messages(sink);
     *result = run(messages);
     std::string text;
     std::rewind(err);

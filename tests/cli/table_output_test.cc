@@ -76,7 +76,8 @@ TEST(TableOutputTest, ControlBytesAreShownNotSent) {
 TEST(TableOutputTest, TextLinesAreShownAsTextAndCsvFieldsWithoutControls) {
   std::FILE* file = std::tmpfile();
   {
-    Output out(fileno(file));
+    FdSink sink(fileno(file));
+    Output out(sink);
     out.Line("Cs-137\x1b[2J\xe9  ");
     RowWriter rows(out, OutputFormat::kCsv, {"nuclide"});
     rows.Text("B-\x1b]0;x\x07,\xe9").EndRow();
@@ -150,7 +151,8 @@ class RowWriterTest : public ::testing::Test {
   // Two rows (one with a prepared run of fields) or none, in `format`.
   std::string Table(OutputFormat format, bool rows) {
     {
-      Output out(fileno(file_));
+      FdSink sink(fileno(file_));
+      Output out(sink);
       RowWriter writer(out, format, {"name", "text", "value"});
       if (rows) {
         const RowWriter::Prepared where = writer.Prepare(0, {"Cs-137", " odd, text "});
@@ -189,7 +191,8 @@ TEST_F(RowWriterTest, JsonWithoutRowsIsAnEmptyArray) { EXPECT_EQ(Table(OutputFor
 
 TEST_F(RowWriterTest, LinesLoseTheirTrailingBlanks) {
   {
-    Output out(fileno(file_));
+    FdSink sink(fileno(file_));
+    Output out(sink);
     out.Line("  text   ");
     out.Line("   ");
     out.Write("as it is  ");
@@ -200,7 +203,8 @@ TEST_F(RowWriterTest, LinesLoseTheirTrailingBlanks) {
 TEST(OutputTest, AFailedWriteIsKeptAndTheRestDropped) {
   const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   if (fd < 0) GTEST_SKIP() << "no /dev/full";
-  Output out(fd);
+  FdSink sink(fd);
+  Output out(sink);
   out.Write("some text");
   EXPECT_FALSE(out.Flush());
   EXPECT_EQ(out.error(), std::strerror(ENOSPC));

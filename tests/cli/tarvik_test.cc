@@ -332,10 +332,35 @@ TEST_F(TarvikTest, OutputThatCannotBeWrittenIsSaid) {
   ::close(full);
 }
 
+// One process, command after command, each on a data set of its own, the results in strings: each
+// gives its own set's numbers, whatever ran before it.
+TEST_F(TarvikTest, CommandsOnTwoDataSetsInOneProcessEachGiveTheirOwn) {
+  std::filesystem::create_directories(dir_ / "second");
+  std::filesystem::copy(dir_ / "DATA", dir_ / "second/DATA", std::filesystem::copy_options::recursive);
+  InstallNuclides({{"Cs-137", "30.17", "y ", "B-"}, {"Co-60", "5.2712", "y ", "B-"}});
+  const std::string second = (dir_ / "second").string();
+  for (int round = 0; round < 2; ++round) {
+    for (const bool other : {false, true}) {
+      SCOPED_TRACE(std::string(other ? "the second set" : "the working directory's") + ", round " +
+                   std::to_string(round));
+      std::vector<std::string> args = {"show", "--format", "csv", "Cs-137"};
+      if (other) args.insert(args.end(), {"--data", second});
+      StringSink out, err;
+      EXPECT_EQ(RunTarvik(args, out, err), 0) << err.text();
+      EXPECT_NE(out.text().find(other ? "Cs-137,30.08,y," : "Cs-137,30.17,y,"), std::string::npos)
+          << out.text();
+      EXPECT_FALSE(NuclideIndexIsOpen());
+      EXPECT_EQ(std::filesystem::current_path(), dir_);
+    }
+  }
+}
+
 TEST_F(TarvikTest, TheCallersStateIsGivenBack) {
-  // Run from a test whose own screen is attached: it is attached again, and nothing stays open.
+  // Run from a test whose own screen is attached: it is left attached and blank (nothing is
+  // drawn), and nothing stays open.
   EXPECT_EQ(Run({"case", "Co-60"}).status, 0);
   EXPECT_EQ(console::AttachedBackend(), &screen);
+  for (int row = 1; row <= 41; ++row) EXPECT_EQ(screen.Text(row, 1, 114), std::string(114, ' ')) << row;
   EXPECT_FALSE(NuclideIndexIsOpen());
   EXPECT_EQ(std::filesystem::current_path(), dir_);
 }
