@@ -7,6 +7,7 @@
 
 #include "cli/chain_graph.h"
 #include "cli/commands.h"
+#include "cli/json_writer.h"
 #include "cli/report_lines.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_solution.h"
@@ -34,18 +35,13 @@ const std::vector<std::string> kCsvColumns = {"parent",
                                               "half_life_s",
                                               "truncation_member"};
 
-constexpr std::string_view kJsonUnits =
-    "{\"time_s\":\"s\",\"half_life_s\":\"s\",\"fraction\":\"1\",\"activity\":\"Bq/Bq\","
-    "\"transformations\":\"s\",\"cumulative_alpha\":\"MeV/Bq\",\"cumulative_electron\":\"MeV/Bq\","
-    "\"cumulative_photon\":\"MeV/Bq\"}";
-
-void JsonNumber(std::string& out, double value) { AppendNumber(out, value, "null"); }
-void JsonOptional(std::string& out, std::optional<double> value) {
-  if (value) {
-    JsonNumber(out, *value);
-  } else {
-    out += "null";
-  }
+// The units of the numbers, as the JSON forms give them.
+void WriteJsonUnits(JsonWriter& json) {
+  json.Key("units").BeginObject();
+  json.Key("time_s").String("s").Key("half_life_s").String("s").Key("fraction").String("1");
+  json.Key("activity").String("Bq/Bq").Key("transformations").String("s");
+  json.Key("cumulative_alpha").String("MeV/Bq").Key("cumulative_electron").String("MeV/Bq");
+  json.Key("cumulative_photon").String("MeV/Bq").End();
 }
 
 std::optional<double> MemberHalfLifeSeconds(int i) {
@@ -53,16 +49,12 @@ std::optional<double> MemberHalfLifeSeconds(int i) {
 }
 
 // Member i's numbers as DecayChain holds them; null for a member the table stops before.
-void AppendNumbers(std::string& text, int i) {
+void WriteNumbers(JsonWriter& json, int i) {
   const DecayChainRecord& chain = DecayChain;
   const bool solved = i <= chain.RowsSolved;
   auto value = [&](const char* key, double v) {
-    text += std::string(",\"") + key + "\":";
-    if (solved) {
-      JsonNumber(text, v);
-    } else {
-      text += "null";
-    }
+    json.Key(key);
+    solved ? json.Number(v) : json.Null();
   };
   value("activity", chain.Activity[i]);
   value("transformations", chain.Transformations[i]);
@@ -71,29 +63,19 @@ void AppendNumbers(std::string& text, int i) {
   value("cumulative_photon", chain.CumulativePhoton[i]);
 }
 
-// A member's name, half-life and daughters, the same at every time.
-void AppendMember(std::string& text, int i) {
+// A member's name, half-life and daughters, the same at every time; its object is left open.
+void WriteMember(JsonWriter& json, int i) {
   const DecayChainRecord& chain = DecayChain;
-  text += "{\"member\":" + std::to_string(i) + ",\"nuclide\":";
-  AppendJsonString(text, Trim(chain.MemberName[i]));
-  text += ",\"half_life\":";
-  AppendJsonString(text, Trim(chain.MemberHalfLife[i]));
-  text += ",\"unit\":";
-  AppendJsonString(text, Trim(chain.MemberUnit[i]));
-  text += ",\"half_life_s\":";
-  JsonOptional(text, MemberHalfLifeSeconds(i));
-  text += ",\"daughters\":[";
-  bool first_daughter = true;
+  json.BeginObject().Key("member").Integer(i).Key("nuclide").String(Trim(chain.MemberName[i]));
+  json.Key("half_life").String(Trim(chain.MemberHalfLife[i])).Key("unit").String(Trim(chain.MemberUnit[i]));
+  json.Key("half_life_s").NumberOr(MemberHalfLifeSeconds(i));
+  json.Key("daughters").BeginArray();
   for (int j = 1; j <= chain.MemberCount; ++j) {
     if (j == i || !IsShownFraction(chain.BranchFraction[j][i])) continue;
-    text += first_daughter ? "{\"nuclide\":" : ",{\"nuclide\":";
-    first_daughter = false;
-    AppendJsonString(text, Trim(chain.MemberName[j]));
-    text += ",\"fraction\":";
-    JsonNumber(text, chain.BranchFraction[j][i]);
-    text += '}';
+    json.BeginObject().Key("nuclide").String(Trim(chain.MemberName[j]));
+    json.Key("fraction").Number(chain.BranchFraction[j][i]).End();
   }
-  text += ']';
+  json.End();
 }
 
 // The notes of the solutions, each once, in the order first met.
@@ -105,13 +87,10 @@ class NoteList {
     }
   }
   const std::vector<std::string>& notes() const { return notes_; }
-  void AppendJson(std::string& text) const {
-    text += "\"notes\":[";
-    for (std::size_t k = 0; k < notes_.size(); ++k) {
-      text += k == 0 ? "\n" : ",\n";
-      AppendJsonString(text, Trim(notes_[k]));
-    }
-    text += notes_.empty() ? "]" : "\n]";
+  void WriteJson(JsonWriter& json) const {
+    json.Key("notes").BeginArray(kJsonLines);
+    for (const std::string& note : notes_) json.String(Trim(note));
+    json.End();
   }
 
  private:
@@ -152,88 +131,81 @@ void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times
   for (const std::string& note : notes.notes()) context.messages.Say(std::string(Trim(note)));
 }
 
-// `,` and the fields that mark the bundled sample set, on a line of their own, when it is used.
-void AppendJsonDemonstrationLine(std::string& text, bool demonstration) {
-  if (!demonstration) return;
-  text += ",\n";
-  AppendJsonDemonstration(text);
-}
-
 // One time: the report's object, as it has always been, with half-lives in seconds and units.
 void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis, bool demonstration) {
-  std::string text = "{\n\"parent\":";
-  AppendJsonString(text, analysis.parent);
-  AppendJsonDemonstrationLine(text, demonstration);
-  text += ",\n\"time\":";
-  AppendJsonString(text, time.text);
-  text += ",\n\"time_s\":";
-  JsonNumber(text, time.seconds);
-  text += ",\n\"members\":[";
-  bool first = true;
+  std::string text;
+  JsonWriter json(text);
+  json.BeginObject(kJsonLines).Key("parent").String(analysis.parent);
+  if (demonstration) WriteJsonDemonstration(json);
+  json.Key("time").String(time.text).Key("time_s").Number(time.seconds);
+  json.Key("members").BeginArray(kJsonLines);
   for (const int i : analysis.rows) {
-    text += first ? "\n" : ",\n";
-    first = false;
-    AppendMember(text, i);
-    AppendNumbers(text, i);
-    text += '}';
+    WriteMember(json, i);
+    WriteNumbers(json, i);
+    json.End();
   }
-  text += "\n],\n";
-  AppendJsonTruncation(text, analysis);
-  text += ",\n";
+  json.End();
+  WriteJsonTruncation(json, analysis);
   NoteList notes;
   notes.Add(DecayChain.Notes);
-  notes.AppendJson(text);
-  text += ",\n\"units\":" + std::string(kJsonUnits) + "\n}\n";
-  out.Write(text);
+  notes.WriteJson(json);
+  WriteJsonUnits(json);
+  json.End();
+  out.Write(text + "\n");
 }
 
 // Several times, long form: the members once, one row per time and member, and each time's
 // truncation member.
 void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const ChainAnalysis& first,
                        bool demonstration) {
-  std::string text = "{\n\"parent\":";
-  AppendJsonString(text, first.parent);
-  AppendJsonDemonstrationLine(text, demonstration);
-  text += ",\n\"members\":[";
-  bool first_row = true;
+  std::string text;
+  JsonWriter json(text);
+  json.BeginObject(kJsonLines).Key("parent").String(first.parent);
+  if (demonstration) WriteJsonDemonstration(json);
+  json.Key("members").BeginArray(kJsonLines);
   for (const int i : first.rows) {
-    text += first_row ? "\n" : ",\n";
-    first_row = false;
-    AppendMember(text, i);
-    text += '}';
+    WriteMember(json, i);
+    json.End();
   }
-  text += "\n],\n\"rows\":[";
-  first_row = true;
-  std::string summaries;
+  json.End();
+  json.Key("rows").BeginArray(kJsonLines);
+  struct AtTime {
+    const GivenTime* time;
+    int truncation_member;
+    std::string remark;
+  };
+  std::vector<AtTime> summaries;
   NoteList notes;
   OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
-    std::string when;
-    AppendJsonString(when, time.text);
-    when += ",\"time_s\":";
-    JsonNumber(when, time.seconds);
-    const std::string truncation = analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member)
-                                                                  : "null";
     for (const int i : analysis.rows) {
       if (i > DecayChain.RowsSolved) break;
-      text += first_row ? "\n{\"time\":" : ",\n{\"time\":";
-      first_row = false;
-      text += when + ",\"member\":" + std::to_string(i) + ",\"nuclide\":";
-      AppendJsonString(text, Trim(DecayChain.MemberName[i]));
-      AppendNumbers(text, i);
-      text += ",\"truncation_member\":" + truncation + '}';
+      json.BeginObject().Key("time").String(time.text).Key("time_s").Number(time.seconds);
+      json.Key("member").Integer(i).Key("nuclide").String(Trim(DecayChain.MemberName[i]));
+      WriteNumbers(json, i);
+      json.Key("truncation_member");
+      analysis.truncation_member > 0 ? json.Integer(analysis.truncation_member) : json.Null();
+      json.End();
     }
-    summaries += summaries.empty() ? "\n{\"time\":" : ",\n{\"time\":";
-    summaries += when + ',';
-    AppendJsonTruncation(summaries, analysis);
-    summaries += '}';
+    summaries.push_back({&time, analysis.truncation_member, analysis.remark});
     notes.Add(DecayChain.Notes);
     out.Write(text);
     text.clear();
   });
-  text += "\n],\n\"times\":[" + summaries + "\n],\n";
-  notes.AppendJson(text);
-  text += ",\n\"units\":" + std::string(kJsonUnits) + "\n}\n";
-  out.Write(text);
+  json.End();
+  json.Key("times").BeginArray(kJsonLines);
+  for (const AtTime& at : summaries) {
+    json.BeginObject().Key("time").String(at.time->text).Key("time_s").Number(at.time->seconds);
+    ChainAnalysis truncation;
+    truncation.truncation_member = at.truncation_member;
+    truncation.remark = at.remark;
+    WriteJsonTruncation(json, truncation);
+    json.End();
+  }
+  json.End();
+  notes.WriteJson(json);
+  WriteJsonUnits(json);
+  json.End();
+  out.Write(text + "\n");
 }
 
 ChainGraph GraphOfChain(const ChainAnalysis& analysis, bool demonstration) {

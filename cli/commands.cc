@@ -143,20 +143,15 @@ void SayDemonstrationNote(const CommandContext& context, OutputFormat format) {
   if (format == OutputFormat::kCsv) context.messages.Say(kDemonstrationNote);
 }
 
-void AppendJsonDemonstration(std::string& text) {
-  text += "\"demonstration_coefficients\":true,\"note\":";
-  AppendJsonString(text, kDemonstrationNote);
+void WriteJsonDemonstration(JsonWriter& json) {
+  json.Key("demonstration_coefficients").Boolean(true).SameLine().Key("note").String(kDemonstrationNote);
 }
 
-void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis) {
-  text += "\"truncated_at_member\":";
-  text += analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member) : "null";
-  text += ",\"remark\":";
-  if (analysis.remark.empty()) {
-    text += "null";
-  } else {
-    AppendJsonString(text, Trim(analysis.remark));
-  }
+void WriteJsonTruncation(JsonWriter& json, const ChainAnalysis& analysis) {
+  json.Key("truncated_at_member");
+  analysis.truncation_member > 0 ? json.Integer(analysis.truncation_member) : json.Null();
+  json.SameLine().Key("remark");
+  analysis.remark.empty() ? json.Null() : json.String(Trim(analysis.remark));
 }
 
 std::string WrongRecord(int record, int pathway, int age, std::string_view stored, std::string_view name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/json_writer.h"
 #include "cli/table_output.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/data/coefficient_files.h"
@@ -107,11 +108,13 @@ double NearestDouble(long double value);
 // For text, the note as its first line; for CSV, the note on standard error; nothing for the
 // other forms, which carry it themselves.
 void SayDemonstrationNote(const CommandContext& context, OutputFormat format);
-// `"demonstration_coefficients":true,"note":"..."`, for a JSON object.
-void AppendJsonDemonstration(std::string& text);
+// `"demonstration_coefficients":true,"note":"..."`, for a JSON object: on a line of its own, the
+// note on the same line.
+void WriteJsonDemonstration(JsonWriter& json);
 
-// `"truncated_at_member":N,"remark":"..."` of a chain analysis, null for either it has not.
-void AppendJsonTruncation(std::string& text, const ChainAnalysis& analysis);
+// `"truncated_at_member":N,"remark":"..."` of a chain analysis, null for either it has not, on
+// one line.
+void WriteJsonTruncation(JsonWriter& json, const ChainAnalysis& analysis);
 
 // What is wrong with record `record` of the file of `pathway` and `age`, which holds `stored` (as
 // its name field has it) where `name`'s coefficients belong: "no record 12 in DATA/... for

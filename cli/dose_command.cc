@@ -219,8 +219,6 @@ const std::vector<std::string> kCsvColumns = {"nuclide",
 
 std::string ConcentrationUnit(int pathway) { return std::string(PathwayConcentrationUnit(pathway)); }
 
-void JsonNumber(std::string& out, double value) { AppendNumber(out, value, "null"); }
-
 class DoseWriter {
  public:
   DoseWriter(const CommandContext& context, int pathway, bool demonstration)
@@ -237,24 +235,15 @@ class DoseWriter {
       case OutputFormat::kText:
       case OutputFormat::kCsv: break;
       default: {
-        std::string text = "{\n\"pathway\":";
-        AppendJsonString(text, PathwayName(pathway_));
-        text += ",\n\"concentration\":";
-        JsonNumber(text, c.value);
-        text += ",\n\"concentration_unit\":";
-        AppendJsonString(text, ConcentrationUnit(pathway_));
-        text += ",\n\"concentration_given\":";
-        AppendJsonString(text, c.text);
-        text += ",\n\"demonstration_coefficients\":";
-        text += demonstration_ ? "true" : "false";
-        text += ",\n\"note\":";
-        if (demonstration_) {
-          AppendJsonString(text, kDemonstrationNote);
-        } else {
-          text += "null";
-        }
-        text += ",\n\"results\":[";
-        context_.out.Write(text);
+        json_.BeginObject(kJsonLines).Key("pathway").String(PathwayName(pathway_));
+        json_.Key("concentration").Number(c.value);
+        json_.Key("concentration_unit").String(PathwayConcentrationUnit(pathway_));
+        json_.Key("concentration_given").String(c.text);
+        json_.Key("demonstration_coefficients").Boolean(demonstration_);
+        json_.Key("note");
+        demonstration_ ? json_.String(kDemonstrationNote) : json_.Null();
+        json_.Key("results").BeginArray(kJsonLines);
+        WriteOut();
       }
     }
   }
@@ -278,25 +267,32 @@ class DoseWriter {
         for (const std::string& note : notes) context_.messages.Say(std::string(Trim(note)));
         break;
       default: {
-        std::string text = results_ == 0 ? "],\n\"notes\":[" : "\n],\n\"notes\":[";
-        for (std::size_t k = 0; k < notes.size(); ++k) {
-          text += k == 0 ? "\n" : ",\n";
-          AppendJsonString(text, Trim(notes[k]));
-        }
-        text += notes.empty() ? "],\n\"units\":{" : "\n],\n\"units\":{";
-        text += "\"concentration\":";
-        AppendJsonString(text, ConcentrationUnit(pathway_));
-        text += ",\"coefficient\":";
-        AppendJsonString(text, PathwayUnit(pathway_));
-        text +=
-            ",\"time_s\":\"s\",\"half_life_s\":\"s\",\"activity\":\"Bq/Bq\",\"transformations\":\"s\","
-            "\"dose_rate\":\"Sv/h\",\"dose\":\"Sv\"}\n}\n";
-        context_.out.Write(text);
+        json_.End();
+        json_.Key("notes").BeginArray(kJsonLines);
+        for (const std::string& note : notes) json_.String(Trim(note));
+        json_.End();
+        json_.Key("units").BeginObject().Key("concentration").String(PathwayConcentrationUnit(pathway_));
+        json_.Key("coefficient").String(PathwayUnit(pathway_)).Key("time_s").String("s");
+        json_.Key("half_life_s")
+            .String("s")
+            .Key("activity")
+            .String("Bq/Bq")
+            .Key("transformations")
+            .String("s");
+        json_.Key("dose_rate").String("Sv/h").Key("dose").String("Sv").End();
+        json_.End();
+        text_ += '\n';
+        WriteOut();
       }
     }
   }
 
  private:
+  void WriteOut() {
+    context_.out.Write(text_);
+    text_.clear();
+  }
+
   void Text(const std::string& parent, const GivenTime& time, int age, int organ,
             const ChainAnalysis& analysis, const std::vector<DoseRow>& rows, double rate, double dose) {
     const DecayChainRecord& chain = DecayChain;
@@ -380,56 +376,34 @@ class DoseWriter {
   void Json(const std::string& parent, const GivenTime& time, int age, int organ,
             const ChainAnalysis& analysis, const std::vector<DoseRow>& rows, double rate, double dose) {
     const DecayChainRecord& chain = DecayChain;
-    std::string text = results_++ == 0 ? "\n{\"nuclide\":" : ",\n{\"nuclide\":";
-    AppendJsonString(text, parent);
-    text += ",\"time\":";
-    AppendJsonString(text, time.text);
-    text += ",\"time_s\":";
-    JsonNumber(text, time.seconds);
-    text += ",\"age\":";
-    AppendJsonString(text, AgeGroupName(age));
-    text += ",\"organ\":";
-    AppendJsonString(text, Trim(OrganLabel(organ)));
-    text += ",\"members\":[";
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-      const DoseRow& row = rows[k];
-      text += k == 0 ? "\n {\"member\":" : ",\n {\"member\":";
-      text += std::to_string(row.member) + ",\"nuclide\":";
-      AppendJsonString(text, TrimmedName(chain.MemberName[row.member]));
-      text += ",\"half_life_s\":";
-      const std::optional<double> half_life = HalfLifeSeconds(chain.MemberHalfLife[row.member],
-                                                              chain.MemberUnit[row.member]);
-      if (half_life) {
-        JsonNumber(text, *half_life);
-      } else {
-        text += "null";
-      }
-      text += ",\"coefficient_text\":";
-      if (row.has_coefficient) {
-        AppendJsonString(text, Trim(row.coefficient_text));
-        text += ",\"coefficient\":";
-        JsonNumber(text, row.coefficient);
-      } else {
-        text += "null,\"coefficient\":null";
-      }
-      text += ",\"activity\":";
-      JsonNumber(text, row.activity);
-      text += ",\"transformations\":";
-      JsonNumber(text, row.transformations);
-      text += ",\"dose_rate\":";
-      JsonNumber(text, row.rate);
-      text += ",\"dose\":";
-      JsonNumber(text, row.dose);
-      text += '}';
+    json_.BeginObject().Key("nuclide").String(parent).Key("time").String(time.text).Key("time_s").Number(
+        time.seconds);
+    json_.Key("age").String(AgeGroupName(age)).Key("organ").String(Trim(OrganLabel(organ)));
+    json_.Key("members").BeginArray({true, " ", false});
+    for (const DoseRow& row : rows) {
+      json_.BeginObject().Key("member").Integer(row.member);
+      json_.Key("nuclide").String(TrimmedName(chain.MemberName[row.member]));
+      json_.Key("half_life_s")
+          .NumberOr(HalfLifeSeconds(chain.MemberHalfLife[row.member], chain.MemberUnit[row.member]));
+      json_.Key("coefficient_text");
+      row.has_coefficient ? json_.String(Trim(row.coefficient_text)) : json_.Null();
+      json_.Key("coefficient");
+      row.has_coefficient ? json_.Number(row.coefficient) : json_.Null();
+      json_.Key("activity").Number(row.activity).Key("transformations").Number(row.transformations);
+      json_.Key("dose_rate").Number(row.rate).Key("dose").Number(row.dose).End();
     }
-    text += "],\n \"total\":{\"dose_rate\":";
-    JsonNumber(text, rate);
-    text += ",\"dose\":";
-    JsonNumber(text, dose);
-    text += "},";
-    AppendJsonTruncation(text, analysis);
-    text += '}';
-    context_.out.Write(text);
+    json_.End();
+    json_.NewLine(" ")
+        .Key("total")
+        .BeginObject()
+        .Key("dose_rate")
+        .Number(rate)
+        .Key("dose")
+        .Number(dose)
+        .End();
+    WriteJsonTruncation(json_, analysis);
+    json_.End();
+    WriteOut();
   }
 
   const CommandContext& context_;
@@ -437,7 +411,8 @@ class DoseWriter {
   int pathway_;
   bool demonstration_;
   RowWriter rows_;
-  int results_ = 0;
+  std::string text_;
+  JsonWriter json_{text_};
 };
 
 // The members of DecayChain but the fission member.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/json_writer.h"
 #include "viewer/data/nuclide_names.h"
 #include "viewer/data/element_tables.h"
 #include "viewer/data/nuclide_index.h"
@@ -91,47 +92,25 @@ void WriteDecayCsvRow(RowWriter& rows, const NuclideIndexRecord& r) {
   rows.EndRow();
 }
 
-constexpr std::string_view kShowUnits =
-    "{\"half_life_s\":\"s\",\"alpha\":\"MeV/nt\",\"electron\":\"MeV/nt\",\"photon\":\"MeV/nt\","
-    "\"fraction\":\"1\",\"air_kerma_constant\":\"Gy m^2/nt\"}";
-
-std::string DecayJson(const NuclideIndexRecord& r, bool demonstration) {
-  std::string text = "{\"nuclide\":";
-  AppendJsonString(text, Trim(r.Nuclide()));
-  text += ",\"half_life\":";
-  AppendJsonString(text, Trim(r.HalfLife()));
-  text += ",\"unit\":";
-  AppendJsonString(text, Trim(r.HalfLifeUnit()));
-  text += ",\"half_life_s\":";
-  const std::optional<double> seconds = HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit());
-  AppendNumber(text, seconds.value_or(NAN), "null");
-  text += ",\"decay_mode\":";
-  AppendJsonString(text, Trim(r.DecayMode()));
-  for (const Energy& energy : kEnergies) {
-    text += ",\"" + std::string(energy.column) + "\":";
-    AppendNumber(text, Number((r.*energy.field)()), "null");
-  }
-  text += ",\"progeny\":[";
+void WriteDecayJson(JsonWriter& json, const NuclideIndexRecord& r, bool demonstration) {
+  json.BeginObject().Key("nuclide").String(Trim(r.Nuclide())).Key("half_life").String(Trim(r.HalfLife()));
+  json.Key("unit").String(Trim(r.HalfLifeUnit()));
+  json.Key("half_life_s").NumberOr(HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit()));
+  json.Key("decay_mode").String(Trim(r.DecayMode()));
+  for (const Energy& energy : kEnergies) json.Key(energy.column).Number(Number((r.*energy.field)()));
+  json.Key("progeny").BeginArray();
   const int shown = r.ProgenyShown();
   for (int slot = 1; slot <= shown; ++slot) {
-    text += slot == 1 ? "{\"nuclide\":" : ",{\"nuclide\":";
-    AppendJsonString(text, Trim(r.Daughter(slot)));
-    text += ",\"fraction\":";
-    AppendNumber(text, Number(r.DaughterFraction(slot)), "null");
-    text += '}';
+    json.BeginObject().Key("nuclide").String(Trim(r.Daughter(slot)));
+    json.Key("fraction").Number(Number(r.DaughterFraction(slot))).End();
   }
-  text += "],\"air_kerma_constant\":";
-  if (r.HasAirKermaConstant()) {
-    AppendNumber(text, Number(r.AirKermaConstant()), "null");
-  } else {
-    text += "null";
-  }
-  text += ",\"units\":" + std::string(kShowUnits);
-  if (demonstration) {
-    text += ',';
-    AppendJsonDemonstration(text);
-  }
-  return text + "}";
+  json.End().Key("air_kerma_constant");
+  r.HasAirKermaConstant() ? json.Number(Number(r.AirKermaConstant())) : json.Null();
+  json.Key("units").BeginObject().Key("half_life_s").String("s").Key("alpha").String("MeV/nt");
+  json.Key("electron").String("MeV/nt").Key("photon").String("MeV/nt").Key("fraction").String("1");
+  json.Key("air_kerma_constant").String("Gy m^2/nt").End();
+  if (demonstration) WriteJsonDemonstration(json);
+  json.End();
 }
 
 }  // namespace
@@ -311,6 +290,9 @@ int RunShowCommand(const CommandContext& context) {
     if (format == OutputFormat::kText) context.out.Line("");
   }
   RowWriter rows(context.out, format, ShowColumns());
+  std::string text;
+  JsonWriter json(text);
+  if (format == OutputFormat::kJson) json.BeginArray(kJsonLines);
   bool first = true;
   for (const std::string& key : nuclides.keys) {
     ReadIndexRecord(FindNuclideRecord(key));
@@ -321,12 +303,16 @@ int RunShowCommand(const CommandContext& context) {
     } else if (format == OutputFormat::kCsv) {
       WriteDecayCsvRow(rows, r);
     } else {
-      context.out.Write(first ? "[\n" : ",\n");
-      context.out.Write(DecayJson(r, demonstration));
+      WriteDecayJson(json, r, demonstration);
+      context.out.Write(text);
+      text.clear();
     }
     first = false;
   }
   if (format == OutputFormat::kCsv) rows.Finish();
-  if (format == OutputFormat::kJson) context.out.Write("\n]\n");
+  if (format == OutputFormat::kJson) {
+    json.End();
+    context.out.Write(text + "\n");
+  }
   return kExitDone;
 }
