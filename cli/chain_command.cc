@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/chain_graph.h"
+#include "cli/pictures/chain_graph.h"
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/json_writer.h"
 #include "cli/report_lines.h"
 #include "viewer/chain/chain_analysis.h"
@@ -16,6 +17,7 @@
 #include "viewer/display/chain_report.h"
 #include "viewer/text/blanks.h"
 
+namespace tarvik {
 namespace {
 
 // The columns of one row per time and member; the first eleven are those the command has
@@ -230,17 +232,7 @@ ChainGraph GraphOfChain(const ChainAnalysis& analysis, bool demonstration) {
   return graph;
 }
 
-}  // namespace
-
-std::vector<GivenTime> RequestedTimes(const Request& request, std::string* error) {
-  if (request.range.from) return RangeTimes(request.range, kDefaultRangeSteps, error);
-  if (!request.times.empty()) return request.times;
-  return {GivenTime{kReportTime, "100y"}};
-}
-
-int RunChainCommand(const CommandContext& context) {
-  const ResolvedNuclides nuclides = ResolveNuclides(context);
-  if (nuclides.status != kExitDone) return nuclides.status;
+int RunChain(const CommandContext& context) {
   const Request& request = context.request;
   std::string error;
   const std::vector<GivenTime> times = RequestedTimes(request, &error);
@@ -250,7 +242,7 @@ int RunChainCommand(const CommandContext& context) {
   }
   const bool over_time = request.several_times || request.range.from;
 
-  const ChainAnalysis first = AnalyseChain(nuclides.keys.front(), times.front().seconds);
+  const ChainAnalysis first = AnalyseChain(context.nuclides.front(), times.front().seconds);
   if (!WithinWorkBound(context, static_cast<long long>(times.size()) * DecayChain.MemberCount))
     return kExitUsage;
   const bool troubled = context.faults.Tell(context.messages) > 0;
@@ -293,3 +285,54 @@ int RunChainCommand(const CommandContext& context) {
   }
   return troubled ? kExitDataOrOutput : kExitDone;
 }
+
+std::string CheckChain(const Request& request) {
+  const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg;
+  if (graph && (request.several_times || request.range.from))
+    return "--format dot and svg draw the chain at one time: --time, not --times or --from/--to";
+  return "";
+}
+
+constexpr CommandOption kOptions[] = {
+    kTimeRow,
+    kTimesRow,
+    kFromRow,
+    kToRow,
+    kStepsRow,
+    kLogRow,
+    {&kFormatOption, "how to write the result (default text)"},
+};
+
+}  // namespace
+
+extern const CommandSpec kChainCommand{
+    .name = "chain",
+    .operands = "NUCLIDE",
+    .summary =
+        "the decay chain report, at 100 years or at the times given; or\n"
+        "the chain as a graph (--format dot or svg)",
+    .usage = "[OPTION]... NUCLIDE",
+    .least = 1,
+    .most = 1,
+    .operand = "a nuclide",
+    .options = kOptions,
+    .formats = "text|csv|json|dot|svg",
+    .times = Times::kSolvedAt,
+    .setup = {.nuclides = true, .coefficient_files = false},
+    .before =
+        "The decay chain report: the members with their branching fractions, then each member's\n"
+        "activity A(t)/Ao, transformations nt/Ao (s) and cumulative alpha, electron and photon\n"
+        "energies (MeV), and where an external dose calculation may truncate the chain.\n",
+    .after =
+        "With several times, text writes the activity table once per time; csv and json have one\n"
+        "row per time and member (time in seconds and as given, member, A(t)/Ao, nt/Ao, cumulative\n"
+        "energies, the truncation member at that time), ready to plot. dot is the chain as\n"
+        "Graphviz text (members with their half-lives, branches with their fractions, the\n"
+        "truncation member with a double border) and svg that graph drawn by Graphviz; both at one\n"
+        "time, which sets the truncation member.\n",
+    .check = CheckChain,
+    .check_operands = nullptr,
+    .run = RunChain,
+};
+
+}  // namespace tarvik

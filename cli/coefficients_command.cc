@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "cli/report_lines.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/data/nuclide_index.h"
@@ -13,6 +14,7 @@
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
 
+namespace tarvik {
 namespace {
 
 std::vector<int> AllOrGiven(const std::vector<int>& given, int count) {
@@ -22,13 +24,8 @@ std::vector<int> AllOrGiven(const std::vector<int>& given, int count) {
   return all;
 }
 
-}  // namespace
-
-int RunCoefficientsCommand(const CommandContext& context) {
-  const ResolvedNuclides nuclides = ResolveNuclides(context);
-  if (nuclides.status != kExitDone) return nuclides.status;
-  CoefficientFileSet files;
-  if (!OpenCoefficientFiles(files, context.messages)) return kExitDataOrOutput;
+int RunCoefficients(const CommandContext& context) {
+  const CoefficientFileSet& files = *context.files;
 
   const Request& request = context.request;
   const std::vector<int> pathways = AllOrGiven(request.pathways, kPathwayCount);
@@ -51,7 +48,7 @@ int RunCoefficientsCommand(const CommandContext& context) {
   bool problems = false;
   bool first_table = true;
   std::vector<CoefficientDataRecord> records(ages.size());
-  for (const std::string& key : nuclides.keys) {
+  for (const std::string& key : context.nuclides) {
     ReadIndexRecord(FindNuclideRecord(key));
     const int n = ReadRecordNumber(CurrentIndexRecord.CoefficientRecord());
     const std::string name(Trim(key));
@@ -87,3 +84,44 @@ int RunCoefficientsCommand(const CommandContext& context) {
   if (!text) rows.Finish();
   return problems ? kExitDataOrOutput : kExitDone;
 }
+
+constexpr CommandOption kOptions[] = {
+    {&kPathwayOption,
+     "Submersion, Immersion, Ground Surface, Soil - 1 cm, Soil - 5 cm,\n"
+     "Soil - 15 cm, Soil - Infinite, or 1 to 7"},
+    {&kAgeOption, "Newborn, 1-y-old, 5-y-old, 10-y-old, 15-y-old, Adult"},
+    {&kOrganOption,
+     "Brain, O-mucosa, ..., Skin, Effective, or the full name (red\n"
+     "marrow, urinary bladder wall, thyroid)"},
+    {&kFormatOption, "how to write the result (default text)"},
+};
+
+}  // namespace
+
+extern const CommandSpec kCoefficientsCommand{
+    .name = "coefficients",
+    .operands = "NUCLIDE...",
+    .summary = "the coefficients, one row per nuclide, pathway, age and organ",
+    .usage = "[OPTION]... NUCLIDE...",
+    .least = 1,
+    .most = -1,
+    .operand = "a nuclide",
+    .options = kOptions,
+    .formats = "text|csv|json",
+    .times = Times::kNone,
+    .setup = {.nuclides = true, .coefficient_files = true},
+    .before =
+        "The dose rate coefficients as the data files store them. csv and json hold one row per\n"
+        "nuclide, pathway, age and organ: nuclide, pathway, unit, age, organ, the text as stored and\n"
+        "its value as a number; text shows the viewer's tables.\n",
+    .after =
+        "--pathway, --age and --organ may each be given more than once; without one, all are\n"
+        "written. Rows come in the order of the nuclides given, then pathway, age and organ in the\n"
+        "viewer's order. Names are matched without regard to case, blanks and dashes\n"
+        "(ground-surface, soil1cm).\n",
+    .check = nullptr,
+    .check_operands = nullptr,
+    .run = RunCoefficients,
+};
+
+}  // namespace tarvik

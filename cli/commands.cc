@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "cli/value_readers.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_names.h"
 #include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
+
+namespace tarvik {
 
 namespace {
 
@@ -62,30 +65,30 @@ void Messages::Raw(std::string_view text) {
   sink_.Write(text, &unsaid);
 }
 
-ResolvedNuclides ResolveNuclides(const CommandContext& context) {
+ResolvedNuclides ResolveNuclides(const Request& request, Messages& messages) {
   ResolvedNuclides resolved;
   std::vector<std::string> refused;
-  for (const std::string& typed : context.request.operands) {
+  for (const std::string& typed : request.operands) {
     const NuclideLookup lookup = LookUpNuclide(typed);
     switch (lookup.outcome) {
       case NuclideLookup::Outcome::kFound: resolved.keys.push_back(lookup.key); continue;
       case NuclideLookup::Outcome::kNotFound:
         if (resolved.status == kExitDone) resolved.status = kExitNotFound;
-        context.messages.Say(NotFoundMessage(typed, lookup));
+        messages.Say(NotFoundMessage(typed, lookup));
         break;
       case NuclideLookup::Outcome::kNotAName:
         resolved.status = kExitUsage;
-        context.messages.Say(lookup.message);
+        messages.Say(lookup.message);
         break;
     }
     refused.push_back(typed);
   }
-  if (resolved.status != kExitDone && context.request.operands.size() > 1) {
+  if (resolved.status != kExitDone && request.operands.size() > 1) {
     std::string list;
     for (std::size_t k = 0; k < refused.size(); ++k) list += (k > 0 ? ", " : "") + refused[k];
-    context.messages.Say("refused " + std::to_string(refused.size()) + " of the " +
-                         std::to_string(context.request.operands.size()) + " nuclides given (" + list +
-                         "), so nothing was written");
+    messages.Say("refused " + std::to_string(refused.size()) + " of the " +
+                 std::to_string(request.operands.size()) + " nuclides given (" + list +
+                 "), so nothing was written");
   }
   if (resolved.status != kExitDone) resolved.keys.clear();
   return resolved;
@@ -103,6 +106,12 @@ std::string HalfLifeText(std::string_view value, std::string_view unit) {
   const std::string_view v = Trim(value), u = Trim(unit);
   if (v.empty() || u.empty()) return std::string(v) + std::string(u);
   return std::string(v) + " " + std::string(u);
+}
+
+std::vector<GivenTime> RequestedTimes(const Request& request, std::string* error) {
+  if (request.range.from) return RangeTimes(request.range, kDefaultRangeSteps, error);
+  if (!request.times.empty()) return request.times;
+  return {GivenTime{kReportTime, "100y"}};
 }
 
 void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
@@ -177,3 +186,5 @@ int CollectedFaults::Tell(Messages& messages) {
   lines_.clear();
   return count;
 }
+
+}  // namespace tarvik

@@ -1,5 +1,7 @@
-// The commands of `tarvik`, each run with the nuclide index open, in the working directory that
-// holds DATA/, on an in-memory screen that answers every wait. They return the exit status.
+// What the commands of `tarvik` share: the context they run in (the request, where results and
+// messages go, the faults the viewer's libraries meet, and what their setup made ready), and the
+// pieces several of them use. Each command is a row of the command table (command_table.h), in
+// a file of its own; it runs with the nuclide index open and returns the exit status.
 #pragma once
 
 #include <functional>
@@ -8,12 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/command_table.h"
+#include "cli/request.h"
 #include "cli/json_writer.h"
 #include "cli/table_output.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/data/coefficient_files.h"
 #include "viewer/text/faults.h"
+
+namespace tarvik {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotFound = 1;
@@ -53,6 +58,10 @@ struct CommandContext {
   Output& out;
   Messages& messages;
   CollectedFaults& faults;
+  // The operands' index names, in order, for a command whose setup asks for them; else empty.
+  const std::vector<std::string>& nuclides;
+  // The 42 files open, for a command whose setup asks for them; else null.
+  const CoefficientFileSet* files;
 };
 
 // The index names of the operands, in order. Names that cannot be found are all reported; the
@@ -62,7 +71,7 @@ struct ResolvedNuclides {
   std::vector<std::string> keys;
   int status = kExitDone;
 };
-ResolvedNuclides ResolveNuclides(const CommandContext& context);
+ResolvedNuclides ResolveNuclides(const Request& request, Messages& messages);
 
 // A half-life as the index stores it (value and unit code texts) in seconds; nullopt when the
 // unit code is none of the time-unit table's, or the value is not above 0 and finite. Says
@@ -125,10 +134,4 @@ std::string WrongRecord(int record, int pathway, int age, std::string_view store
 // reason. False when any could not.
 bool OpenCoefficientFiles(CoefficientFileSet& files, Messages& messages);
 
-int RunCaseCommand(const CommandContext& context);
-int RunCoefficientsCommand(const CommandContext& context);
-int RunChainCommand(const CommandContext& context);
-int RunDoseCommand(const CommandContext& context);
-int RunPlotCommand(const CommandContext& context);
-int RunListCommand(const CommandContext& context);
-int RunShowCommand(const CommandContext& context);
+}  // namespace tarvik

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/options.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_members.h"
@@ -23,10 +24,12 @@
 #include "viewer/data/nuclide_index.h"
 #include "viewer/data/record_file.h"
 #include "viewer/data/sample_data.h"
+#include "viewer/display/chain_report.h"
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
 
+namespace tarvik {
 namespace {
 
 constexpr double kSecondsPerHour = 3600;
@@ -114,8 +117,6 @@ std::string WithPrefix(double value, const char* unit) {
 }
 
 constexpr std::size_t kTableWidth = 84;
-
-std::string Value(double v) { return FormatWithMask("##.###^^^^", static_cast<long double>(v)); }
 
 // `text` right-aligned in `width` columns, and never against what stands before it: a text
 // as wide as the column or wider ("1.920E+287 Sv/h") gets a blank in front.
@@ -299,7 +300,7 @@ class DoseWriter {
     Output& out = context_.out;
     const Concentration& c = *request_.concentration;
     out.Line("");
-    out.Line(" " + parent + ": " + c.text + " (" + Value(c.value).substr(1) + " " +
+    out.Line(" " + parent + ": " + c.text + " (" + ReportNumberText(c.value).substr(1) + " " +
              ConcentrationUnit(pathway_) + ") at time 0, " + std::string(PathwayName(pathway_)));
     out.Line(" " + std::string(AgeGroupName(age)) + ", " + std::string(Trim(OrganLabel(organ))) +
              ": dose rate at " + time.text + " and dose from 0 to " + time.text);
@@ -323,7 +324,7 @@ class DoseWriter {
       line += " " + chain.MemberName[i] + " " + chain.MemberHalfLife[i] + chain.MemberUnit[i];
       line += "   " +
               (row.has_coefficient ? FormatWithMask("\\       \\ ", row.coefficient_text) : "no record ");
-      line += Value(row.activity) + Value(row.transformations);
+      line += ReportNumberText(row.activity) + ReportNumberText(row.transformations);
       line += RightAligned(WithPrefix(row.rate, "Sv/h"), 15) + RightAligned(WithPrefix(row.dose, "Sv"), 14);
       out.Line(line);
     }
@@ -480,21 +481,18 @@ std::string FirstBeyondADouble(const CommandContext& context, const CoefficientF
         beyond = "the " + what + " of " + at.parent + " at " + time.text + " (" +
                  std::string(AgeGroupName(ages[a])) + ", " + std::string(Trim(OrganLabel(organs[o]))) +
                  ") from --concentration '" + context.request.concentration->text +
-                 "' is beyond the largest number that can be written (" + Value(DBL_MAX).substr(1) +
-                 (what == "dose" ? " Sv" : " Sv/h") + "); give a smaller concentration";
+                 "' is beyond the largest number that can be written (" +
+                 ReportNumberText(DBL_MAX).substr(1) + (what == "dose" ? " Sv" : " Sv/h") +
+                 "); give a smaller concentration";
       }
     }
   });
   return beyond;
 }
 
-}  // namespace
-
-int RunDoseCommand(const CommandContext& context) {
-  const ResolvedNuclides nuclides = ResolveNuclides(context);
-  if (nuclides.status != kExitDone) return nuclides.status;
-  CoefficientFileSet files;
-  if (!OpenCoefficientFiles(files, context.messages)) return kExitDataOrOutput;
+int RunDose(const CommandContext& context) {
+  const CoefficientFileSet& files = *context.files;
+  const std::vector<std::string>& nuclides = context.nuclides;
 
   const Request& request = context.request;
   const int pathway = request.pathways.front();
@@ -516,7 +514,7 @@ int RunDoseCommand(const CommandContext& context) {
   const auto tables = static_cast<long long>(ages.size() * organs.size());
   long long solutions = 0, rows = 0;
   int most_members = 0;
-  for (const std::string& key : nuclides.keys) {
+  for (const std::string& key : nuclides) {
     ClearBranchFractions();
     AssembleChain(key);
     const int members = MembersWithRows();
@@ -536,7 +534,7 @@ int RunDoseCommand(const CommandContext& context) {
   // open, each chain's own, and where even that does, the chain solved at its times.
   if (MayBeBeyondADouble(LargestCoefficient(files, pathway, ages, organs), most_members, concentration,
                          latest)) {
-    for (const std::string& key : nuclides.keys) {
+    for (const std::string& key : nuclides) {
       ClearBranchFractions();
       AssembleChain(key);
       const long double largest = ReadChainCoefficients(files, pathway, ages, organs).largest;
@@ -554,7 +552,7 @@ int RunDoseCommand(const CommandContext& context) {
   bool troubled = false;
   std::string beyond;
   std::vector<std::string> notes;
-  for (const std::string& key : nuclides.keys) {
+  for (const std::string& key : nuclides) {
     ChainAnalysis analysis = AnalyseChain(key, times.front().seconds);
     troubled = context.faults.Tell(context.messages) > 0 || troubled;
     const ChainCoefficients coefficients = ReadChainCoefficients(files, pathway, ages, organs);
@@ -583,3 +581,71 @@ int RunDoseCommand(const CommandContext& context) {
   writer.Finish(notes);
   return troubled ? kExitDataOrOutput : kExitDone;
 }
+
+std::string CheckDose(const Request& request) {
+  if (request.pathways.size() != 1)
+    return request.pathways.empty() ? "dose: --pathway is needed (the pathway the concentration is for)"
+                                    : "dose takes one --pathway";
+  if (!request.concentration) return "dose: --concentration VALUE UNIT is needed";
+  const int pathway = request.pathways.front();
+  const bool area = PathwayIsPerArea(pathway);
+  if (request.concentration->per_area != area) {
+    return "--concentration '" + request.concentration->text + "' does not fit " +
+           std::string(PathwayName(pathway)) + ", which takes " +
+           (area ? "an activity per area: Bq/m^2 (also cm^2, km^2)"
+                 : "an activity per volume: Bq/m^3 (also cm^3, L, mL)") +
+           ", in Bq or Ci with an SI prefix (kBq, MBq, uCi, pCi, ...)";
+  }
+  return "";
+}
+
+constexpr CommandOption kOptions[] = {
+    {&kPathwayOption, "the one pathway the concentration is for (see coefficients)"},
+    {&kConcentrationOption,
+     "Bq/m^3 (air, water or soil: every pathway but the ground\n"
+     "surface) or Bq/m^2 (Ground Surface); also m3, cm^3, L, mL, m2,\n"
+     "cm^2, km^2, with Bq or Ci and an SI prefix: kBq/m3, 2 uCi/m^2"},
+    {&kAgeOption, "may be given more than once (default: Adult)"},
+    {&kOrganOption, "may be given more than once (default: Effective)"},
+    kTimeRow,
+    kTimesRow,
+    kFromRow,
+    kToRow,
+    kStepsRow,
+    kLogRow,
+    {&kFormatOption,
+     "csv: one row per nuclide, age, organ, time and member, and a\n"
+     "total row (member empty, nuclide \"total\")"},
+};
+
+}  // namespace
+
+extern const CommandSpec kDoseCommand{
+    .name = "dose",
+    .operands = "NUCLIDE...",
+    .summary = "the dose rate and the dose from a concentration, progeny grown in",
+    .usage = "NUCLIDE... --pathway P --concentration VALUE UNIT [OPTION]...",
+    .least = 1,
+    .most = -1,
+    .operand = "a nuclide",
+    .options = kOptions,
+    .formats = "text|csv|json",
+    .times = Times::kSolvedAt,
+    .setup = {.nuclides = true, .coefficient_files = true},
+    .before =
+        "The dose rate and the dose from a concentration of the nuclide at time 0, with its progeny\n"
+        "grown in: at time t the dose rate is the sum over the chain's members of C0 x A(t)/Ao x h,\n"
+        "and the dose from 0 to t the sum of C0 x nt/Ao x h, where h is the member's coefficient for\n"
+        "the pathway, age and organ. A member without a coefficient record adds nothing and is\n"
+        "listed as such. Rates are in Sv/h, doses in Sv (text: with an SI prefix, uSv/h).\n",
+    .after =
+        "At most 5000000 rows (the times, times each chain's members and total, times the ages and\n"
+        "organs). A result beyond the largest number a double holds (1.798E+308) is refused.\n"
+        "With the bundled sample data set the coefficients are demonstration values, and the output\n"
+        "says so (text and json; csv on standard error).\n",
+    .check = CheckDose,
+    .check_operands = nullptr,
+    .run = RunDose,
+};
+
+}  // namespace tarvik

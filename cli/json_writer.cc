@@ -2,6 +2,8 @@
 
 #include "cli/table_output.h"
 
+namespace tarvik {
+
 JsonWriter& JsonWriter::Open(char open, JsonLayout layout) {
   BeforeValue();
   out_ += open;
@@ -78,3 +80,5 @@ JsonWriter& JsonWriter::Null() {
   out_ += "null";
   return *this;
 }
+
+}  // namespace tarvik

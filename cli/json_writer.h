@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tarvik {
+
 // How a container is laid out: inline ({"a":1,"b":2}), or each member on a line of its own
 // after a line break and `indent`, the closing bracket after a line break when `close_on_line`.
 struct JsonLayout {
@@ -70,3 +72,5 @@ class JsonWriter {
   bool breaking_ = false;
   std::string_view new_line_;
 };
+
+}  // namespace tarvik

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/chain_plot.h"
+#include "cli/pictures/chain_plot.h"
 #include "cli/commands.h"
+#include "cli/options.h"
+#include "cli/value_readers.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
@@ -15,6 +17,7 @@
 #include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 
+namespace tarvik {
 namespace {
 
 constexpr double kSecondsPerYear = 31556952;
@@ -91,20 +94,10 @@ bool ChosenMembers(const CommandContext& context, const ChainAnalysis& analysis,
   return true;
 }
 
-}  // namespace
-
-int RunPlotCommand(const CommandContext& context) {
+int RunPlot(const CommandContext& context) {
   const Request& request = context.request;
   const std::optional<PlotFormat> format = FormatOfName(request.out_path);
-  if (!format) {
-    context.messages.Say("--out names the picture: a name ending in .svg or .png, not '" + request.out_path +
-                         "'");
-    return kExitUsage;
-  }
-  const ResolvedNuclides nuclides = ResolveNuclides(context);
-  if (nuclides.status != kExitDone) return nuclides.status;
-
-  ChainAnalysis analysis = AnalyseChain(nuclides.keys.front(), kReportTime);
+  ChainAnalysis analysis = AnalyseChain(context.nuclides.front(), kReportTime);
   const bool troubled = context.faults.Tell(context.messages) > 0;
   std::vector<int> members;
   if (!ChosenMembers(context, analysis, &members)) return kExitUsage;
@@ -142,9 +135,56 @@ int RunPlotCommand(const CommandContext& context) {
             });
   for (const std::string& note : chain.Notes) context.messages.Say(std::string(Trim(note)));
 
-  if (!WriteChainPlot(plot, *format, request.out_file, &error)) {
+  if (!WriteChainPlot(plot, format.value_or(PlotFormat::kSvg), request.out_file, &error)) {
     context.messages.Say("can't write the picture: " + error);
     return kExitDataOrOutput;
   }
   return troubled ? kExitDataOrOutput : kExitDone;
 }
+
+std::string CheckPlot(const Request& request) {
+  if (request.out_path.empty()) return "plot: --out FILE.svg or FILE.png is needed";
+  if (!FormatOfName(request.out_path))
+    return "--out names the picture: a name ending in .svg or .png, not '" + request.out_path + "'";
+  return "";
+}
+
+constexpr CommandOption kOptions[] = {
+    {&kOutOption,
+     "the picture to write; a file that is there is replaced with its\n"
+     "mode (and owner and group where they may be set), through a link"},
+    {&kFromOption,
+     "the time axis's start (default: a tenth of the shortest half-life,\n"
+     "1 s at the latest)"},
+    {&kToOption, "its end (default: ten times the longest, at least 1000 y and at most\n1e20 s)"},
+    {&kStepsOption, "N logarithmic steps, N + 1 times (default 200, at most 10000)"},
+    {&kMembersOption,
+     "only these members (names or member numbers); may be given\n"
+     "more than once"},
+};
+
+}  // namespace
+
+extern const CommandSpec kPlotCommand{
+    .name = "plot",
+    .operands = "NUCLIDE",
+    .summary = "a picture of the chain's activities over time (SVG or PNG)",
+    .usage = "NUCLIDE --out FILE.svg|FILE.png [OPTION]...",
+    .least = 1,
+    .most = 1,
+    .operand = "a nuclide",
+    .options = kOptions,
+    .formats = "",
+    .times = Times::kPlotAxis,
+    .setup = {.nuclides = true, .coefficient_files = false},
+    .before =
+        "A picture of the activity of every chain member relative to the parent's initial activity,\n"
+        "A(t)/Ao, against time, both axes logarithmic, with a legend of the members and their\n"
+        "half-lives and the viewer's report time of 100 years marked. SVG or PNG by the name's end.\n",
+    .after = "",
+    .check = CheckPlot,
+    .check_operands = nullptr,
+    .run = RunPlot,
+};
+
+}  // namespace tarvik

@@ -1,5 +1,7 @@
 #include "cli/report_lines.h"
 
+namespace tarvik {
+
 ReportLines::~ReportLines() {
   if (building_.empty()) return;
   if (form_ == Form::kText) {
@@ -18,3 +20,5 @@ void ReportLines::WriteLine() {
   }
   building_.clear();
 }
+
+}  // namespace tarvik

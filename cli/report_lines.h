@@ -9,6 +9,8 @@
 #include "cli/table_output.h"
 #include "viewer/display/screen_output.h"
 
+namespace tarvik {
+
 class ReportLines final : public ScreenOutput {
  public:
   enum class Form {
@@ -49,3 +51,5 @@ class ReportLines final : public ScreenOutput {
   Form form_;
   std::string building_;
 };
+
+}  // namespace tarvik

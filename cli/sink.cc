@@ -6,6 +6,8 @@
 
 #include "viewer/data/regular_file.h"
 
+namespace tarvik {
+
 FdSink::FdSink(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
 
 bool FdSink::Write(std::string_view bytes, std::string* error) {
@@ -14,3 +16,5 @@ bool FdSink::Write(std::string_view bytes, std::string* error) {
   *error = failure == EIO ? "nothing was written" : std::strerror(failure);
   return false;
 }
+
+}  // namespace tarvik

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tarvik {
+
 class Sink {
  public:
   virtual ~Sink() = default;
@@ -40,3 +42,5 @@ class StringSink final : public Sink {
  private:
   std::string text_;
 };
+
+}  // namespace tarvik

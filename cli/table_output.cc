@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace tarvik {
+
 namespace {
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f || (byte >= 0x80 && byte <= 0x9f); }
@@ -238,3 +240,5 @@ void RowWriter::Finish() {
   }
   out_.Write("\n]\n");
 }
+
+}  // namespace tarvik

@@ -10,6 +10,8 @@
 #include "cli/command_line.h"
 #include "cli/sink.h"
 
+namespace tarvik {
+
 // Gathers bytes and writes them to `sink` in large pieces; the sink stays the caller's. The
 // first failed write is kept in error() and everything after it is dropped.
 class Output {
@@ -111,3 +113,5 @@ class RowWriter {
   long long rows_ = 0;
   bool started_ = false;
 };
+
+}  // namespace tarvik

@@ -9,12 +9,15 @@
 #include <filesystem>
 
 #include "cli/command_line.h"
+#include "cli/command_table.h"
+#include "cli/help.h"
 #include "cli/commands.h"
 #include "cli/table_output.h"
 #include "viewer/data/data_folder.h"
 #include "viewer/data/data_path.h"
 #include "viewer/data/nuclide_index.h"
 
+namespace tarvik {
 namespace {
 
 // The data set a command reads, by the programs' one rule (viewer/data/data_folder.h), held open
@@ -58,20 +61,6 @@ class CommandSession {
   ScopedFaultReporter installed_;
 };
 
-int Dispatch(const CommandContext& context) {
-  switch (context.request.command) {
-    case Command::kCase: return RunCaseCommand(context);
-    case Command::kCoefficients: return RunCoefficientsCommand(context);
-    case Command::kChain: return RunChainCommand(context);
-    case Command::kDose: return RunDoseCommand(context);
-    case Command::kPlot: return RunPlotCommand(context);
-    case Command::kList: return RunListCommand(context);
-    case Command::kShow: return RunShowCommand(context);
-    case Command::kNone: break;
-  }
-  return kExitUsage;
-}
-
 int Finish(Output& out, Messages& messages, int status) {
   if (out.Flush()) return status;
   messages.Say("can't write the output: " + out.error());
@@ -91,9 +80,8 @@ int RunTarvik(std::span<const std::string> args, Sink& out_sink, Sink& err) {
   const Request& request = parsed.request;
   if (!parsed.error.empty()) {
     messages.Say(parsed.error);
-    const std::string command = request.command == Command::kNone
-                                    ? std::string()
-                                    : " " + std::string(CommandName(request.command));
+    const std::string command = request.command == nullptr ? std::string()
+                                                           : " " + std::string(request.command->name);
     messages.Raw("Try 'tarvik" + command + " --help'.\n");
     return kExitUsage;
   }
@@ -132,7 +120,19 @@ int RunTarvik(std::span<const std::string> args, Sink& out_sink, Sink& err) {
     messages.Say(error);
     return kExitDataOrOutput;
   }
-  const CommandContext context{in_place, out, messages, session.faults()};
-  const int status = Dispatch(context);
-  return Finish(out, messages, status);
+  const CommandSpec& command = *request.command;
+  ResolvedNuclides nuclides;
+  if (command.setup.nuclides) {
+    nuclides = ResolveNuclides(request, messages);
+    if (nuclides.status != kExitDone) return Finish(out, messages, nuclides.status);
+  }
+  CoefficientFileSet files;
+  if (command.setup.coefficient_files && !OpenCoefficientFiles(files, messages))
+    return Finish(out, messages, kExitDataOrOutput);
+  const CommandContext context{in_place,      out,
+                               messages,      session.faults(),
+                               nuclides.keys, command.setup.coefficient_files ? &files : nullptr};
+  return Finish(out, messages, command.run(context));
 }
+
+}  // namespace tarvik

@@ -7,6 +7,8 @@
 
 #include "cli/sink.h"
 
+namespace tarvik {
+
 inline constexpr const char* kTarvikVersion = TARVIK_VERSION;
 
 // Runs one command line (`args` without the program name): the result goes to `out`, messages to
@@ -19,3 +21,5 @@ inline constexpr const char* kTarvikVersion = TARVIK_VERSION;
 int RunTarvik(std::span<const std::string> args, Sink& out, Sink& err);
 // The same with the result to the descriptor `out_fd` and messages to `err_fd`; both stay open.
 int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd);
+
+}  // namespace tarvik

@@ -10,6 +10,7 @@
 #include "viewer/data/nuclide_list.h"
 #include "viewer/data/sample_data.h"
 
+namespace tarvik {
 namespace {
 
 using Daughters = std::vector<std::pair<std::string, std::string>>;
@@ -131,3 +132,4 @@ TEST_F(CaseCommandTest, TheViewersCaseFileForTheBundledDataSet) {
 }
 
 }  // namespace
+}  // namespace tarvik

@@ -16,6 +16,7 @@
 #include "viewer/display/chain_report.h"
 #include "viewer/text/format_mask.h"
 
+namespace tarvik {
 namespace {
 
 using Daughters = std::vector<std::pair<std::string, std::string>>;
@@ -626,3 +627,4 @@ TEST_F(ChainCommandTest, WhatTheAnalysisMeetsIsSaid) {
 }
 
 }  // namespace
+}  // namespace tarvik

@@ -1,7 +1,7 @@
 // The chain as a graph: its DOT text read back by Graphviz's own parser (one node per member,
 // one edge per branch with its fraction, the truncation member's mark, names that cannot
 // change the structure), and the SVG Graphviz draws from it.
-#include "cli/chain_graph.h"
+#include "cli/pictures/chain_graph.h"
 
 #include <graphviz/cgraph.h>
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/xml_reader.h"
 
+namespace tarvik {
 namespace {
 
 // Cf-252's chain cut short: a branch to spontaneous fission, two ways to one member, and the
@@ -376,3 +377,4 @@ TEST(ChainGraphDeathTest, WithoutItsPluginsTheLayoutFailsWithTheReason) {
 }
 
 }  // namespace
+}  // namespace tarvik

@@ -2,7 +2,7 @@
 // plot area, the legend, the axes' labels and their powers of ten, the mark; the PNG's header;
 // and the inputs and paths that must fail without touching what is already there. At the end,
 // the strict XML reader the SVG is read with.
-#include "cli/chain_plot.h"
+#include "cli/pictures/chain_plot.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,6 +22,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/xml_reader.h"
 
+namespace tarvik {
 namespace {
 
 constexpr const char* kTimeLabel = "Time (s)";
@@ -589,6 +590,7 @@ TEST(ChainPlotTest, FailuresSayWhyAndLeaveTheFileAsItWas) {
 }
 
 }  // namespace
+}  // namespace tarvik
 
 // The reader the pictures are checked with: what a drawing holds is read back whole, and text
 // that is not well-formed XML fails with the place it went wrong.

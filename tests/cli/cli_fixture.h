@@ -63,7 +63,7 @@ class CliFixture : public CoefficientFixture {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     TarvikRun run;
-    run.status = RunTarvik(args, fileno(out), fileno(err));
+    run.status = tarvik::RunTarvik(args, fileno(out), fileno(err));
     run.out = Contents(out);
     run.err = Contents(err);
     std::fclose(out);

@@ -8,14 +8,15 @@
 
 #include "tests/cli/cli_fixture.h"
 
+namespace tarvik {
 namespace {
 
 class CoefficientFileSetTest : public CliFixture {
  protected:
-  std::string Messages(const std::function<bool(::Messages&)>& run, bool* result) {
+  std::string Messages(const std::function<bool(tarvik::Messages&)>& run, bool* result) {
     std::FILE* err = std::tmpfile();
     FdSink sink(fileno(err));
-    ::Messages messages(sink);
+    tarvik::Messages messages(sink);
     *result = run(messages);
     std::string text;
     std::rewind(err);
@@ -34,7 +35,7 @@ TEST_F(CoefficientFileSetTest, EveryRecordAsTheViewerReadsIt) {
   std::filesystem::resize_file(dir_ / cut, 2 * kCoefficientRecordLength + 100);
   CoefficientFileSet files;
   bool opened = false;
-  EXPECT_EQ(Messages([&](::Messages& m) { return OpenCoefficientFiles(files, m); }, &opened), "");
+  EXPECT_EQ(Messages([&](tarvik::Messages& m) { return OpenCoefficientFiles(files, m); }, &opened), "");
   ASSERT_TRUE(opened);
   for (int p = 1; p <= kPathwayCount; ++p) {
     for (int a = 1; a <= kAgeGroupCount; ++a) {
@@ -57,7 +58,7 @@ TEST_F(CoefficientFileSetTest, FilesThatCannotBeOpenedAreEachNamed) {
   std::filesystem::remove(dir_ / PlatformPath(CoefficientFilePath(7, 1)));
   CoefficientFileSet files;
   bool opened = true;
-  EXPECT_EQ(Messages([&](::Messages& m) { return OpenCoefficientFiles(files, m); }, &opened),
+  EXPECT_EQ(Messages([&](tarvik::Messages& m) { return OpenCoefficientFiles(files, m); }, &opened),
             "tarvik: can't read DATA/Immersion/Adult_Imm.DAT: No such file or directory\n"
             "tarvik: can't read DATA/GRD_Volume/Newborn_Soil_00.DAT: No such file or directory\n");
   EXPECT_FALSE(opened);
@@ -66,3 +67,4 @@ TEST_F(CoefficientFileSetTest, FilesThatCannotBeOpenedAreEachNamed) {
 }
 
 }  // namespace
+}  // namespace tarvik

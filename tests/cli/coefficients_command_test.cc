@@ -5,6 +5,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/table_readers.h"
 
+namespace tarvik {
 namespace {
 
 const std::vector<std::string> kColumns = {"nuclide", "pathway", "unit", "age", "organ", "text", "value"};
@@ -177,3 +178,4 @@ TEST_F(CoefficientsCommandTest, RecordsThatAreNotTheNuclidesAreSaid) {
 }
 
 }  // namespace
+}  // namespace tarvik

@@ -1,10 +1,15 @@
 // Reading the command line: what each command takes, the option forms, and the errors.
 #include "cli/command_line.h"
 
+#include "cli/command_table.h"
+#include "cli/name_matching.h"
+#include "cli/value_readers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+namespace tarvik {
 namespace {
 
 ParsedCommandLine Parse(std::vector<std::string> args) { return ParseCommandLine(args); }
@@ -15,7 +20,7 @@ TEST(CommandLineTest, OptionsInEitherFormAndPlace) {
                                           "--pathway", "3", "--format=csv", "--", "--odd"});
   ASSERT_EQ(parsed.error, "");
   const Request& r = parsed.request;
-  EXPECT_EQ(r.command, Command::kCoefficients);
+  EXPECT_EQ(r.command, CommandNamed("coefficients"));
   EXPECT_EQ(r.data_folder, "/d");
   EXPECT_EQ(r.operands, (std::vector<std::string>{"cs137", "Co-60", "--odd"})) << "after --, an operand";
   EXPECT_EQ(r.pathways, (std::vector<int>{1, 3})) << "ascending, each once";
@@ -381,22 +386,22 @@ TEST(CommandLineTest, DidYouMean) {
 TEST(CommandLineTest, HelpAndVersionNeedNothingElse) {
   struct Case {
     std::vector<std::string> args;
-    Command command;
+    const char* command;  // null for none
     bool help, version;
   } cases[] = {
-      {{"--help"}, Command::kNone, true, false},
-      {{"-h"}, Command::kNone, true, false},
-      {{"chain", "--help"}, Command::kChain, true, false},                   // no nuclide needed
-      {{"--help", "case", "--format", "csv"}, Command::kCase, true, false},  // nor a good line
-      {{"--version"}, Command::kNone, false, true},
-      {{"list", "--version", "--bogus"}, Command::kList, false, true},
-      {{"show", "--", "--help"}, Command::kShow, false, false},  // an operand after --
+      {{"--help"}, nullptr, true, false},
+      {{"-h"}, nullptr, true, false},
+      {{"chain", "--help"}, "chain", true, false},                   // no nuclide needed
+      {{"--help", "case", "--format", "csv"}, "case", true, false},  // nor a good line
+      {{"--version"}, nullptr, false, true},
+      {{"list", "--version", "--bogus"}, "list", false, true},
+      {{"show", "--", "--help"}, "show", false, false},  // an operand after --
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());
     const ParsedCommandLine parsed = Parse(c.args);
     EXPECT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.request.command, c.command);
+    EXPECT_EQ(parsed.request.command, c.command == nullptr ? nullptr : CommandNamed(c.command));
     EXPECT_EQ(parsed.request.help, c.help);
     EXPECT_EQ(parsed.request.version, c.version);
   }
@@ -441,3 +446,4 @@ TEST(CommandLineTest, PathwaysAgesAndOrgansByName) {
 }
 
 }  // namespace
+}  // namespace tarvik

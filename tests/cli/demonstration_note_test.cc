@@ -13,6 +13,7 @@
 #include "viewer/data/data_path.h"
 #include "viewer/data/sample_data.h"
 
+namespace tarvik {
 namespace {
 
 // Where the note stands.
@@ -197,3 +198,4 @@ TEST_F(DemonstrationNoteTest, MarkedWithTheBundledSetInEveryFormatAndNeverWithAn
 }
 
 }  // namespace
+}  // namespace tarvik

@@ -17,6 +17,7 @@
 #include "viewer/text/blanks.h"
 #include "viewer/text/number_text.h"
 
+namespace tarvik {
 namespace {
 
 using Daughters = std::vector<std::pair<std::string, std::string>>;
@@ -490,3 +491,4 @@ TEST_F(DoseCommandTest, TheBundledChainsAgainstAnIndependentComputation) {
 }
 
 }  // namespace
+}  // namespace tarvik

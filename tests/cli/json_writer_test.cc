@@ -11,6 +11,7 @@
 
 #include "tests/cli/table_readers.h"
 
+namespace tarvik {
 namespace {
 
 TEST(JsonWriterTest, LayoutsAndValues) {
@@ -58,3 +59,4 @@ TEST(JsonWriterTest, LayoutsAndValues) {
 }
 
 }  // namespace
+}  // namespace tarvik

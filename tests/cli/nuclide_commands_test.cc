@@ -2,6 +2,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/table_readers.h"
 
+namespace tarvik {
 namespace {
 
 using Daughters = std::vector<std::pair<std::string, std::string>>;
@@ -238,3 +239,4 @@ TEST_F(NuclideCommandsTest, ShowJsonGivesSecondsAndUnits) {
 }
 
 }  // namespace
+}  // namespace tarvik

@@ -13,6 +13,7 @@
 
 #include "tests/cli/table_readers.h"
 
+namespace tarvik {
 namespace {
 
 TEST(TableOutputTest, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
@@ -214,3 +215,4 @@ TEST(OutputTest, AFailedWriteIsKeptAndTheRestDropped) {
 }
 
 }  // namespace
+}  // namespace tarvik

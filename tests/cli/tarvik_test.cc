@@ -17,6 +17,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "viewer/data/nuclide_index.h"
 
+namespace tarvik {
 namespace {
 
 class TarvikTest : public CliFixture {
@@ -366,3 +367,4 @@ TEST_F(TarvikTest, TheCallersStateIsGivenBack) {
 }
 
 }  // namespace
+}  // namespace tarvik

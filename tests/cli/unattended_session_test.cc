@@ -15,6 +15,7 @@
 #include "tests/cli/table_readers.h"
 #include "viewer/display/case_file.h"
 
+namespace tarvik {
 namespace {
 
 class AnswerEveryWaitTest : public ::testing::Test {
@@ -103,3 +104,4 @@ TEST_F(CaseFileOnTest, WriteErrorsNameTheDescriptorsName) {
 }
 
 }  // namespace
+}  // namespace tarvik

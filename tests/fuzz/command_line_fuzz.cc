@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/command_table.h"
+#include "cli/help.h"
+#include "cli/name_matching.h"
+#include "cli/value_readers.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tarvik;
   const std::string all(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> args;
   std::size_t start = 0;
@@ -39,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const GivenTime& time : request.times) Check(std::isfinite(time.seconds) && time.seconds >= 0);
     Check(request.times.size() <= static_cast<std::size_t>(kMostTimes));
     if (request.range.from && request.range.to) {
-      const int steps = request.command == Command::kPlot ? kDefaultPlotSteps : kDefaultRangeSteps;
+      const int steps = request.command->times == Times::kPlotAxis ? kDefaultPlotSteps : kDefaultRangeSteps;
       const std::vector<GivenTime> times = RangeTimes(request.range, steps);
       Check(times.size() >= 2 && times.size() <= static_cast<std::size_t>(kMostSteps) + 1);
       for (std::size_t k = 0; k < times.size(); ++k) {

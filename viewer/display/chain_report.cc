@@ -24,8 +24,6 @@ void RowStart(ScreenOutput& out, int i) {
   out.Colour(kWhite);
 }
 
-std::string Value(double v) { return FormatWithMask(kValueMask, static_cast<long double>(v)); }
-
 void WriteDaughterTable(const ChainAnalysis& analysis, ScreenOutput& out) {
   const DecayChainRecord& chain = DecayChain;
   out.Colour(kYellow);
@@ -40,7 +38,7 @@ void WriteDaughterTable(const ChainAnalysis& analysis, ScreenOutput& out) {
     out.Piece(" " + chain.MemberHalfLife[i] + chain.MemberUnit[i]);
     for (int j = 1; j <= chain.MemberCount; ++j) {
       if (j == i || !IsShownFraction(chain.BranchFraction[j][i])) continue;
-      out.Piece(Value(chain.BranchFraction[j][i]) + " ");
+      out.Piece(ReportNumberText(chain.BranchFraction[j][i]) + " ");
       out.Colour(kYellow);
       out.Piece(chain.MemberName[j]);
       out.Colour(kWhite);
@@ -97,9 +95,9 @@ void WriteActivityTable(const ChainAnalysis& analysis, std::string_view when, Sc
   for (const int i : analysis.rows) {
     if (i > chain.RowsSolved) break;
     RowStart(out, i);
-    out.Line(" " + chain.MemberHalfLife[i] + chain.MemberUnit[i] + Value(chain.Activity[i]) +
-             Value(chain.Transformations[i]) + Value(chain.CumulativeAlpha[i]) +
-             Value(chain.CumulativeElectron[i]) + Value(chain.CumulativePhoton[i]));
+    out.Line(" " + chain.MemberHalfLife[i] + chain.MemberUnit[i] + ReportNumberText(chain.Activity[i]) +
+             ReportNumberText(chain.Transformations[i]) + ReportNumberText(chain.CumulativeAlpha[i]) +
+             ReportNumberText(chain.CumulativeElectron[i]) + ReportNumberText(chain.CumulativePhoton[i]));
   }
   out.Colour(kYellow);
   out.Line(" " + std::string(71, '-'));
@@ -108,6 +106,10 @@ void WriteActivityTable(const ChainAnalysis& analysis, std::string_view when, Sc
 
   out.ScreenLine("");
   if (!analysis.remark.empty()) out.Line(analysis.remark);
+}
+
+std::string ReportNumberText(double value) {
+  return FormatWithMask(kValueMask, static_cast<long double>(value));
 }
 
 void ShowDecayChain(int closing_prompt, std::string_view name) {

@@ -4,6 +4,7 @@
 // goes to the case file, line for line. Needs the nuclide index and the case file open.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "viewer/chain/chain_analysis.h"
@@ -23,6 +24,10 @@
 void ShowDecayChain(int closing_prompt, std::string_view name);
 // The same through `out` (the case-file lines alone, for a program without a screen).
 void ShowDecayChain(int closing_prompt, std::string_view name, ScreenOutput& out);
+
+// A number as the report's tables write it: four significant digits and a three-digit exponent
+// (the mask ##.###^^^^, " 1.944E-06").
+std::string ReportNumberText(double value);
 
 // More members than fit one screen with both tables.
 inline constexpr int kMembersOnOneScreen = 10;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tarvik {
+
 struct PlotSeries {
   // The legend's text for the member: its name and half-life as the chain report shows them
   // ("Ba-137m  2.552 m").
@@ -46,3 +48,5 @@ constexpr int kMaxPlotMembers = 40;
 // kMaxPlotMembers members, a file that cannot be written. PLplot keeps its state in globals;
 // calls from several threads take turns.
 bool WriteChainPlot(const ChainPlot& plot, PlotFormat format, const std::string& path, std::string* error);
+
+}  // namespace tarvik

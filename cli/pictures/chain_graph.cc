@@ -1,4 +1,4 @@
-#include "cli/chain_graph.h"
+#include "cli/pictures/chain_graph.h"
 
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
@@ -9,41 +9,11 @@
 #include <set>
 #include <string_view>
 
-namespace {
+#include "cli/pictures/text_escapes.h"
 
-// Appends `text` as the inside of a DOT quoted string that Graphviz shows as `text`. DOT itself
-// knows only \" and a backslash before a line feed, and keeps "\\" as it is; Graphviz then reads
-// a label's backslashes again (\n, \l, \N ...), where "\\" stands for one, and its character
-// entities (&amp;, &#1;, &lt; ...), which it decodes when it draws the label and which its SVG
-// passes on as they stand. So a quote is escaped, a backslash doubled and an ampersand written
-// as &amp;: "&#1;" in the data is drawn as those four characters, never as the character it
-// would name (and which XML does not allow). The data files are single-byte text: a byte from
-// 0xA0 up is taken as the Latin-1 letter and written in UTF-8 (Graphviz's charset), and a
-// control byte (C0, DEL, C1) is shown as "\x" and two hex digits, as tarvik shows them
-// elsewhere, so no line feed from the data reaches the DOT text.
-void AppendDotText(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '"') {
-      out += "\\\"";
-    } else if (byte == '&') {
-      out += "&amp;";
-    } else if (byte == '\\') {
-      out += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7f) {
-      out += c;
-    } else if (byte >= 0xa0) {
-      out += static_cast<char>(0xc0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3f));
-    } else {
-      // Written as "\\x1b": DOT keeps both backslashes and the label shows one.
-      out += "\\\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    }
-  }
-}
+namespace tarvik {
+
+namespace {
 
 // `name="text"`, with a space before it unless it opens the attribute list.
 void AppendAttribute(std::string& out, std::string_view name, std::string_view text) {
@@ -237,3 +207,5 @@ bool RenderDotAsSvg(const std::string& dot, std::string* svg, std::string* error
   finish();
   return true;
 }
+
+}  // namespace tarvik

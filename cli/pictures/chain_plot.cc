@@ -1,4 +1,4 @@
-#include "cli/chain_plot.h"
+#include "cli/pictures/chain_plot.h"
 
 #include <fcntl.h>
 #include <plplot.h>
@@ -16,7 +16,10 @@
 #include <mutex>
 #include <string_view>
 
+#include "cli/pictures/text_escapes.h"
 #include "viewer/data/regular_file.h"
+
+namespace tarvik {
 
 namespace {
 
@@ -88,37 +91,6 @@ void KeepPlplotMessage(const char* message) {
 // PLplot keeps the converted text of one string in a static buffer of 1024 characters that it
 // does not check, so no text handed to it may come near that.
 constexpr std::size_t kLongestText = 200;
-
-// Text as PLplot reads it: UTF-8, with '#' starting an escape (#u, #d, #g ...). The data files
-// are single-byte text: a '#' is doubled, a byte from 0xA0 up is taken as the Latin-1 letter,
-// and a control byte (C0, DEL, C1) is written as "\x" and two hex digits, as tarvik shows them
-// elsewhere. Longer text is cut after kLongestText bytes of the data and ends in "...".
-std::string PlotText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  std::size_t shown = 0;
-  for (const char c : text) {
-    if (shown >= kLongestText) {
-      out += "...";
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '#') {
-      out += "##";
-    } else if (byte >= 0x20 && byte < 0x7f) {
-      out += c;
-    } else if (byte >= 0xa0) {
-      out += static_cast<char>(0xc0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3f));
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    }
-    ++shown;
-  }
-  return out;
-}
 
 // The legend's text is never made smaller than this (about 9 pixels high).
 constexpr double kSmallestLegendText = 0.35;
@@ -339,14 +311,14 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
     // Smaller, at the foot of the page, centred on it rather than on the plot area.
     plschr(0, 0.45);
     plvpor(0, 1, layout.bottom, layout.top);
-    plmtex("b", 8.6, 0.5, 0.5, PlotText(plot.caption).c_str());
+    plmtex("b", 8.6, 0.5, 0.5, PlotText(plot.caption, kLongestText).c_str());
     plvpor(layout.plot_left, layout.plot_right, layout.bottom, layout.top);
     plwind(range.x_low, range.x_high, range.y_low, range.y_high);
     plschr(0, 0.8);
   }
   plmtex("l", 5.4, 0.5, 0.5, "A(t)/Ao (Bq per Bq of the parent at time 0)");
   plschr(0, 0.95);
-  plmtex("t", 2.2, 0.5, 0.5, PlotText(plot.title).c_str());
+  plmtex("t", 2.2, 0.5, 0.5, PlotText(plot.title, kLongestText).c_str());
   plschr(0, 0.8);
 
   std::vector<double> log_times;
@@ -388,7 +360,7 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
     // Just above the frame, centred on the line; the title stands higher.
     plschr(0, 0.65);
     plmtex("t", 0.6, (x - range.x_low) / (range.x_high - range.x_low), 0.5,
-           PlotText(plot.mark_label).c_str());
+           PlotText(plot.mark_label, kLongestText).c_str());
     plschr(0, 0.8);
   }
 
@@ -401,7 +373,7 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
   for (std::size_t m = 0; m < n; ++m) {
     line_colours[m] = kFirstMember + static_cast<PLINT>(m);
     line_styles[m] = MemberLineStyle(m);
-    texts[m] = PlotText(plot.members[m].label);
+    texts[m] = PlotText(plot.members[m].label, kLongestText);
     text_pointers[m] = texts[m].c_str();
   }
   const PLINT rows = static_cast<PLINT>((n + static_cast<std::size_t>(layout.legend_columns) - 1) /
@@ -505,3 +477,5 @@ bool WriteChainPlot(const ChainPlot& plot, PlotFormat format, const std::string&
   if (!Render(plot, format, &bytes, error)) return false;
   return regular_file::ReplaceWhole(path, bytes, error);
 }
+
+}  // namespace tarvik

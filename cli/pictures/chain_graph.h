@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tarvik {
+
 struct GraphMember {
   int number = 0;         // the member number of the chain report, 1 for the parent
   std::string name;       // "Ba-137m", or "SF" for spontaneous fission
@@ -38,3 +40,5 @@ std::string ChainDot(const ChainGraph& graph);
 // message handler and its context are the process's: calls take turns, and the context is made
 // on the first call and kept.
 bool RenderDotAsSvg(const std::string& dot, std::string* svg, std::string* error);
+
+}  // namespace tarvik

@@ -1,4 +1,4 @@
-// `tarvik list` and `tarvik show`: an element's nuclides, and a nuclide's decay data.
+// `tarvik list`: an element's nuclides, or every nuclide of the data set, filtered when asked.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -16,106 +16,15 @@
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
 
+#include "cli/options.h"
+
+namespace tarvik {
 namespace {
 
 std::string Padded(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
 }
-
-struct Energy {
-  const char* mask;
-  const char* column;
-  std::string_view (NuclideIndexRecord::*field)() const;
-};
-// The decay-data panel's energy lines.
-constexpr Energy kEnergies[] = {
-    {" Alpha    ###.####", "alpha", &NuclideIndexRecord::AlphaEnergy},
-    {" Electron ###.####", "electron", &NuclideIndexRecord::ElectronEnergy},
-    {" Photon   ###.####", "photon", &NuclideIndexRecord::PhotonEnergy},
-};
-
-double Number(std::string_view field) { return static_cast<double>(ReadNumber(field)); }
-
-// The panel's items, top to bottom, without its indents and its empty lines.
-void WriteDecayText(Output& out, const NuclideIndexRecord& r) {
-  out.Line(std::string(Trim(r.Nuclide())));
-  out.Line("Half-Life: " + std::string(Trim(r.HalfLife())) + " " + std::string(r.HalfLifeUnit()));
-  out.Line("Decay Mode: " + std::string(r.DecayMode()));
-  out.Line("Decay Energy (MeV/nt)");
-  for (const Energy& energy : kEnergies) {
-    const long double value = ReadNumber((r.*energy.field)());
-    if (value > 0) out.Line(FormatWithMask(energy.mask, value));
-  }
-  out.Line("Progeny   Fraction");
-  const int shown = r.ProgenyShown();
-  for (int slot = 1; slot <= shown; ++slot) {
-    out.Line(" " + std::string(r.Daughter(slot)) + std::string(r.DaughterFraction(slot)));
-  }
-  if (shown == 0) out.Line(" None");
-  if (r.HasAirKermaConstant()) {
-    out.Line("Air Kerma-rate Constant");
-    out.Line(std::string(r.AirKermaConstant()) + " Gy m^2/nt");
-  }
-}
-
-std::vector<std::string> ShowColumns() {
-  std::vector<std::string> columns = {"nuclide", "half_life", "unit",  "decay_mode",
-                                      "alpha",   "electron",  "photon"};
-  for (int slot = 1; slot <= kDaughterSlots; ++slot) {
-    columns.push_back("progeny" + std::to_string(slot));
-    columns.push_back("fraction" + std::to_string(slot));
-  }
-  columns.push_back("air_kerma_constant");
-  return columns;
-}
-
-void WriteDecayCsvRow(RowWriter& rows, const NuclideIndexRecord& r) {
-  rows.Text(Trim(r.Nuclide()))
-      .Text(Trim(r.HalfLife()))
-      .Text(Trim(r.HalfLifeUnit()))
-      .Text(Trim(r.DecayMode()));
-  for (const Energy& energy : kEnergies) rows.Number(Number((r.*energy.field)()));
-  const int shown = r.ProgenyShown();
-  for (int slot = 1; slot <= kDaughterSlots; ++slot) {
-    if (slot <= shown) {
-      rows.Text(Trim(r.Daughter(slot))).Number(Number(r.DaughterFraction(slot)));
-    } else {
-      rows.Text("").Text("");
-    }
-  }
-  if (r.HasAirKermaConstant()) {
-    rows.Number(Number(r.AirKermaConstant()));
-  } else {
-    rows.Text("");
-  }
-  rows.EndRow();
-}
-
-void WriteDecayJson(JsonWriter& json, const NuclideIndexRecord& r, bool demonstration) {
-  json.BeginObject().Key("nuclide").String(Trim(r.Nuclide())).Key("half_life").String(Trim(r.HalfLife()));
-  json.Key("unit").String(Trim(r.HalfLifeUnit()));
-  json.Key("half_life_s").NumberOr(HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit()));
-  json.Key("decay_mode").String(Trim(r.DecayMode()));
-  for (const Energy& energy : kEnergies) json.Key(energy.column).Number(Number((r.*energy.field)()));
-  json.Key("progeny").BeginArray();
-  const int shown = r.ProgenyShown();
-  for (int slot = 1; slot <= shown; ++slot) {
-    json.BeginObject().Key("nuclide").String(Trim(r.Daughter(slot)));
-    json.Key("fraction").Number(Number(r.DaughterFraction(slot))).End();
-  }
-  json.End().Key("air_kerma_constant");
-  r.HasAirKermaConstant() ? json.Number(Number(r.AirKermaConstant())) : json.Null();
-  json.Key("units").BeginObject().Key("half_life_s").String("s").Key("alpha").String("MeV/nt");
-  json.Key("electron").String("MeV/nt").Key("photon").String("MeV/nt").Key("fraction").String("1");
-  json.Key("air_kerma_constant").String("Gy m^2/nt").End();
-  if (demonstration) WriteJsonDemonstration(json);
-  json.End();
-}
-
-}  // namespace
-
-namespace {
 
 // Decay modes as --mode takes them, and the code the index writes.
 struct ModeWord {
@@ -202,9 +111,7 @@ bool HasMode(std::string_view decay_mode, const std::vector<std::string>& codes)
   return false;
 }
 
-}  // namespace
-
-int RunListCommand(const CommandContext& context) {
+int RunList(const CommandContext& context) {
   const Request& request = context.request;
   std::vector<std::string> codes;
   for (const std::string& typed : request.modes) {
@@ -280,39 +187,46 @@ int RunListCommand(const CommandContext& context) {
   return kExitDone;
 }
 
-int RunShowCommand(const CommandContext& context) {
-  const ResolvedNuclides nuclides = ResolveNuclides(context);
-  if (nuclides.status != kExitDone) return nuclides.status;
-  const OutputFormat format = context.request.format;
-  const bool demonstration = DataSetHasSampleIndex();
-  if (demonstration) {
-    SayDemonstrationNote(context, format);
-    if (format == OutputFormat::kText) context.out.Line("");
-  }
-  RowWriter rows(context.out, format, ShowColumns());
-  std::string text;
-  JsonWriter json(text);
-  if (format == OutputFormat::kJson) json.BeginArray(kJsonLines);
-  bool first = true;
-  for (const std::string& key : nuclides.keys) {
-    ReadIndexRecord(FindNuclideRecord(key));
-    const NuclideIndexRecord r = CurrentIndexRecord;
-    if (format == OutputFormat::kText) {
-      if (!first) context.out.Line("");
-      WriteDecayText(context.out, r);
-    } else if (format == OutputFormat::kCsv) {
-      WriteDecayCsvRow(rows, r);
-    } else {
-      WriteDecayJson(json, r, demonstration);
-      context.out.Write(text);
-      text.clear();
-    }
-    first = false;
-  }
-  if (format == OutputFormat::kCsv) rows.Finish();
-  if (format == OutputFormat::kJson) {
-    json.End();
-    context.out.Write(text + "\n");
-  }
-  return kExitDone;
+std::string CheckListOperands(const Request& request) {
+  const int count = static_cast<int>(request.operands.size());
+  if (request.all) return count > 0 ? "list takes an element or --all, not both" : "";
+  if (count == 0) return "list: an element (or --all) is needed";
+  if (count > 1) return "list takes one element, not " + std::to_string(count);
+  return "";
 }
+
+constexpr CommandOption kOptions[] = {
+    {&kAllOption, "every element's nuclides"},
+    {&kLongerThanOption, "only half-lives longer than this (\"1 d\")"},
+    {&kShorterThanOption, "only half-lives shorter than this"},
+    {&kModeOption,
+     "only nuclides with this decay mode among theirs: A, B-, B+, EC,\n"
+     "IT, SF (or alpha, beta-, beta+); may be given more than once"},
+    {&kFormatOption, "json also gives the half-life in seconds"},
+};
+
+}  // namespace
+
+extern const CommandSpec kListCommand{
+    .name = "list",
+    .operands = "ELEMENT | --all",
+    .summary = "nuclides with half-life and decay mode, filtered if asked",
+    .usage = "[OPTION]... ELEMENT\n--all [OPTION]...",
+    .least = 0,
+    .most = 1,
+    .operand = "an element",
+    .options = kOptions,
+    .formats = "text|csv|json",
+    .times = Times::kNone,
+    .setup = {.nuclides = false, .coefficient_files = false},
+    .before =
+        "The element's nuclides in the viewer's order (mass number, the ground state before its\n"
+        "isomers), or with --all every nuclide of the data set by atomic number, with half-life and\n"
+        "decay mode. ELEMENT is a symbol or a name, in any case.\n",
+    .after = "",
+    .check = nullptr,
+    .check_operands = CheckListOperands,
+    .run = RunList,
+};
+
+}  // namespace tarvik

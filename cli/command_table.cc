@@ -1,0 +1,60 @@
+#include "cli/command_table.h"
+
+#include <array>
+
+#include "cli/options.h"
+
+namespace tarvik {
+
+// Each in its own file: case_command.cc, coefficients_command.cc, and so on.
+extern const CommandSpec kCaseCommand;
+extern const CommandSpec kCoefficientsCommand;
+extern const CommandSpec kChainCommand;
+extern const CommandSpec kDoseCommand;
+extern const CommandSpec kListCommand;
+extern const CommandSpec kPlotCommand;
+extern const CommandSpec kShowCommand;
+
+namespace {
+
+constexpr std::array<const CommandSpec*, 7> kCommands = {
+    &kCaseCommand, &kCoefficientsCommand, &kChainCommand, &kDoseCommand,
+    &kListCommand, &kPlotCommand,         &kShowCommand,
+};
+
+constexpr std::array<const OptionSpec*, 20> kOptions = {
+    &kDataOption,    &kFormatOption, &kHelpOption,       &kVersionOption,       &kPathwayOption,
+    &kAgeOption,     &kOrganOption,  &kTimeOption,       &kTimesOption,         &kFromOption,
+    &kToOption,      &kStepsOption,  &kLogOption,        &kConcentrationOption, &kOutOption,
+    &kMembersOption, &kAllOption,    &kLongerThanOption, &kShorterThanOption,   &kModeOption,
+};
+
+}  // namespace
+
+bool CommandSpec::Takes(const OptionSpec& option) const {
+  if (&option == &kDataOption || &option == &kHelpOption || &option == &kVersionOption) return true;
+  for (const CommandOption& row : options) {
+    if (row.option == &option) return true;
+  }
+  return false;
+}
+
+std::span<const CommandSpec* const> Commands() { return kCommands; }
+
+const CommandSpec* CommandNamed(std::string_view name) {
+  for (const CommandSpec* command : kCommands) {
+    if (command->name == name) return command;
+  }
+  return nullptr;
+}
+
+std::span<const OptionSpec* const> AllOptions() { return kOptions; }
+
+const OptionSpec* OptionNamed(std::string_view name) {
+  for (const OptionSpec* option : AllOptions()) {
+    if (option->name == name || (!option->also.empty() && option->also == name)) return option;
+  }
+  return nullptr;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,289 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "cli/name_matching.h"
+#include "cli/value_readers.h"
+#include "viewer/text/blanks.h"
+
+namespace tarvik {
+
+std::optional<std::string> OptionReader::TakeValue() {
+  const std::string& arg = args_[at_];
+  const std::size_t equals = arg.find('=');
+  if (equals != std::string::npos) return arg.substr(equals + 1);
+  if (at_ + 1 >= args_.size()) {
+    Fail(std::string(name_) + " needs a value");
+    return std::nullopt;
+  }
+  apart_ = true;
+  return args_[++at_];
+}
+
+namespace {
+
+bool Nothing(OptionReader&, Request&) { return true; }
+
+bool ReadData(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  if (value->empty()) return in.Fail("--data needs a folder");
+  request.data_folder = *value;
+  return true;
+}
+
+bool ReadFormat(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  static constexpr std::pair<std::string_view, OutputFormat> kFormats[] = {
+      {"text", OutputFormat::kText}, {"csv", OutputFormat::kCsv}, {"json", OutputFormat::kJson},
+      {"dot", OutputFormat::kDot},   {"svg", OutputFormat::kSvg},
+  };
+  for (const auto& [name, format] : kFormats) {
+    if (*value == name) {
+      request.format = format;
+      return true;
+    }
+  }
+  return in.Fail("--format is text, csv or json (or for chain dot or svg), not '" + *value + "'");
+}
+
+void AddSorted(std::vector<int>& list, int value) {
+  auto at = std::lower_bound(list.begin(), list.end(), value);
+  if (at == list.end() || *at != value) list.insert(at, value);
+}
+
+// --pathway, --age, --organ: a choice matched by name (or number), added to the list.
+template <int (*Number)(std::string_view), std::vector<int> Request::*list>
+bool ReadChoice(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  const int number = Number(*value);
+  if (number == 0) return in.Fail(UnmatchedChoice(in.name(), *value));
+  AddSorted(request.*list, number);
+  return true;
+}
+
+// A time as "VALUE UNIT": in the option's value, or with the unit in the argument after it.
+std::optional<GivenTime> ReadTimeValue(OptionReader& in) {
+  const auto value = in.TakeValue();
+  if (!value) return std::nullopt;
+  GivenTime time{0, *value};
+  if (ReadReportTime(time.text, &time.seconds)) return time;
+  // "--time 10 d": the unit may be the next argument.
+  if (in.Apart() && IsNumber(time.text) && in.Next() != nullptr) {
+    const std::string joined = time.text + " " + *in.Next();
+    if (ReadReportTime(joined, &time.seconds)) {
+      in.Take();
+      time.text = joined;
+      return time;
+    }
+    in.Fail(TimeError(in.name(), joined));
+    return std::nullopt;
+  }
+  in.Fail(TimeError(in.name(), time.text));
+  return std::nullopt;
+}
+
+bool ReadTime(OptionReader& in, Request& request) {
+  auto time = ReadTimeValue(in);
+  if (!time) return false;
+  request.times.push_back(*time);
+  return true;
+}
+
+std::optional<GivenTime>& FromOf(Request& r) { return r.range.from; }
+std::optional<GivenTime>& ToOf(Request& r) { return r.range.to; }
+std::optional<GivenTime>& LongerOf(Request& r) { return r.longer_than; }
+std::optional<GivenTime>& ShorterOf(Request& r) { return r.shorter_than; }
+
+template <std::optional<GivenTime>& (*Slot)(Request&)>
+bool ReadTimeInto(OptionReader& in, Request& request) {
+  auto time = ReadTimeValue(in);
+  if (!time) return false;
+  Slot(request) = *time;
+  return true;
+}
+// --times: values, each with its unit or followed by one, until an argument that is neither;
+// "1,10,100 d" as well. Values waiting for a unit take that of the next time or code met.
+bool ReadTimes(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  std::vector<std::string> waiting;  // values without a unit yet
+  auto take = [&](std::string_view piece) -> bool {
+    piece = Trim(piece);
+    if (piece.empty()) return in.Fail("--times has an empty value");
+    if (IsNumber(piece)) {
+      waiting.emplace_back(piece);
+      return true;
+    }
+    std::string_view code;
+    const std::optional<double> number = LeadingNumber(piece, &code);
+    if (!number) code = piece;  // a unit code alone
+    if (!TimeUnitSeconds(code) || (!number && waiting.empty())) {
+      return in.Fail(TimeError("--times", number || waiting.empty()
+                                              ? std::string(piece)
+                                              : waiting.back() + " " + std::string(piece)));
+    }
+    for (const std::string& each : waiting) {
+      GivenTime time{0, each + " " + std::string(code)};
+      if (!ReadReportTime(time.text, &time.seconds)) return in.Fail(TimeError("--times", time.text));
+      request.times.push_back(time);
+    }
+    waiting.clear();
+    if (number) {
+      GivenTime time{0, std::string(piece)};
+      if (!ReadReportTime(time.text, &time.seconds)) return in.Fail(TimeError("--times", time.text));
+      request.times.push_back(time);
+    }
+    if (request.times.size() > static_cast<std::size_t>(kMostTimes))
+      return in.Fail("--times takes at most " + std::to_string(kMostTimes) + " times; give fewer");
+    return true;
+  };
+  auto take_all = [&](const std::string& text) -> bool {
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t comma = text.find(',', start);
+      if (!take(std::string_view(text).substr(start, comma - start))) return false;
+      if (comma == std::string::npos) return true;
+      start = comma + 1;
+    }
+  };
+  if (!take_all(*value)) return false;
+  // The arguments after it, while they are values, times or (after values) a unit code.
+  while (const std::string* next = in.Next()) {
+    const std::string first = next->substr(0, next->find(','));
+    std::string_view code;
+    const std::optional<double> number = LeadingNumber(first, &code);
+    const bool part = number ? code.empty() || TimeUnitSeconds(code).has_value()
+                             : !waiting.empty() && TimeUnitSeconds(Trim(first)).has_value();
+    if (!part) break;
+    in.Take();
+    if (!take_all(*next)) return false;
+  }
+  if (!waiting.empty()) {
+    const std::string* next = in.Next();
+    return in.Fail(TimeError("--times", next != nullptr ? waiting.back() + " " + *next : waiting.back()));
+  }
+  if (request.times.empty()) return in.Fail("--times needs at least one time");
+  request.several_times = true;
+  return true;
+}
+
+bool ReadSteps(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  int steps = 0;
+  const char* end = value->data() + value->size();
+  auto [after, error] = std::from_chars(value->data(), end, steps);
+  if (error != std::errc() || after != end || steps < 1 || steps > kMostSteps)
+    return in.Fail("--steps is a whole number from 1 to " + std::to_string(kMostSteps) + ", not '" + *value +
+                   "'");
+  request.range.steps = steps;
+  return true;
+}
+
+bool ReadLog(OptionReader&, Request& request) {
+  request.range.log = true;
+  return true;
+}
+
+bool ReadAll(OptionReader&, Request& request) {
+  request.all = true;
+  return true;
+}
+
+bool ReadConcentrationValue(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  std::string text = *value;
+  std::string unit_error;
+  std::optional<Concentration> read = ReadConcentration(text, &unit_error);
+  if (!read && in.Apart() && IsNumber(text) && in.Next() != nullptr) {
+    text += " " + *in.Next();
+    unit_error.clear();
+    read = ReadConcentration(text, &unit_error);
+    if (read || !unit_error.empty()) in.Take();
+  }
+  if (!read) {
+    if (!unit_error.empty()) return in.Fail("--concentration '" + text + "': " + unit_error);
+    return in.Fail("--concentration needs a value and a unit (such as 1000 Bq/m^3 or 2.5 kBq/m2), not '" +
+                   text + "'");
+  }
+  request.concentration = *read;
+  return true;
+}
+
+bool ReadOut(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  if (value->empty()) return in.Fail("--out needs a file name");
+  request.out_path = *value;
+  return true;
+}
+
+// --members, --mode: values between commas, added in order.
+template <std::vector<std::string> Request::*list>
+bool ReadList(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value->find(',', start);
+    const std::string_view piece = Trim(std::string_view(*value).substr(start, comma - start));
+    if (piece.empty()) return in.Fail(std::string(in.name()) + " has an empty value in '" + *value + "'");
+    (request.*list).emplace_back(piece);
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+const OptionSpec kDataOption{"--data", "", "DIR", false, false, ReadData};
+const OptionSpec kHelpOption{"--help", "-h", "", true, false, Nothing};
+const OptionSpec kVersionOption{"--version", "", "", true, false, Nothing};
+const OptionSpec kFormatOption{"--format", "", "FORMAT", false, false, ReadFormat};
+const OptionSpec kPathwayOption{"--pathway", "",    "NAME|NUMBER",
+                                true,        false, ReadChoice<PathwayNumber, &Request::pathways>};
+const OptionSpec kAgeOption{"--age", "", "NAME", true, false, ReadChoice<AgeNumber, &Request::ages>};
+const OptionSpec kOrganOption{"--organ", "", "LABEL", true, false, ReadChoice<OrganNumber, &Request::organs>};
+const OptionSpec kTimeOption{"--time", "", "VALUE UNIT", false, true, ReadTime};
+const OptionSpec kTimesOption{"--times", "", "VALUE... UNIT", false, false, ReadTimes};
+const OptionSpec kFromOption{"--from", "", "VALUE UNIT", false, true, ReadTimeInto<FromOf>};
+const OptionSpec kToOption{"--to", "", "VALUE UNIT", false, true, ReadTimeInto<ToOf>};
+const OptionSpec kStepsOption{"--steps", "", "N", false, false, ReadSteps};
+const OptionSpec kLogOption{"--log", "", "", false, false, ReadLog};
+const OptionSpec kConcentrationOption{"--concentration",     "", "VALUE UNIT", false, false,
+                                      ReadConcentrationValue};
+const OptionSpec kOutOption{"--out", "", "FILE", false, false, ReadOut};
+const OptionSpec kMembersOption{"--members", "", "NAME|NUMBER,...", true, false, ReadList<&Request::members>};
+const OptionSpec kAllOption{"--all", "", "", false, false, ReadAll};
+const OptionSpec kLongerThanOption{"--longer-than", "", "VALUE UNIT", false, true, ReadTimeInto<LongerOf>};
+const OptionSpec kShorterThanOption{"--shorter-than", "", "VALUE UNIT", false, true, ReadTimeInto<ShorterOf>};
+const OptionSpec kModeOption{"--mode", "", "MODE", true, false, ReadList<&Request::modes>};
+
+std::string CheckTimes(const Request& request, bool plot_axis) {
+  const TimeRange& range = request.range;
+  const bool ranged = range.from || range.to;
+  if (request.Given("--time") && request.Given("--times"))
+    return "--time and --times can't be given together";
+  if (!request.times.empty() && ranged)
+    return std::string(request.several_times ? "--times" : "--time") +
+           " and --from/--to can't be given together";
+  if (ranged && !(range.from && range.to)) return range.from ? "--from needs --to" : "--to needs --from";
+  if (!ranged && !plot_axis && (request.Given("--steps") || request.Given("--log")))
+    return std::string(request.Given("--steps") ? "--steps" : "--log") + " needs --from and --to";
+  if (ranged && range.from->seconds > range.to->seconds)
+    return "--from " + range.from->text + " is after --to " + range.to->text;
+  if (ranged && (range.log || plot_axis) && !(range.from->seconds > 0))
+    return std::string(plot_axis ? "a plot's time axis is logarithmic: " : "with --log, ") +
+           "--from must be above 0";
+  std::string error;
+  if (ranged && RangeTimes(range, plot_axis ? kDefaultPlotSteps : kDefaultRangeSteps, &error).empty())
+    return error;
+  return "";
+}
+
+}  // namespace tarvik

@@ -1,0 +1,88 @@
+// What a command line asks for, as the parser reads it (command_line.h): the command, its
+// operands and the values of its options, each in the form the commands use.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik {
+
+struct CommandSpec;
+
+// dot and svg are the chain's graph, for `chain` only.
+enum class OutputFormat { kText, kCsv, kJson, kDot, kSvg };
+
+// A time as the user gave it: seconds, and the text it was written as ("10 d").
+struct GivenTime {
+  double seconds = 0;
+  std::string text;
+};
+
+// --from, --to, --steps and --log: `steps` equal steps from `from` to `to`, so steps + 1 times,
+// both ends included; with `log` the steps are equal in the logarithm of the time.
+struct TimeRange {
+  std::optional<GivenTime> from, to;
+  int steps = 0;  // 0: the command's own number
+  bool log = false;
+};
+
+// A concentration with its unit turned into becquerels per square metre (`per_area`) or per cubic
+// metre; `text` is how the user wrote it ("1 kBq/m3").
+struct Concentration {
+  double value = 0;
+  bool per_area = false;
+  std::string text;
+};
+
+// The most times a run takes: --times gives at most kMostTimes, --steps at most kMostSteps
+// (kMostSteps + 1 times, both ends included). The parser refuses more.
+inline constexpr int kMostTimes = 10'000;
+inline constexpr int kMostSteps = 10'000;
+// The steps of a range without --steps: plot's, and every other command's.
+inline constexpr int kDefaultPlotSteps = 200;
+inline constexpr int kDefaultRangeSteps = 10;
+
+struct Request {
+  // The command's row of the command table; null when none was given.
+  const CommandSpec* command = nullptr;
+  // The options given, by name ("--time"), in order; an option given twice is there twice.
+  std::vector<std::string> given;
+  bool Given(std::string_view name) const {
+    for (const std::string& option : given) {
+      if (option == name) return true;
+    }
+    return false;
+  }
+  // --help (or -h) and --version: shown instead of running anything.
+  bool help = false;
+  bool version = false;
+  // --data: the data folder as given; empty for the programs' own choice.
+  std::string data_folder;
+  // The nuclide names, or for `list` the element, as typed.
+  std::vector<std::string> operands;
+  // --pathway, --age, --organ: numbers 1.., ascending and without repeats; empty means all (for
+  // `dose`, the adult and the effective dose).
+  std::vector<int> pathways, ages, organs;
+  OutputFormat format = OutputFormat::kText;
+  // --time (one) or --times (several, in the order given); with neither and no range, the report
+  // time of the viewer, 100 years as it counts them.
+  std::vector<GivenTime> times;
+  bool several_times = false;  // --times
+  TimeRange range;
+  // dose: --concentration.
+  std::optional<Concentration> concentration;
+  // plot: --out as given, and the file it names in full from where the program was started
+  // (RunTarvik sets it); --members as given (names or member numbers), in order.
+  std::string out_path;
+  std::string out_file;
+  std::vector<std::string> members;
+  // list: --all instead of an element, and the filters: half-lives above and below, in seconds,
+  // and decay modes as typed.
+  bool all = false;
+  std::optional<GivenTime> longer_than, shorter_than;
+  std::vector<std::string> modes;
+};
+
+}  // namespace tarvik
