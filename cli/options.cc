@@ -17,7 +17,6 @@ std::optional<std::string> OptionReader::TakeValue() {
     Fail(std::string(name_) + " needs a value");
     return std::nullopt;
   }
-  apart_ = true;
   return args_[++at_];
 }
 
@@ -71,8 +70,8 @@ std::optional<GivenTime> ReadTimeValue(OptionReader& in) {
   if (!value) return std::nullopt;
   GivenTime time{0, *value};
   if (ReadReportTime(time.text, &time.seconds)) return time;
-  // "--time 10 d": the unit may be the next argument.
-  if (in.Apart() && IsNumber(time.text) && in.Next() != nullptr) {
+  // "--time 10 d" or "--time=10 d": the unit may be the next argument.
+  if (IsNumber(time.text) && in.Next() != nullptr) {
     const std::string joined = time.text + " " + *in.Next();
     if (ReadReportTime(joined, &time.seconds)) {
       in.Take();
@@ -200,7 +199,8 @@ bool ReadConcentrationValue(OptionReader& in, Request& request) {
   std::string text = *value;
   std::string unit_error;
   std::optional<Concentration> read = ReadConcentration(text, &unit_error);
-  if (!read && in.Apart() && IsNumber(text) && in.Next() != nullptr) {
+  // "--concentration 2 kBq/m2" or "--concentration=2 kBq/m2": the unit may be the next argument.
+  if (!read && IsNumber(text) && in.Next() != nullptr) {
     text += " " + *in.Next();
     unit_error.clear();
     read = ReadConcentration(text, &unit_error);
@@ -241,15 +241,15 @@ bool ReadList(OptionReader& in, Request& request) {
 
 }  // namespace
 
-const OptionSpec kDataOption{"--data", "", "DIR", false, false, ReadData};
+const OptionSpec kDataOption{"--data", "-d", "DIR", false, false, ReadData};
 const OptionSpec kHelpOption{"--help", "-h", "", true, false, Nothing};
 const OptionSpec kVersionOption{"--version", "", "", true, false, Nothing};
-const OptionSpec kFormatOption{"--format", "", "FORMAT", false, false, ReadFormat};
+const OptionSpec kFormatOption{"--format", "-f", "FORMAT", false, false, ReadFormat};
 const OptionSpec kPathwayOption{"--pathway", "",    "NAME|NUMBER",
                                 true,        false, ReadChoice<PathwayNumber, &Request::pathways>};
 const OptionSpec kAgeOption{"--age", "", "NAME", true, false, ReadChoice<AgeNumber, &Request::ages>};
 const OptionSpec kOrganOption{"--organ", "", "LABEL", true, false, ReadChoice<OrganNumber, &Request::organs>};
-const OptionSpec kTimeOption{"--time", "", "VALUE UNIT", false, true, ReadTime};
+const OptionSpec kTimeOption{"--time", "-t", "VALUE UNIT", false, true, ReadTime};
 const OptionSpec kTimesOption{"--times", "", "VALUE... UNIT", false, false, ReadTimes};
 const OptionSpec kFromOption{"--from", "", "VALUE UNIT", false, true, ReadTimeInto<FromOf>};
 const OptionSpec kToOption{"--to", "", "VALUE UNIT", false, true, ReadTimeInto<ToOf>};
@@ -257,7 +257,7 @@ const OptionSpec kStepsOption{"--steps", "", "N", false, false, ReadSteps};
 const OptionSpec kLogOption{"--log", "", "", false, false, ReadLog};
 const OptionSpec kConcentrationOption{"--concentration",     "", "VALUE UNIT", false, false,
                                       ReadConcentrationValue};
-const OptionSpec kOutOption{"--out", "", "FILE", false, false, ReadOut};
+const OptionSpec kOutOption{"--out", "-o", "FILE", false, false, ReadOut};
 const OptionSpec kMembersOption{"--members", "", "NAME|NUMBER,...", true, false, ReadList<&Request::members>};
 const OptionSpec kAllOption{"--all", "", "", false, false, ReadAll};
 const OptionSpec kLongerThanOption{"--longer-than", "", "VALUE UNIT", false, true, ReadTimeInto<LongerOf>};
