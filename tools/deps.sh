@@ -3,10 +3,11 @@
 # also the mingw-w64 cross compiler, wine to run its programs and tests, googletest's sources, and a
 # virtual X display with xdotool for the viewer's mouse test in wine's console window.
 set -euo pipefail
-# The Debian package is made by cpack with dpkg-shlibdeps (dpkg-dev) and file, checked with
+# python3 reads the end-to-end runs' JSON and XML and the README's examples. The Debian package is
+# made by cpack with dpkg-shlibdeps (dpkg-dev) and file, checked with
 # lintian, and its manual pages with man-db and groff. tarvik draws its pictures with PLplot (the
 # cairo driver for PNG) and Graphviz's libgvc.
-packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils zlib1g-dev
+packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils zlib1g-dev python3
           clang libclang-rt-14-dev clang-format dpkg-dev file lintian man-db groff-base
           libplplot-dev plplot-driver-cairo libgraphviz-dev)
 # wine comes with what it recommends: its commands (package wine), its fonts and the X libraries
