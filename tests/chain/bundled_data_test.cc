@@ -6,6 +6,7 @@
 // The data folder is the one named by TARVIK_CHAIN_DATA in the environment, or else the one the
 // build names (the data set it generates); it must hold ExtDC.NDX. Without one the test is
 // skipped.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -142,24 +143,28 @@ TEST_F(BundledDataTest, PathSumsAndTheRateMatrixAgree) {
     const int n = AnalyseBundled(parent);
     ASSERT_GE(n, 1);
     const ChainInputs chain = CurrentChainInputs();
+    Work work;  // without a limit: every member by its paths
+    PathPlan paths;
+    ASSERT_TRUE(paths.Build(chain, PathLimits{1 << 20, 1 << 24, kMaxMembers}, work));
+    std::vector<long double> lambda(1, 0.0L);
+    lambda.insert(lambda.end(), chain.lambda.begin(), chain.lambda.end());
+    PathScratch path_scratch(paths, lambda);
+    MatrixPlan matrix;
+    matrix.Build(chain, work);
+    matrix.Prepare(times, work);
+    MatrixScratch matrix_scratch(matrix);
     ++tally.chains;
     for (const double t : times) {
       SCOPED_TRACE(t);
-      std::vector<long double> exps(static_cast<std::size_t>(n + 1)), integrals(exps.size());
-      for (int q = 1; q <= n; ++q) {
-        exps[static_cast<std::size_t>(q)] = GuardedExp(-chain.Lambda(q) * t);
-        integrals[static_cast<std::size_t>(q)] = DecayIntegral(chain.Lambda(q), t);
-      }
-      const std::vector<DecayResult> matrix = SolveByRateMatrix(chain, t);
-      PathPlace place;
-      Work work;  // without a limit: every member by its paths
+      std::vector<DecayResult> summed(static_cast<std::size_t>(chain.count + 1)), by_matrix(summed.size());
+      ASSERT_EQ(paths.Solve(t, path_scratch, summed, work), chain.count + 1);
+      matrix.Solve(t, matrix_scratch, by_matrix, work);
       for (int q = 1; q <= n; ++q) {
         SCOPED_TRACE(DecayChain.MemberName[q]);
-        const std::optional<DecayResult> summed = SumOverPaths(chain, q, t, exps, integrals, place, work);
-        ASSERT_TRUE(summed.has_value());
-        const DecayResult& by_matrix = matrix[static_cast<std::size_t>(q)];
-        Compare(summed->activity, by_matrix.activity, "A(t)/Ao", tally, "the rate matrix's");
-        Compare(summed->transformations, by_matrix.transformations, "nt/Ao", tally, "the rate matrix's");
+        const DecayResult& a = summed[static_cast<std::size_t>(q)];
+        const DecayResult& b = by_matrix[static_cast<std::size_t>(q)];
+        Compare(a.activity, b.activity, "A(t)/Ao", tally, "the rate matrix's");
+        Compare(a.transformations, b.transformations, "nt/Ao", tally, "the rate matrix's");
         ++tally.rows;
       }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -12,201 +13,273 @@ constexpr long double kRounding = LDBL_EPSILON / 2;
 // six digits to spare behind the four the report shows.
 constexpr long double kTrustedPart = 1e-10L;
 
-// The start i of a path by its Bateman sum, term by term. `trusted_*` says whether the rounding
-// bound of each of the two results stays within kTrustedPart of it.
-struct StartSums {
-  long double activity = 0, transformations = 0;
-  bool trusted_activity = false, trusted_transformations = false;
-};
+// What the steps below count in Work's units: a path, a start and a term of a Bateman sum at one
+// time, and a term worked out while the plan is built.
+constexpr long long kPathCost = 20;
+constexpr long long kStartCost = 20;
+constexpr long long kTermCost = 10;
+constexpr long long kWeightCost = 6;
 
-StartSums BatemanSums(std::span<const long double> c, std::span<const long double> lambda, std::size_t i,
-                      long double t, const PathTerms& terms, PathPlace& place, Work& work) {
-  const std::size_t m = lambda.size();
-  // The largest value a term whose exponential was floored to 0 could have had, per unit of |w|.
-  static const long double floor_value = std::exp(kFloorExponent);
-  long double positive_activity = 0, negative_activity = 0;
-  long double positive_transformations = 0, negative_transformations = 0;
-  long double bound_activity = 0, bound_transformations = 0;
-  bool finite = true;
-  const std::uint64_t key = KnownWeights::Key(place.member, place.path, i);
-  const std::vector<long double>* known = place.known != nullptr ? place.known->Find(key) : nullptr;
-  std::vector<long double> worked_out;
-  for (std::size_t j = i; j < m; ++j) {
-    long double w;
-    if (known != nullptr) {
-      w = (*known)[j - i];
-    } else {
-      w = (lambda[m - 1] / c[m - 1]) * c[j] / lambda[i];
-      for (std::size_t k = i; k < m; ++k) {
-        if (k != j) w = w * c[k] / (lambda[k] - lambda[j]);
-      }
-      if (place.keep != nullptr) worked_out.push_back(w);
-    }
-    const long double x = lambda[j] * t;
-    const long double e = terms.exp[j];
-    const long double integral = terms.integral[j];
-    finite = finite && std::isfinite(w);
-    if (w >= 0) {
-      positive_activity += w * e;
-      positive_transformations += w * integral;
-    } else {
-      negative_activity += -w * e;
-      negative_transformations += -w * integral;
-    }
-    // Rounding of the coefficient's products and quotients and of the sums; e^-x also moves by
-    // x times the rounding of x, the integral by less than that rounding. A term whose
-    // exponential was floored is left out of the sum, but its partner of the other sign may be
-    // as large as it was: what it could have been counts in full.
-    const long double part = (3.0L * static_cast<long double>(m - i) + 10) * kRounding;
-    bound_activity += std::fabs(w) * e * (part + x * kRounding);
-    if (e == 0 && -x < kFloorExponent) bound_activity += std::fabs(w) * floor_value;
-    bound_transformations += std::fabs(w) * integral * (part + kRounding);
-  }
-  work.spent += static_cast<long long>(6 * (m - i) * (m - i) + 10 * (m - i));
-  if (known == nullptr && place.keep != nullptr && !place.keep->Keep(key, std::move(worked_out)))
-    place.keep = nullptr;
-  StartSums sums;
-  sums.activity = positive_activity - negative_activity;
-  sums.transformations = positive_transformations - negative_transformations;
-  auto trusted = [&](long double result, long double bound) {
-    if (!finite || !std::isfinite(bound)) return false;
-    if (bound == 0) return true;
-    return result > 0 && bound <= kTrustedPart * result;
-  };
-  sums.trusted_activity = trusted(sums.activity, bound_activity);
-  sums.trusted_transformations = trusted(sums.transformations, bound_transformations);
-  return sums;
+bool Trusted(bool finite, long double result, long double bound) {
+  if (!finite || !std::isfinite(bound)) return false;
+  if (bound == 0) return true;
+  return result > 0 && bound <= kTrustedPart * result;
 }
 
 }  // namespace
 
-const std::vector<long double>* KnownWeights::Find(std::uint64_t key) const {
-  const auto found = known_.find(key);
-  return found == known_.end() ? nullptr : &found->second;
-}
-
-bool KnownWeights::Keep(std::uint64_t key, std::vector<long double> weights) {
-  if (kept_ + weights.size() > kMostKept) return false;
-  kept_ += weights.size();
-  known_.emplace(key, std::move(weights));
-  return true;
-}
-
-DecayResult BatemanPathCounted(std::span<const double> a, std::span<const long double> c,
-                               std::span<const long double> lambda, long double t, const PathTerms& terms,
-                               PathPlace& place, Work& work) {
+void PathPlan::AddPath(std::span<const int> nodes, std::span<const double> a, std::span<const long double> c,
+                       std::span<const long double> lambda) {
   const std::size_t m = lambda.size();
-  long double activity = 0, transformations = 0;
-  work.spent += static_cast<long long>(40 + 15 * m);
+  path_length_.push_back(static_cast<int>(m));
   for (std::size_t i = 0; i < m; ++i) {
     if (a[i] == 0) continue;
-    const long double share = a[i];
+    Start start;
+    start.share = a[i];
     if (i == m - 1) {
       // The path's own top alone: its coefficient is 1.
-      activity += share * terms.exp[i];
-      transformations += share * terms.integral[i];
+      start.own_top = true;
+      start.node = nodes[i];
+      starts_.push_back(start);
       continue;
     }
     // A member that does not decay passes nothing on: lambda_i 0 at the start, or some c 0.
     if (lambda[i] == 0) continue;
     if (std::any_of(c.begin() + static_cast<std::ptrdiff_t>(i), c.end(),
-                    [](long double v) { return v == 0; })) {
+                    [](long double v) { return v == 0; }))
       continue;
-    }
-    // An activity built only from exponentials below the floor is 0, however its terms would
-    // have cancelled.
-    const bool all_floored = std::all_of(lambda.begin() + static_cast<std::ptrdiff_t>(i), lambda.end(),
-                                         [t](long double l) { return -l * t < kFloorExponent; });
-    work.spent += static_cast<long long>(50 + (m - i) * (m - i));
+    start.first = static_cast<int>(terms_.size());
+    start.count = static_cast<int>(m - i);
+    start.min_lambda = *std::min_element(lambda.begin() + static_cast<std::ptrdiff_t>(i), lambda.end());
     bool distinct = true;
     for (std::size_t j = i; j < m && distinct; ++j) {
       for (std::size_t k = j + 1; k < m; ++k) distinct = distinct && lambda[j] != lambda[k];
     }
-    StartSums sums;
-    if (distinct) sums = BatemanSums(c, lambda, i, t, terms, place, work);
+    bool finite = true;
+    for (std::size_t j = i; j < m; ++j) {
+      Term term;
+      term.node = nodes[j];
+      term.lambda = lambda[j];
+      term.c = c[j];
+      if (distinct) {
+        long double w = (lambda[m - 1] / c[m - 1]) * c[j] / lambda[i];
+        for (std::size_t k = i; k < m; ++k) {
+          if (k != j) w = w * c[k] / (lambda[k] - lambda[j]);
+        }
+        term.weight = w;
+        finite = finite && std::isfinite(w);
+      }
+      terms_.push_back(term);
+    }
+    start.by_sums = distinct && finite;
+    start.part = (3.0L * static_cast<long double>(m - i) + 10) * kRounding;
+    start.first_factor = c[i] / lambda[i];
+    // The start's nodes by decay constant, for its divided differences.
+    std::vector<int> sorted(nodes.begin() + static_cast<std::ptrdiff_t>(i), nodes.end());
+    std::vector<std::size_t> order(sorted.size());
+    std::iota(order.begin(), order.end(), i);
+    std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+      return lambda[l] < lambda[r] || (lambda[l] == lambda[r] && l < r);
+    });
+    for (std::size_t k = 0; k < order.size(); ++k) sorted[k] = nodes[order[k]];
+    start.differences = differences_.AddStart(sorted);
+    starts_.push_back(start);
+  }
+  path_starts_.push_back(static_cast<int>(starts_.size()));
+}
+
+bool PathPlan::Build(const ChainInputs& chain, const PathLimits& limits, Work& work) {
+  *this = PathPlan();
+  const int n = chain.count;
+  // Paths into each member, the members on them and the longest, counted over the predecessor
+  // lists first (with the limits as a ceiling), so that a chain whose paths multiply is not gone
+  // through.
+  const auto size = static_cast<std::size_t>(n + 1);
+  std::vector<long long> paths(size, 0), on_paths(size, 0);
+  std::vector<int> longest(size, 0);
+  long long all_paths = 0, all_members = 0;
+  int longest_path = 0;
+  for (int q = 1; q <= n; ++q) {
+    const auto qu = static_cast<std::size_t>(q);
+    if (chain.PredecessorCount(q) == 0) paths[qu] = 1;
+    for (int k = 1; k <= chain.PredecessorCount(q); ++k) {
+      const auto p = static_cast<std::size_t>(chain.Predecessor(q, k));
+      paths[qu] = std::min(limits.paths + 1, paths[qu] + paths[p]);
+      on_paths[qu] = std::min(limits.members + 1, on_paths[qu] + on_paths[p]);
+      longest[qu] = std::max(longest[qu], longest[p]);
+    }
+    on_paths[qu] = std::min(limits.members + 1, on_paths[qu] + paths[qu]);
+    longest[qu] += 1;
+    all_paths = std::min(limits.paths + 1, all_paths + paths[qu]);
+    all_members = std::min(limits.members + 1, all_members + on_paths[qu]);
+    longest_path = std::max(longest_path, longest[qu]);
+  }
+  work.spent += 10LL * n;
+  if (all_paths > limits.paths || all_members > limits.members || longest_path > limits.longest) return false;
+
+  node_count_ = n;
+  differences_ = DifferenceTable(n, true);
+  member_paths_.push_back(0);
+  path_starts_.push_back(0);
+  std::vector<int> NextChoice(static_cast<std::size_t>(n + 1), 1);
+  std::vector<int> ChainPath;  // top first, q last
+  std::vector<double> a;
+  std::vector<long double> c, lambda;
+  for (int q = 1; q <= n; ++q) {
+    std::fill(NextChoice.begin(), NextChoice.end(), 1);
+    for (;;) {
+      ChainPath.clear();
+      for (int member = q;;) {
+        ChainPath.push_back(member);
+        if (chain.PredecessorCount(member) == 0) break;
+        member = chain.Predecessor(member, NextChoice[static_cast<std::size_t>(member)]);
+      }
+      std::reverse(ChainPath.begin(), ChainPath.end());
+      const std::size_t m = ChainPath.size();
+      a.assign(m, 0.0);
+      c.assign(m, 0.0L);
+      lambda.assign(m, 0.0L);
+      for (std::size_t j = 0; j < m; ++j) {
+        a[j] = chain.Initial(ChainPath[j]);
+        lambda[j] = chain.Lambda(ChainPath[j]);
+      }
+      for (std::size_t j = 0; j + 1 < m; ++j)
+        c[j] = lambda[j] * chain.Fraction(ChainPath[j + 1], ChainPath[j]);
+      c[m - 1] = lambda[m - 1];
+      AddPath(ChainPath, a, c, lambda);
+      work.spent += static_cast<long long>(kWeightCost * m * m + 20 * m);
+
+      // The next path: the choice nearest the top that has another predecessor left moves on,
+      // and every choice above it starts again.
+      int moved = 0;
+      for (std::size_t j = 1; j < m && moved == 0; ++j) {
+        const int member = ChainPath[j];
+        if (NextChoice[static_cast<std::size_t>(member)] < chain.PredecessorCount(member)) moved = member;
+      }
+      if (moved == 0) break;
+      ++NextChoice[static_cast<std::size_t>(moved)];
+      for (int k = 1; k < moved; ++k) NextChoice[static_cast<std::size_t>(k)] = 1;
+    }
+    member_paths_.push_back(static_cast<int>(path_length_.size()));
+  }
+  return true;
+}
+
+void PathPlan::BuildOnePath(std::span<const double> a, std::span<const long double> c,
+                            std::span<const long double> lambda) {
+  *this = PathPlan();
+  const int m = static_cast<int>(lambda.size());
+  node_count_ = m;
+  differences_ = DifferenceTable(m, false);
+  std::vector<int> nodes(static_cast<std::size_t>(m));
+  std::iota(nodes.begin(), nodes.end(), 1);
+  member_paths_ = {0, 1};
+  path_starts_.push_back(0);
+  AddPath(nodes, a, c, lambda);
+}
+
+PathScratch::PathScratch(const PathPlan& plan, std::span<const long double> lambda)
+    : lambda_(lambda.begin(), lambda.end()),
+      exp_(lambda.size(), 0.0L),
+      integral_(lambda.size(), 0.0L),
+      values_(plan.differences_) {}
+
+DecayResult PathPlan::SolvePath(int path, long double t, PathScratch& scratch, Work& work) {
+  // The largest value a term whose exponential was floored to 0 could have had, per unit of |w|.
+  static const long double floor_value = std::exp(kFloorExponent);
+  long double activity = 0, transformations = 0;
+  work.spent += kPathCost;
+  for (int s = path_starts_[static_cast<std::size_t>(path)];
+       s < path_starts_[static_cast<std::size_t>(path) + 1]; ++s) {
+    const Start& start = starts_[static_cast<std::size_t>(s)];
+    const long double share = start.share;
+    const auto node = static_cast<std::size_t>(start.node);
+    if (start.own_top) {
+      activity += share * scratch.exp_[node];
+      transformations += share * scratch.integral_[node];
+      continue;
+    }
+    work.spent += kStartCost + kTermCost * start.count;
+    // An activity built only from exponentials below the floor is 0, however its terms would
+    // have cancelled.
+    const bool all_floored = -start.min_lambda * t < kFloorExponent;
+    long double sum_activity = 0, sum_transformations = 0;
+    bool trusted_activity = false, trusted_transformations = false;
+    if (start.by_sums) {
+      long double positive_activity = 0, negative_activity = 0;
+      long double positive_transformations = 0, negative_transformations = 0;
+      long double bound_activity = 0, bound_transformations = 0;
+      const Term* term = terms_.data() + start.first;
+      for (int j = 0; j < start.count; ++j, ++term) {
+        const long double w = term->weight;
+        const long double x = term->lambda * t;
+        const long double e = scratch.exp_[static_cast<std::size_t>(term->node)];
+        const long double integral = scratch.integral_[static_cast<std::size_t>(term->node)];
+        if (w >= 0) {
+          positive_activity += w * e;
+          positive_transformations += w * integral;
+        } else {
+          negative_activity += -w * e;
+          negative_transformations += -w * integral;
+        }
+        // Rounding of the coefficient's products and quotients and of the sums; e^-x also moves
+        // by x times the rounding of x, the integral by less than that rounding. A term whose
+        // exponential was floored is left out of the sum, but its partner of the other sign may
+        // be as large as it was: what it could have been counts in full.
+        bound_activity += std::fabs(w) * e * (start.part + x * kRounding);
+        if (e == 0 && -x < kFloorExponent) bound_activity += std::fabs(w) * floor_value;
+        bound_transformations += std::fabs(w) * integral * (start.part + kRounding);
+      }
+      sum_activity = positive_activity - negative_activity;
+      sum_transformations = positive_transformations - negative_transformations;
+      trusted_activity = Trusted(true, sum_activity, bound_activity);
+      trusted_transformations = Trusted(true, sum_transformations, bound_transformations);
+    }
 
     // Otherwise the same start as a divided difference:
     //   A = (c_i / lambda_i) * prod over k > i of (c_k t) * H(lambda_i t, ..., lambda_m t)
     //   N = that prefactor * t * H(0, lambda_i t, ..., lambda_m t)
-    // with H of ExpDifferences, the Bateman function at the scaled time 1.
+    // with H the Bateman function at the scaled time 1.
     auto prefactor = [&] {
-      long double p = c[i] / lambda[i];
-      for (std::size_t k = i + 1; k < m; ++k) p *= c[k] * t;
+      long double p = start.first_factor;
+      for (int k = 1; k < start.count; ++k) p *= terms_[static_cast<std::size_t>(start.first + k)].c * t;
       return p;
     };
-    std::optional<ExpDifferences> differences;
-    auto nodes = [&]() -> ExpDifferences& {
-      if (!differences) differences.emplace(lambda.subspan(i), t, work);
-      return *differences;
-    };
-
     if (all_floored) {
       // Nothing to add.
-    } else if (sums.trusted_activity) {
-      if (sums.activity > 0) activity += sums.activity * share;
+    } else if (trusted_activity) {
+      if (sum_activity > 0) activity += sum_activity * share;
     } else {
-      activity += share * prefactor() * nodes().Of();
+      activity += share * prefactor() * scratch.values_.Of(differences_, start.differences, false, work);
     }
-    if (sums.trusted_transformations) {
-      if (sums.transformations > 0) transformations += sums.transformations * share;
+    if (trusted_transformations) {
+      if (sum_transformations > 0) transformations += sum_transformations * share;
     } else {
-      transformations += share * prefactor() * t * nodes().WithZero();
+      transformations += share * prefactor() * t *
+                         scratch.values_.Of(differences_, start.differences, true, work);
     }
   }
   return {static_cast<double>(activity), static_cast<double>(transformations)};
 }
 
-std::optional<DecayResult> SumOverPaths(const ChainInputs& chain, int q, double t,
-                                        std::span<const long double> member_exp,
-                                        std::span<const long double> member_integral, PathPlace& place,
-                                        Work& work) {
-  std::vector<int> NextChoice(static_cast<std::size_t>(chain.count + 1), 1);
-  long double activity = 0, transformations = 0;
-  std::vector<int> ChainPath;  // top first, q last
-  std::vector<double> a;
-  std::vector<long double> c, lambda, exps, integrals;
-  place.member = q;
-  place.path = 0;
-  for (;; ++place.path) {
-    ChainPath.clear();
-    for (int member = q;;) {
-      ChainPath.push_back(member);
-      if (chain.PredecessorCount(member) == 0) break;
-      member = chain.Predecessor(member, NextChoice[static_cast<std::size_t>(member)]);
-    }
-    std::reverse(ChainPath.begin(), ChainPath.end());
-
-    const std::size_t m = ChainPath.size();
-    a.assign(m, 0.0);
-    c.assign(m, 0.0L);
-    lambda.assign(m, 0.0L);
-    exps.assign(m, 0.0L);
-    integrals.assign(m, 0.0L);
-    for (std::size_t j = 0; j < m; ++j) {
-      const int member = ChainPath[j];
-      const auto at = static_cast<std::size_t>(member);
-      a[j] = chain.Initial(member);
-      lambda[j] = chain.Lambda(member);
-      exps[j] = member_exp[at];
-      integrals[j] = member_integral[at];
-    }
-    for (std::size_t j = 0; j + 1 < m; ++j) c[j] = lambda[j] * chain.Fraction(ChainPath[j + 1], ChainPath[j]);
-    c[m - 1] = lambda[m - 1];
-    const DecayResult part = BatemanPathCounted(a, c, lambda, t, {exps, integrals}, place, work);
-    activity += part.activity;
-    transformations += part.transformations;
-    if (work.Over()) return std::nullopt;
-
-    // The next path: the choice nearest the top that has another predecessor left moves on,
-    // and every choice above it starts again.
-    int moved = 0;
-    for (std::size_t j = 1; j < m && moved == 0; ++j) {
-      const int member = ChainPath[j];
-      if (NextChoice[static_cast<std::size_t>(member)] < chain.PredecessorCount(member)) moved = member;
-    }
-    if (moved == 0) break;
-    ++NextChoice[static_cast<std::size_t>(moved)];
-    for (int k = 1; k < moved; ++k) NextChoice[static_cast<std::size_t>(k)] = 1;
+int PathPlan::Solve(long double t, PathScratch& scratch, std::span<DecayResult> results, Work& work) {
+  for (std::size_t k = 1; k < scratch.lambda_.size(); ++k) {
+    scratch.exp_[k] = GuardedExp(-scratch.lambda_[k] * t);
+    scratch.integral_[k] = DecayIntegral(scratch.lambda_[k], t);
   }
-  return DecayResult{static_cast<double>(activity), static_cast<double>(transformations)};
+  scratch.values_.NewTime(scratch.lambda_, t);
+  const int members = MemberCount();
+  for (int q = 1; q <= members; ++q) {
+    long double activity = 0, transformations = 0;
+    for (int p = member_paths_[static_cast<std::size_t>(q - 1)];
+         p < member_paths_[static_cast<std::size_t>(q)]; ++p) {
+      const DecayResult part = SolvePath(p, t, scratch, work);
+      activity += part.activity;
+      transformations += part.transformations;
+      if (work.Over()) return q;
+    }
+    results[static_cast<std::size_t>(q)] = {static_cast<double>(activity),
+                                            static_cast<double>(transformations)};
+  }
+  return members + 1;
 }

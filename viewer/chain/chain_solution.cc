@@ -1,6 +1,44 @@
-// The solution driver: the chain's inputs copied out of DecayChain, the choice between the sum
-// over paths (bateman_paths.h) and the rate matrix (rate_matrix.h) member by member, what is
-// kept from one call to the next, the threads of SolveChainAhead and the activity table.
+// The solution driver: the chain's inputs copied out of DecayChain, the plan of its solution,
+// what is kept from one call to the next, the threads of SolveChainAhead and the activity table.
+//
+// How a chain is solved. Once per chain, whatever the number of times:
+//   - The paths into every member are counted over the predecessor lists. While they stay within
+//     kPathLimits (few paths, none longer than 24 members: every chain of the bundled data set),
+//     the chain is solved by its paths (bateman_paths.h). Each path and each of its starts (a
+//     member with an initial activity) is laid out once: the start's Bateman weights, which do not
+//     depend on the time, whether its decay constants are distinct, its smallest one, and its
+//     nodes sorted by decay constant for its divided differences (exp_differences.h), whose
+//     blocks of nodes are found once however many starts share them.
+//   - Otherwise (paths that multiply, or a long line) the chain is solved over its rate matrix
+//     (rate_matrix.h): the powers of the shifted rate matrix applied to the initial activities,
+//     the ladder exp(2^j L) with its integrals from the foot (2^j |L| <= 1/8) up to the latest
+//     time asked for, by squaring, and for each gap of 2^70 between decay constants the chain the
+//     slower members make with what the faster ones pass on.
+// Per time:
+//   - By paths: two exponentials a member (e^-lambda t and the decay integral), then each start's
+//     Bateman sum, its positive and negative terms apart, with a bound on its rounding. A sum
+//     whose bound stays within 1e-10 of it is taken as it stands (a few multiply-adds a term).
+//     Where the terms cancel further (near-equal decay constants, a small lambda t), where two
+//     decay constants are equal, or where a term's exponential fell below the floor e^-229 while
+//     its partner of the other sign may not have, the start is taken instead as the divided
+//     difference of the exponential over its nodes lambda t: blocks of nodes up to 8 apart by a
+//     short series of positive terms, wider blocks by the difference recurrence, which cancels
+//     little across such a width; each block once a time for all the starts that share it. These
+//     are the time's only costs beyond the multiply-adds, and they are paid only where the sums
+//     can not be trusted. The result is the same, to the bit, as a start-by-start evaluation.
+//   - By the rate matrix: t is split into its binary digits. Those below the ladder's foot make
+//     a remainder whose factor is a short series of positive terms (the powers above times
+//     r^k / k!); every digit above it is one product of a rung with the vector of activities and
+//     integrals. When every member above a gap has lived 2^50 mean lives by t, the slower chain
+//     is solved so instead and the faster members follow from it. All entries and terms are at
+//     least 0, so nothing cancels: exact to some 1e-14 however close, equal or far apart the
+//     decay constants are.
+//   - Both keep the exponential floor: an activity that every path builds only from exponentials
+//     below e^-229 is 0.
+// No time allocates. The work of a time by paths is counted and bounded (kPathWorkBudget): a
+// time that would pass it is finished over the rate matrix, whose work per time is bounded by
+// the number of members (53 products at most). So is the work done once: by the limits on the
+// paths, and by the rungs, one per power of two up to the latest time.
 #include "viewer/chain/chain_solution.h"
 
 #include <algorithm>
@@ -11,6 +49,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "viewer/chain/bateman_paths.h"
 #include "viewer/chain/chain_inputs.h"
 #include "viewer/chain/decay_chain.h"
@@ -19,14 +61,225 @@
 
 namespace {
 
-// How much the sum over paths may spend on one chain (Work), some 20 ms. The heaviest chain of
-// the bundled data set takes less than half of it; a chain that would take more is finished
-// over its rate matrix, whose cost does not depend on the number of paths.
+// How much the sum over paths may spend on one chain at one time (Work), some 20 ms. The
+// heaviest chain of the bundled data set takes far less; a time that would take more is
+// finished over the rate matrix, whose cost does not depend on the number of paths.
 constexpr long long kPathWorkBudget = 10'000'000;
-// A member with more paths than this goes to the rate matrix without trying them.
-constexpr long long kMostPaths = 4096;
+// A chain with more paths than this, all members together, or more members on them, or a path
+// longer than this, is solved over its rate matrix without trying them: at every time the sum
+// over paths costs as the paths' number and the square of their length (their divided
+// differences), the rate matrix as the square of the number of members. Every chain of the
+// bundled data set stays well within them (at most 546 paths and 21 members on one).
+constexpr PathLimits kPathLimits{4096, 65536, 24};
 // The most threads SolveChainAhead solves on at once.
 constexpr unsigned kMostSolvers = 8;
+
+// The processors this process may run on.
+unsigned Processors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Whether DecayChain is still the chain of `inputs`, without copying it.
+bool IsCurrentChain(const ChainInputs& inputs) {
+  const DecayChainRecord& record = DecayChain;
+  if (record.MemberCount != inputs.count) return false;
+  for (int i = 1; i <= inputs.count; ++i) {
+    if (!(record.DecayConstant[i] == inputs.Lambda(i))) return false;
+    for (int j = 1; j <= inputs.count; ++j) {
+      if (!(record.BranchFraction[i][j] == inputs.Fraction(i, j))) return false;
+    }
+    if (record.PredecessorCount[i] != inputs.PredecessorCount(i)) return false;
+    for (int k = 1; k <= record.PredecessorCount[i]; ++k) {
+      if (record.Predecessor[i][k] != inputs.Predecessor(i, k)) return false;
+    }
+  }
+  return true;
+}
+
+struct RunningSums {
+  double alpha = 0, electron = 0, photon = 0;
+};
+
+// What one thread needs to solve the chain at one time.
+struct Scratch {
+  std::optional<PathScratch> paths;
+  std::optional<MatrixScratch> matrix;
+  std::vector<DecayResult> matrix_results;
+};
+
+// Everything the solution keeps from one call to the next, in one object. Written only on the
+// thread that calls the functions of chain_solution.h, with one exception: while
+// SolveChainAhead's solver threads run, each writes the entries of `ahead_results_` and
+// `ahead_solved_` of the times it was given and its own Scratch, and all of them read the
+// plans, which nothing writes until they are done (the plans are made ready for them first).
+class Solver {
+ public:
+  // Makes the plans again when DecayChain is not the chain they were made for.
+  void UseCurrentChain();
+  // The chain at t, members 1..count: from the times solved ahead, or worked out now (`again`:
+  // even when it is the time solved last).
+  const DecayResult* Results(double t, bool again);
+  void SolveAhead(std::span<const double> times);
+  RunningSums& Sums() { return sums_; }
+
+ private:
+  // Solves the chain at t into results[0..count] (entry 0 unused) on the thread that owns
+  // `scratch`; false when the matrix was needed and is not ready for t (a solver thread's
+  // time, then left to the caller's thread).
+  bool SolveAt(double t, Scratch& scratch, std::span<DecayResult> results, bool may_prepare);
+  void MakeScratch(Scratch& scratch);
+  void NeedMatrix(std::span<const double> times);
+
+  bool valid_ = false;
+  ChainInputs chain_;
+  std::vector<long double> lambda_;  // by member, entry 0 unused
+  bool by_paths_ = false;
+  PathPlan paths_;
+  bool paths_ready_for_threads_ = false;
+  bool matrix_built_ = false;
+  MatrixPlan matrix_;
+
+  Scratch scratch_;  // the calling thread's
+  // The time solved last, which SolveMember answers from while the chain and time stay.
+  bool solved_valid_ = false;
+  double solved_time_ = 0;
+  std::vector<DecayResult> solved_;
+  // Times solved ahead by SolveChainAhead: time k's members at ahead_results_[k * (count + 1)].
+  std::vector<double> ahead_times_;
+  std::vector<DecayResult> ahead_results_;
+  std::vector<char> ahead_solved_;
+
+  RunningSums sums_;
+};
+
+void Solver::UseCurrentChain() {
+  if (valid_ && IsCurrentChain(chain_)) return;
+  chain_ = CurrentChainInputs();
+  valid_ = true;
+  lambda_.assign(1, 0.0L);
+  lambda_.insert(lambda_.end(), chain_.lambda.begin(), chain_.lambda.end());
+  Work work;
+  by_paths_ = paths_.Build(chain_, kPathLimits, work);
+  paths_ready_for_threads_ = false;
+  matrix_built_ = false;
+  scratch_ = Scratch();
+  MakeScratch(scratch_);
+  solved_valid_ = false;
+  solved_.assign(static_cast<std::size_t>(chain_.count + 1), DecayResult{});
+  ahead_times_.clear();
+  ahead_results_.clear();
+  ahead_solved_.clear();
+}
+
+void Solver::MakeScratch(Scratch& scratch) {
+  if (by_paths_ && !scratch.paths) scratch.paths.emplace(paths_, lambda_);
+  if (matrix_built_ && !scratch.matrix) {
+    scratch.matrix.emplace(matrix_);
+    scratch.matrix_results.assign(static_cast<std::size_t>(chain_.count + 1), DecayResult{});
+  }
+}
+
+void Solver::NeedMatrix(std::span<const double> times) {
+  Work work;
+  if (!matrix_built_) {
+    matrix_.Build(chain_, work);
+    matrix_built_ = true;
+  }
+  matrix_.Prepare(times, work);
+  MakeScratch(scratch_);
+}
+
+bool Solver::SolveAt(double t, Scratch& scratch, std::span<DecayResult> results, bool may_prepare) {
+  int first_by_matrix = 1;
+  if (by_paths_) {
+    Work work;
+    work.allowed = kPathWorkBudget;
+    first_by_matrix = paths_.Solve(t, *scratch.paths, results, work);
+  }
+  if (first_by_matrix > chain_.count) return true;
+  if (!matrix_built_ || !matrix_.Ready(t)) {
+    if (!may_prepare) return false;
+    NeedMatrix(std::span<const double>(&t, 1));
+  }
+  Work work;
+  matrix_.Solve(t, *scratch.matrix, scratch.matrix_results, work);
+  for (int q = first_by_matrix; q <= chain_.count; ++q)
+    results[static_cast<std::size_t>(q)] = scratch.matrix_results[static_cast<std::size_t>(q)];
+  return true;
+}
+
+const DecayResult* Solver::Results(double t, bool again) {
+  if (!again && solved_valid_ && solved_time_ == t) return solved_.data();
+  const auto row = static_cast<std::size_t>(chain_.count + 1);
+  for (std::size_t k = 0; k < ahead_times_.size(); ++k) {
+    if (ahead_solved_[k] && ahead_times_[k] == t) {
+      std::copy_n(ahead_results_.begin() + static_cast<std::ptrdiff_t>(k * row), row, solved_.begin());
+      solved_valid_ = true;
+      solved_time_ = t;
+      return solved_.data();
+    }
+  }
+  solved_valid_ = false;
+  SolveAt(t, scratch_, solved_, true);
+  solved_valid_ = true;
+  solved_time_ = t;
+  return solved_.data();
+}
+
+void Solver::SolveAhead(std::span<const double> times) {
+  ahead_times_.assign(times.begin(), times.end());
+  const auto row = static_cast<std::size_t>(chain_.count + 1);
+  ahead_results_.assign(times.size() * row, DecayResult{});
+  ahead_solved_.assign(times.size(), 0);
+  if (times.empty()) return;
+  const unsigned solvers = static_cast<unsigned>(
+      std::min<std::size_t>(std::min(Processors(), kMostSolvers), times.size()));
+  // Everything the threads share is made ready for them first: the ladder as far as the latest
+  // time (when the chain is for it) and every block of the divided differences.
+  if (!by_paths_) NeedMatrix(times);
+  if (by_paths_ && solvers > 1 && !paths_ready_for_threads_) {
+    Work work;
+    paths_.PrepareForThreads(work);
+    paths_ready_for_threads_ = true;
+  }
+  // Each solver takes every solvers-th time; one that fails leaves its times to SolveChain, as
+  // does a time that needs a ladder the threads do not have.
+  auto solve = [&](unsigned first, Scratch& scratch) {
+    try {
+      MakeScratch(scratch);
+      for (std::size_t k = first; k < times.size(); k += solvers) {
+        const std::span<DecayResult> results(ahead_results_.data() + k * row, row);
+        ahead_solved_[k] = SolveAt(times[k], scratch, results, false) ? 1 : 0;
+      }
+    } catch (const std::exception&) {
+    }
+  };
+  if (solvers == 1) {
+    // On the calling thread, whose blocks of divided differences may still grow.
+    solve(0, scratch_);
+    return;
+  }
+  std::vector<Scratch> scratches(solvers);
+  std::vector<std::thread> threads;
+  try {
+    for (unsigned first = 1; first < solvers; ++first)
+      threads.emplace_back(solve, first, std::ref(scratches[first]));
+  } catch (const std::exception&) {
+    // No thread to be had: this one does what is left of the work of those that did not start.
+  }
+  solve(0, scratches[0]);
+  for (std::thread& thread : threads) thread.join();
+  for (auto first = static_cast<unsigned>(threads.size()) + 1; first < solvers; ++first)
+    solve(first, scratches[first]);
+}
+
+Solver g_solver;
+
+bool ShowableValue(double v) { return std::isfinite(v) && v >= 0; }
 
 }  // namespace
 
@@ -44,182 +297,37 @@ ChainInputs CurrentChainInputs() {
   return inputs;
 }
 
-namespace {
-
-// A chain solved at one time: members 1..count.
-struct SolvedChain {
-  bool valid = false;
-  ChainInputs inputs;
-  double time = 0;
-  std::vector<DecayResult> results;
-  bool Is(const ChainInputs& chain, double t) const { return valid && time == t && inputs == chain; }
-};
-
-struct RunningSums {
-  double alpha = 0, electron = 0, photon = 0;
-};
-
-// Everything the solution keeps from one call to the next. Written only on the thread that calls
-// the functions of chain_solution.h, with one exception: while SolveChainAhead runs, each of its
-// solver threads writes the entries of `ahead` it was given (and nothing else), and all of them
-// read `weights`, which nothing writes until they are done.
-struct SolverState {
-  // The report's running sums of the energies (AccumulateEnergies).
-  RunningSums sums;
-  // The solution given last, which SolveMember answers from while the chain and time stay.
-  SolvedChain solved;
-  // Solutions worked out ahead by SolveChainAhead, for the times it was given; each is moved
-  // into `solved` when asked for.
-  std::vector<SolvedChain> ahead;
-  // The weights of the Bateman sums of `weights_chain`, the chain solved last, which do not
-  // depend on the time.
-  KnownWeights weights;
-  ChainInputs weights_chain;
-  bool weights_valid = false;
-};
-SolverState g_state;
-
-// The solution of `chain` at t, member by member (1..count), with the weights of its Bateman
-// sums taken from `known` where it has them and kept in `keep` where it is given. Writes nothing
-// shared but `keep`, so that several times can be solved at once.
-std::vector<DecayResult> WholeChainResults(const ChainInputs& chain, double t, const KnownWeights* known,
-                                           KnownWeights* keep) {
-  const int n = chain.count;
-  const auto entries = static_cast<std::size_t>(n + 1);
-  std::vector<DecayResult> results(entries);
-  // Paths into each member, counted over the predecessor lists (kMostPaths + 1 meaning more).
-  std::vector<long long> paths(entries, 0);
-  std::vector<bool> by_matrix(entries, false);
-  std::vector<long double> member_exp(entries, 0.0L), member_integral(entries, 0.0L);
-  for (int q = 1; q <= n; ++q) {
-    const long double lambda = chain.Lambda(q);
-    const long double time = t;
-    member_exp[static_cast<std::size_t>(q)] = GuardedExp(-lambda * time);
-    member_integral[static_cast<std::size_t>(q)] = DecayIntegral(lambda, time);
-  }
-  KnownSeries series;
-  Work work;
-  work.allowed = kPathWorkBudget;
-  work.series = &series;
-  PathPlace place;
-  place.known = known;
-  place.keep = keep;
-  bool any_by_matrix = false;
-  for (int q = 1; q <= n; ++q) {
-    const auto qu = static_cast<std::size_t>(q);
-    if (chain.PredecessorCount(q) == 0) paths[qu] = 1;
-    for (int k = 1; k <= chain.PredecessorCount(q); ++k) {
-      paths[qu] = std::min(kMostPaths + 1,
-                           paths[qu] + paths[static_cast<std::size_t>(chain.Predecessor(q, k))]);
-    }
-    if (!work.Over() && paths[qu] <= kMostPaths) {
-      if (const std::optional<DecayResult> summed = SumOverPaths(chain, q, t, member_exp, member_integral,
-                                                                 place, work)) {
-        results[qu] = *summed;
-        continue;
-      }
-    }
-    by_matrix[qu] = true;
-    any_by_matrix = true;
-  }
-  if (any_by_matrix) {
-    const std::vector<DecayResult> matrix = SolveByRateMatrix(chain, t);
-    for (int q = 1; q <= n; ++q) {
-      if (by_matrix[static_cast<std::size_t>(q)])
-        results[static_cast<std::size_t>(q)] = matrix[static_cast<std::size_t>(q)];
-    }
-  }
-  return results;
-}
-
-// The weights known for `chain`: none when the last chain solved was another.
-const KnownWeights* WeightsFor(const ChainInputs& chain) {
-  return g_state.weights_valid && chain == g_state.weights_chain ? &g_state.weights : nullptr;
-}
-
-void SolveWholeChain(ChainInputs chain, double t) {
-  for (SolvedChain& ahead : g_state.ahead) {
-    if (ahead.Is(chain, t)) {
-      g_state.solved = std::move(ahead);
-      ahead.valid = false;
-      return;
-    }
-  }
-  const KnownWeights* known = WeightsFor(chain);
-  KnownWeights* keep = nullptr;
-  if (known == nullptr) {
-    // Another chain: its weights are kept as this solution works them out.
-    g_state.weights = KnownWeights();
-    g_state.weights_chain = chain;
-    g_state.weights_valid = true;
-    keep = &g_state.weights;
-  }
-  g_state.solved.results = WholeChainResults(chain, t, known, keep);
-  g_state.solved.inputs = std::move(chain);
-  g_state.solved.time = t;
-  g_state.solved.valid = true;
-}
-
-bool ShowableValue(double v) { return std::isfinite(v) && v >= 0; }
-
-}  // namespace
-
 DecayResult BatemanPath(std::span<const double> a, std::span<const long double> c,
                         std::span<const long double> lambda, long double t) {
-  std::vector<long double> exps, integrals;
-  for (const long double l : lambda) {
-    exps.push_back(GuardedExp(-l * t));
-    integrals.push_back(DecayIntegral(l, t));
-  }
-  PathPlace place;
+  if (lambda.empty()) return {};
+  PathPlan plan;
+  plan.BuildOnePath(a, c, lambda);
+  std::vector<long double> nodes(1, 0.0L);
+  nodes.insert(nodes.end(), lambda.begin(), lambda.end());
+  PathScratch scratch(plan, nodes);
+  std::vector<DecayResult> results(2);
   Work work;
-  return BatemanPathCounted(a, c, lambda, t, {exps, integrals}, place, work);
+  plan.Solve(t, scratch, results, work);
+  return results[1];
 }
 
 DecayResult SolveMember(int q, double t) {
   if (q < 1 || q > DecayChain.MemberCount) return {};
-  ChainInputs chain = CurrentChainInputs();
-  if (!g_state.solved.Is(chain, t)) SolveWholeChain(std::move(chain), t);
-  return g_state.solved.results[static_cast<std::size_t>(q)];
+  g_solver.UseCurrentChain();
+  return g_solver.Results(t, false)[q];
 }
 
 void SolveChainAhead(std::span<const double> times) {
-  std::vector<SolvedChain>& ahead = g_state.ahead;
-  ahead.clear();
-  ahead.resize(times.size());
-  const ChainInputs chain = CurrentChainInputs();
-  for (std::size_t k = 0; k < times.size(); ++k) {
-    ahead[k].inputs = chain;
-    ahead[k].time = times[k];
-  }
-  const KnownWeights* known = times.empty() ? nullptr : WeightsFor(chain);
-  const unsigned processors = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostSolvers));
-  const auto solvers = static_cast<unsigned>(std::min<std::size_t>(processors, times.size()));
-  // Each solver takes every solvers-th time; one that fails leaves its times to SolveChain.
-  auto solve = [&](unsigned first) {
-    try {
-      for (std::size_t k = first; k < ahead.size(); k += solvers) {
-        ahead[k].results = WholeChainResults(ahead[k].inputs, ahead[k].time, known, nullptr);
-        ahead[k].valid = true;
-      }
-    } catch (const std::exception&) {
-    }
-  };
-  std::vector<std::thread> threads;
-  try {
-    for (unsigned first = 1; first < solvers; ++first) threads.emplace_back(solve, first);
-  } catch (const std::exception&) {
-    // No thread to be had: this one does what is left of the work of those that did not start.
-  }
-  solve(0);
-  for (std::thread& thread : threads) thread.join();
-  for (auto first = static_cast<unsigned>(threads.size()) + 1; first < solvers; ++first) solve(first);
+  g_solver.UseCurrentChain();
+  g_solver.SolveAhead(times);
 }
 
 void SolveChain(double t) {
   DecayChainRecord& chain = DecayChain;
-  // A report solves its chain afresh, whatever an earlier call left.
-  SolveWholeChain(CurrentChainInputs(), t);
+  g_solver.UseCurrentChain();
+  // A report solves its chain afresh, whatever an earlier call left (but for the times solved
+  // ahead for it).
+  const DecayResult* results = g_solver.Results(t, true);
   ResetEnergySums();
   chain.RowsSolved = 0;
   chain.ChainSolved = false;
@@ -231,15 +339,15 @@ void SolveChain(double t) {
   };
   for (int i = 1; i <= chain.MemberCount; ++i) {
     if (IsFissionMember(chain.MemberName[i])) continue;
-    const std::string name = TrimmedName(chain.MemberName[i]);
-    if (chain.HalfLifeUnusable[i]) return stop(i, "The half-life of " + name + " can not be used");
-    const DecayResult result = SolveMember(i, t);
+    if (chain.HalfLifeUnusable[i])
+      return stop(i, "The half-life of " + TrimmedName(chain.MemberName[i]) + " can not be used");
+    const DecayResult result = results[i];
     AccumulateEnergies(i, result.transformations);
     // No number that is not finite, or below 0, reaches a screen, the case file or a script.
     if (!ShowableValue(result.activity) || !ShowableValue(result.transformations) ||
         !ShowableValue(chain.CumulativeAlpha[i]) || !ShowableValue(chain.CumulativeElectron[i]) ||
         !ShowableValue(chain.CumulativePhoton[i])) {
-      return stop(i, "The numbers of " + name + " are out of range");
+      return stop(i, "The numbers of " + TrimmedName(chain.MemberName[i]) + " are out of range");
     }
     chain.Activity[i] = result.activity;
     chain.Transformations[i] = result.transformations;
@@ -249,10 +357,10 @@ void SolveChain(double t) {
   chain.ChainSolved = true;
 }
 
-void ResetEnergySums() { g_state.sums = RunningSums{}; }
+void ResetEnergySums() { g_solver.Sums() = RunningSums{}; }
 
 void AccumulateEnergies(int i, double transformations) {
-  RunningSums& sums = g_state.sums;
+  RunningSums& sums = g_solver.Sums();
   sums.alpha += DecayChain.MemberAlpha[i] * transformations;
   sums.electron += DecayChain.MemberElectron[i] * transformations;
   sums.photon += DecayChain.MemberPhoton[i] * transformations;

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "viewer/chain/chain_solution.h"
-#include "viewer/chain/decay_chain.h"
 
 namespace {
 
@@ -17,12 +14,15 @@ constexpr long double kClusterWidth = 8;
 // Series terms: with nodes at most kClusterWidth apart, term k is at most 8^k / k! times the
 // first, below 1e-60 of it by k = 96.
 constexpr int kSeriesTerms = 96;
-// Degrees of the series worked out at a time.
+// Degrees of a series worked out at a time: the series is the same whatever this is, and most
+// end within a few chunks.
 constexpr int kSeriesChunk = 16;
 
-// x86's long double holds its value in 10 bytes and pads them to 16 with bytes of no meaning.
-constexpr std::size_t kSignificantBytes = std::min<std::size_t>(sizeof(long double),
-                                                                LDBL_MANT_DIG == 64 ? 10 : 16);
+// What the steps below count in Work's units: a block found by its nodes, a block's value, and
+// a term of a series besides one per node.
+constexpr long long kLookupCost = 40;
+constexpr long long kBlockCost = 8;
+constexpr long long kTermCost = 6;
 
 // Adds, for each y in turn, y times h[k-1] to each h[k] of the series below, for the degrees
 // done + 1 .. done + length held in h[1..length]; last[l] holds the value after node l at degree
@@ -60,55 +60,6 @@ void AddNodes(std::array<long double, kSeriesChunk + 1>& h, const long double* y
   }
 }
 
-// (-1)^(r-1) times the divided difference of e^-z over the r nodes z[i..j] (sorted, all >= 0),
-// for nodes at most kClusterWidth apart. Around the largest node c, with y = c - z:
-//   e^-c * sum over k of h_k(y) / (r - 1 + k)!,
-// h_k the complete homogeneous symmetric polynomial of degree k. Every term is positive, so
-// nothing cancels however close or equal the nodes are. e^-c is not floored: the block may well
-// be above the floor when c is below it; `exp_top` is e^-c.
-//
-// The series stops where its terms no longer change the sum: with Y the largest y,
-// (k + 1) h_(k+1) <= Y (k + r) h_k, so from k = 2Y - 1 on each term is at most half the one
-// before; once one is below a quarter of the sum's last place, none after it can move the sum,
-// which is then the one all kSeriesTerms terms give, to the last bit.
-long double ClusterSeries(const std::vector<long double>& z, int i, int j, long double exp_top, Work& work) {
-  const long double top = z[static_cast<std::size_t>(j)];
-  const long double widest = top - z[static_cast<std::size_t>(i)];
-  // A node equal to the top (y = 0) adds nothing to any h.
-  std::array<long double, kMaxMembers + 2> y{}, last{};
-  int count = 0;
-  for (int l = i; l <= j; ++l) {
-    const long double d = top - z[static_cast<std::size_t>(l)];
-    if (d != 0) {
-      y[static_cast<std::size_t>(count)] = d;
-      last[static_cast<std::size_t>(count)] = 1;  // h_0 after every node
-      ++count;
-    }
-  }
-  const int r = j - i + 1;
-  long double factorial = 1;
-  for (int q = 2; q < r; ++q) factorial *= q;
-  long double sum = 1 / factorial;  // h_0 = 1
-  factorial *= r;
-  std::array<long double, kSeriesChunk + 1> h{};
-  for (int done = 0; done < kSeriesTerms;) {
-    // Most series end within a few terms: a shorter first chunk, and the sum is the same.
-    const int length = std::min(done == 0 ? kSeriesChunk / 2 : kSeriesChunk, kSeriesTerms - done);
-    std::fill(h.begin(), h.end(), 0.0L);
-    AddNodes(h, y.data(), last.data(), count, length);
-    work.spent += static_cast<long long>(count + 6) * length;
-    for (int step = 1; step <= length; ++step) {
-      const int k = done + step;
-      const long double term = h[static_cast<std::size_t>(step)] / factorial;
-      if (k + 1 >= 2 * widest && term < sum * 0x1p-66L) return exp_top * sum;
-      sum += term;
-      factorial *= r + k;
-    }
-    done += length;
-  }
-  return exp_top * sum;
-}
-
 // e^-z without the floor, and without asking for it where it is too small for long double.
 long double UnflooredExp(long double z) { return z < 11400 ? std::exp(-z) : 0.0L; }
 
@@ -123,65 +74,175 @@ long double DecayIntegral(long double lambda, long double t) {
   return t * (1 - x / 2 * (1 - x / 3 * (1 - x / 4 * (1 - x / 5))));
 }
 
-std::string KnownSeries::Key(const std::vector<long double>& z, int i, int j) {
-  std::string key(static_cast<std::size_t>(j - i + 1) * kSignificantBytes, '\0');
-  for (int l = i; l <= j; ++l)
-    std::memcpy(key.data() + static_cast<std::size_t>(l - i) * kSignificantBytes,
-                &z[static_cast<std::size_t>(l)], kSignificantBytes);
-  return key;
+DifferenceTable::DifferenceTable(int node_count, bool shared)
+    : node_count_(node_count), shared_(shared && node_count < 64) {}
+
+int DifferenceTable::AddStart(std::span<const int> nodes) {
+  Start start;
+  start.first = static_cast<int>(pool_.size());
+  start.count = static_cast<int>(nodes.size()) + 1;
+  start.ids = static_cast<int>(ids_.size());
+  pool_.push_back(0);
+  pool_.insert(pool_.end(), nodes.begin(), nodes.end());
+  ids_.resize(ids_.size() + static_cast<std::size_t>(start.count * start.count), -1);
+  starts_.push_back(start);
+  longest_ = std::max(longest_, start.count);
+  return static_cast<int>(starts_.size()) - 1;
 }
 
-const long double* KnownSeries::Find(const std::string& key) const {
-  const auto found = known_.find(key);
-  return found == known_.end() ? nullptr : &found->second;
+int DifferenceTable::BlockOf(int start, int i, int j) {
+  const Start& s = starts_[static_cast<std::size_t>(start)];
+  int& id = ids_[static_cast<std::size_t>(s.ids + i * s.count + j)];
+  if (id >= 0) return id;
+  std::uint64_t key = 0;
+  if (shared_) {
+    for (int p = i; p <= j; ++p) key |= std::uint64_t{1} << pool_[static_cast<std::size_t>(s.first + p)];
+    if (const auto found = by_nodes_.find(key); found != by_nodes_.end()) return id = found->second;
+  }
+  const int block = static_cast<int>(blocks_.size());
+  const int first = s.first + i;
+  blocks_.push_back(Block{start, i, j, first, pool_[static_cast<std::size_t>(first)],
+                          pool_[static_cast<std::size_t>(s.first + j)], -1, -1});
+  if (shared_) by_nodes_.emplace(key, block);
+  return id = block;
 }
 
-ExpDifferences::ExpDifferences(std::span<const long double> lambda, long double t, Work& work) : work_(work) {
-  z_.push_back(0);
-  for (const long double l : lambda) z_.push_back(l * t);
-  std::sort(z_.begin() + 1, z_.end());
-  n_ = static_cast<int>(z_.size());
-  memo_.assign(static_cast<std::size_t>(n_ * n_), -1.0L);
-  exp_node_.assign(static_cast<std::size_t>(n_), -1.0L);
+int DifferenceTable::Left(int id) {
+  Block& block = blocks_[static_cast<std::size_t>(id)];
+  if (block.left < 0) {
+    const int found = BlockOf(block.start, block.i, block.j - 1);
+    blocks_[static_cast<std::size_t>(id)].left = found;  // `block` may have moved
+  }
+  return blocks_[static_cast<std::size_t>(id)].left;
 }
 
-long double ExpDifferences::Over(int first) {
-  const int count = n_ - first;
-  work_.spent += 100 + count * count + 10 * count;
-  return Block(first, n_ - 1);
+int DifferenceTable::Right(int id) {
+  Block& block = blocks_[static_cast<std::size_t>(id)];
+  if (block.right < 0) {
+    const int found = BlockOf(block.start, block.i + 1, block.j);
+    blocks_[static_cast<std::size_t>(id)].right = found;
+  }
+  return blocks_[static_cast<std::size_t>(id)].right;
 }
 
-long double ExpDifferences::Block(int i, int j) {
+void DifferenceTable::FindAllBlocks(Work& work) {
+  for (std::size_t s = 0; s < starts_.size(); ++s) {
+    const int count = starts_[s].count;
+    for (int i = 0; i < count; ++i) {
+      for (int j = i; j < count; ++j) (void)BlockOf(static_cast<int>(s), i, j);
+    }
+  }
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    if (blocks_[b].i == blocks_[b].j) continue;
+    (void)Left(static_cast<int>(b));
+    (void)Right(static_cast<int>(b));
+  }
+  work.spent += kLookupCost * static_cast<long long>(ids_.size() + 2 * blocks_.size());
+}
+
+void DifferenceValues::Reserve(const DifferenceTable& table) {
+  const auto nodes = static_cast<std::size_t>(table.NodeCount() + 1);
+  z_.resize(nodes);
+  exp_node_.resize(nodes);
+  const auto blocks = static_cast<std::size_t>(table.BlockCount());
+  if (value_.size() < blocks) {
+    value_.resize(blocks);
+    stamp_.resize(blocks, 0);
+  }
+  const auto longest = static_cast<std::size_t>(table.LongestStart());
+  if (y_.size() < longest) {
+    y_.resize(longest);
+    last_.resize(longest);
+  }
+}
+
+void DifferenceValues::NewTime(std::span<const long double> lambda, long double t) {
+  z_[0] = 0;
+  for (std::size_t k = 1; k < z_.size(); ++k) z_[k] = lambda[k] * t;
+  std::fill(exp_node_.begin(), exp_node_.end(), -1.0L);
+  if (++now_ == 0) {
+    // After 2^32 times the stamps start again.
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    now_ = 1;
+  }
+}
+
+long double DifferenceValues::Of(DifferenceTable& table, int start, bool with_zero, Work& work) {
+  const int count = table.starts_[static_cast<std::size_t>(start)].count;
+  const int id = table.BlockOf(start, with_zero ? 0 : 1, count - 1);
+  return Value(table, id, work);
+}
+
+long double DifferenceValues::Value(DifferenceTable& table, int id, Work& work) {
   // Past what may be spent the result is thrown away: stop at once.
-  if (work_.Over()) return 0.0L;
-  long double& value = Memo(i, j);
-  if (value >= 0) return value;
-  work_.spent += 8;
-  const long double width = Z(j) - Z(i);
+  if (work.Over()) return 0.0L;
+  if (static_cast<std::size_t>(id) >= value_.size()) Reserve(table);
+  const auto at = static_cast<std::size_t>(id);
+  if (stamp_[at] == now_) return value_[at];
+  work.spent += kBlockCost;
+  const DifferenceTable::Block& block = table.blocks_[at];
+  const long double width = z_[static_cast<std::size_t>(block.top)] -
+                            z_[static_cast<std::size_t>(block.bottom)];
+  long double value;
   if (width <= kClusterWidth) {
-    value = Cluster(i, j);
+    value = Series(table, id, work);
   } else {
-    const long double below = Block(i, j - 1);
-    value = (below - Block(i + 1, j)) / width;
+    const long double below = Value(table, table.Left(id), work);
+    value = (below - Value(table, table.Right(id), work)) / width;
     // The exact value is positive; only rounding at the bottom of the range can tip it below 0.
     value = std::max(value, 0.0L);
   }
+  if (static_cast<std::size_t>(id) >= value_.size()) Reserve(table);
+  value_[at] = value;
+  stamp_[at] = now_;
   return value;
 }
 
-long double ExpDifferences::Cluster(int i, int j) {
-  std::string key;
-  if (work_.series != nullptr) {
-    key = KnownSeries::Key(z_, i, j);
-    if (const long double* known = work_.series->Find(key)) {
-      work_.spent += 2 * (j - i + 1);
-      return *known;
+// (-1)^(r-1) times the divided difference of e^-z over the r nodes of a block at most
+// kClusterWidth wide. Around the largest node c, with y = c - z:
+//   e^-c * sum over k of h_k(y) / (r - 1 + k)!,
+// h_k the complete homogeneous symmetric polynomial of degree k. Every term is positive, so
+// nothing cancels however close or equal the nodes are. e^-c is not floored: the block may well
+// be above the floor when c is below it.
+//
+// The series stops where its terms no longer change the sum: with Y the largest y,
+// (k + 1) h_(k+1) <= Y (k + r) h_k, so from k = 2Y - 1 on each term is at most half the one
+// before; once one is below a quarter of the sum's last place, none after it can move the sum,
+// which is then the one all kSeriesTerms terms give, to the last bit.
+long double DifferenceValues::Series(const DifferenceTable& table, int id, Work& work) {
+  const DifferenceTable::Block& block = table.blocks_[static_cast<std::size_t>(id)];
+  const long double top = z_[static_cast<std::size_t>(block.top)];
+  const long double widest = top - z_[static_cast<std::size_t>(block.bottom)];
+  long double& exp_top = exp_node_[static_cast<std::size_t>(block.top)];
+  if (exp_top < 0) exp_top = UnflooredExp(top);
+  // A node equal to the top (y = 0) adds nothing to any h.
+  int count = 0;
+  const int* nodes = table.pool_.data() + block.first;
+  for (int p = 0; p <= block.j - block.i; ++p) {
+    const long double d = top - z_[static_cast<std::size_t>(nodes[p])];
+    if (d != 0) {
+      y_[static_cast<std::size_t>(count)] = d;
+      last_[static_cast<std::size_t>(count)] = 1;  // h_0 after every node
+      ++count;
     }
   }
-  long double& top = exp_node_[static_cast<std::size_t>(j)];
-  if (top < 0) top = UnflooredExp(Z(j));
-  const long double value = ClusterSeries(z_, i, j, top, work_);
-  // A value worked out past what may be spent is thrown away, and is not kept either.
-  if (work_.series != nullptr && !work_.Over()) work_.series->Keep(std::move(key), value);
-  return value;
+  const int r = block.j - block.i + 1;
+  long double factorial = 1;
+  for (int q = 2; q < r; ++q) factorial *= q;
+  long double sum = 1 / factorial;  // h_0 = 1
+  factorial *= r;
+  std::array<long double, kSeriesChunk + 1> h{};
+  for (int done = 0; done < kSeriesTerms; done += kSeriesChunk) {
+    std::fill(h.begin(), h.end(), 0.0L);
+    AddNodes(h, y_.data(), last_.data(), count, kSeriesChunk);
+    work.spent += static_cast<long long>(count + kTermCost) * kSeriesChunk;
+    for (int step = 1; step <= kSeriesChunk; ++step) {
+      const int k = done + step;
+      const long double term = h[static_cast<std::size_t>(step)] / factorial;
+      if (k + 1 >= 2 * widest && term < sum * 0x1p-66L) return exp_top * sum;
+      sum += term;
+      factorial *= r + k;
+    }
+  }
+  return exp_top * sum;
 }

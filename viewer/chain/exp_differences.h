@@ -3,73 +3,112 @@
 // z >= 0, which is the value at time 1 of the Bateman function whose Laplace transform is the
 // product of 1 / (s + z) over the nodes. It is never negative, and it is worked out without
 // losing digits to cancellation however close or equal the nodes are.
+//
+// The nodes are those of a path start at one time, z = lambda t, sorted behind one more node at
+// 0 (which a start's transformations need beside its activity). A block is a run of sorted
+// nodes; its value depends on its nodes alone. Blocks up to a few units wide come from a series
+// of positive terms; wider ones from the recurrence (H[without the top] - H[without the bottom])
+// / width, across which e^-z falls by a factor of thousands, so the two parts cancel little.
+//
+// DifferenceTable holds what does not depend on the time: the blocks of every start registered,
+// each set of nodes once however many starts share it (the starts of a chain's paths share most
+// of their nodes). DifferenceValues holds what one time needs, the blocks' values at that time;
+// each thread that solves has its own.
 #pragma once
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <span>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
 // The exponential floor: e^x is taken as 0 below x = -229.
 inline constexpr long double kFloorExponent = -229.0L;
 
-// The series of a block of nodes worked out so far while solving one chain at one time, by their
-// nodes (the bytes of their values). The starts of a chain's paths share most of their nodes, so
-// the same block of nodes comes back many times; its series is the same each time, to the bit.
-class KnownSeries {
- public:
-  // The key of the nodes z[i..j]: their significant bytes, one after the other.
-  static std::string Key(const std::vector<long double>& z, int i, int j);
-  const long double* Find(const std::string& key) const;
-  void Keep(std::string key, long double value) { known_.emplace(std::move(key), value); }
-
- private:
-  std::unordered_map<std::string, long double> known_;
-};
-
-// What the sum over paths has spent, in steps of about a nanosecond's worth (a factor of a
-// Bateman coefficient counts 6, a term of a series one per node and 6 besides, a path 15 per
-// member), and what it may spend; the series it may take instead of working them out.
+// What a solution at one time has spent, in steps of about a nanosecond's worth, and what it may
+// spend. Past it the values worked out are to be thrown away (those of the divided differences
+// come out as 0 at once).
 struct Work {
   long long spent = 0;
   long long allowed = LLONG_MAX;
-  KnownSeries* series = nullptr;  // none: every series is worked out
   bool Over() const { return spent > allowed; }
 };
 
-// (-1)^(r-1) times the divided difference of e^-z over the nodes lambda_k t (all >= 0, in any
-// order, equal ones allowed). Blocks of sorted nodes wider than a few units come from the
-// recurrence (H[i..j-1] - H[i+1..j]) / (z_j - z_i): across such a width e^-z falls by a factor
-// of thousands, so the two parts cancel little. Narrower blocks, where they would, come from a
-// series of positive terms.
-//
-// Of() is the divided difference over the nodes given, WithZero() over them and one node more
-// at 0, which a start's transformations need beside its activity. The nodes are kept sorted
-// behind that 0, so that every block of the one is a block of the other: a block's value
-// depends on its nodes alone, and each is worked out once for both. Past what `work` may spend
-// the results are 0 and are to be thrown away.
-class ExpDifferences {
+class DifferenceTable {
  public:
-  ExpDifferences(std::span<const long double> lambda, long double t, Work& work);
-  ExpDifferences(const ExpDifferences&) = delete;
-  ExpDifferences& operator=(const ExpDifferences&) = delete;
+  // Nodes are numbered 1..node_count (a chain's members, or a path's positions); node 0 is the
+  // node at 0. With `shared`, blocks of equal sets of nodes are one block (node_count at most
+  // 63); without it every start's blocks are its own.
+  DifferenceTable(int node_count, bool shared);
 
-  long double Of() { return Over(1); }
-  long double WithZero() { return Over(0); }
+  // Registers a start whose nodes (1..node_count, distinct) are `nodes`, sorted by decay
+  // constant (any order among equal ones), and returns its number. Its blocks are found as they
+  // are needed, or all at once by FindAllBlocks.
+  int AddStart(std::span<const int> nodes);
+  // Finds every block of every start, so that evaluating changes the table no more and several
+  // threads may evaluate at once. Counts its work. (A block found as a time needs it is not
+  // counted in that time's work, which must not depend on the times before it; there are at most
+  // as many as FindAllBlocks finds, the square of the nodes of each start.)
+  void FindAllBlocks(Work& work);
+
+  int NodeCount() const { return node_count_; }
+  int BlockCount() const { return static_cast<int>(blocks_.size()); }
+  // The largest number of nodes of a start, the node at 0 included.
+  int LongestStart() const { return longest_; }
 
  private:
-  long double Z(int i) const { return z_[static_cast<std::size_t>(i)]; }
-  long double& Memo(int i, int j) { return memo_[static_cast<std::size_t>(i * n_ + j)]; }
-  // The block from `first` to the last node.
-  long double Over(int first);
-  long double Block(int i, int j);
-  long double Cluster(int i, int j);
+  friend class DifferenceValues;
+  struct Block {
+    int start = 0;  // its nodes are those of this start from position i to position j
+    int i = 0, j = 0;
+    int first = 0;              // and in pool_ from here
+    int bottom = 0, top = 0;    // its first and last node
+    int left = -1, right = -1;  // the block without its top node, without its bottom node; -1: not found
+  };
+  struct Start {
+    int first = 0;  // 0, then its nodes, in pool_ from here
+    int count = 0;  // its nodes and the node at 0
+    int ids = 0;    // its blocks (i, j) at ids_[ids + i * count + j]; -1 until found
+  };
+  int BlockOf(int start, int i, int j);
+  int Left(int id);
+  int Right(int id);
 
-  Work& work_;
-  int n_ = 0;
-  std::vector<long double> z_;         // 0, then the nodes in ascending order
-  std::vector<long double> memo_;      // block (i, j) at i * n_ + j; -1 until known
-  std::vector<long double> exp_node_;  // e^-z, once a node; -1 until known
+  int node_count_ = 0;
+  bool shared_ = true;
+  int longest_ = 0;
+  std::vector<int> pool_;
+  std::vector<Start> starts_;
+  std::vector<int> ids_;
+  std::vector<Block> blocks_;
+  std::unordered_map<std::uint64_t, int> by_nodes_;
+};
+
+class DifferenceValues {
+ public:
+  DifferenceValues() = default;
+  // Room for the blocks of `table` as it stands; more is made as it grows.
+  explicit DifferenceValues(const DifferenceTable& table) { Reserve(table); }
+  void Reserve(const DifferenceTable& table);
+
+  // A new time: the nodes are z[k] = lambda[k] * t for k = 1..node count (lambda[0] unused).
+  // Forgets every value of the time before.
+  void NewTime(std::span<const long double> lambda, long double t);
+
+  // The divided difference over the nodes of `start` (and the node at 0 when `with_zero`).
+  // Finds the blocks it needs in `table` where they are not found yet; without FindAllBlocks
+  // only one thread may evaluate.
+  long double Of(DifferenceTable& table, int start, bool with_zero, Work& work);
+
+ private:
+  long double Value(DifferenceTable& table, int id, Work& work);
+  long double Series(const DifferenceTable& table, int id, Work& work);
+
+  std::vector<long double> z_;         // by node
+  std::vector<long double> exp_node_;  // e^-z by node, once a time; -1 until known
+  std::vector<long double> value_;     // by block
+  std::vector<std::uint32_t> stamp_;   // the time a value is of
+  std::uint32_t now_ = 0;
+  std::vector<long double> y_, last_;  // room for a series
 };
