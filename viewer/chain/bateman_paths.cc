@@ -119,6 +119,10 @@ bool PathPlan::Build(const ChainInputs& chain, const PathLimits& limits, Work& w
 
   node_count_ = n;
   differences_ = DifferenceTable(n, true);
+  terms_.reserve(static_cast<std::size_t>(all_members));
+  starts_.reserve(static_cast<std::size_t>(all_paths));
+  path_length_.reserve(static_cast<std::size_t>(all_paths));
+  path_starts_.reserve(static_cast<std::size_t>(all_paths + 1));
   member_paths_.push_back(0);
   path_starts_.push_back(0);
   std::vector<int> NextChoice(static_cast<std::size_t>(n + 1), 1);
@@ -240,9 +244,15 @@ DecayResult PathPlan::SolvePath(int path, long double t, PathScratch& scratch, W
     //   A = (c_i / lambda_i) * prod over k > i of (c_k t) * H(lambda_i t, ..., lambda_m t)
     //   N = that prefactor * t * H(0, lambda_i t, ..., lambda_m t)
     // with H the Bateman function at the scaled time 1.
+    // (Both take the same prefactor, worked out at most once.)
+    long double p = 0;
+    bool have_prefactor = false;
     auto prefactor = [&] {
-      long double p = start.first_factor;
-      for (int k = 1; k < start.count; ++k) p *= terms_[static_cast<std::size_t>(start.first + k)].c * t;
+      if (!have_prefactor) {
+        p = start.first_factor;
+        for (int k = 1; k < start.count; ++k) p *= terms_[static_cast<std::size_t>(start.first + k)].c * t;
+        have_prefactor = true;
+      }
       return p;
     };
     if (all_floored) {

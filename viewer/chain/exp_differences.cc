@@ -14,9 +14,9 @@ constexpr long double kClusterWidth = 8;
 // Series terms: with nodes at most kClusterWidth apart, term k is at most 8^k / k! times the
 // first, below 1e-60 of it by k = 96.
 constexpr int kSeriesTerms = 96;
-// Degrees of a series worked out at a time: the series is the same whatever this is, and most
-// end within a few chunks.
-constexpr int kSeriesChunk = 16;
+// Degrees of a series worked out at a time (a multiple of 4): the series is the same whatever
+// this is, and with four at a time at most three are worked out past its end.
+constexpr int kSeriesChunk = 4;
 
 // What the steps below count in Work's units: a block found by its nodes, a block's value, and
 // a term of a series besides one per node.
@@ -25,38 +25,33 @@ constexpr long long kBlockCost = 8;
 constexpr long long kTermCost = 6;
 
 // Adds, for each y in turn, y times h[k-1] to each h[k] of the series below, for the degrees
-// done + 1 .. done + length held in h[1..length]; last[l] holds the value after node l at degree
-// done, and is moved on to done + length. The nodes are taken four at a time, in one pass over
-// k: each h value is still worked out from the same operands in the same order as one node at
-// a time, but four chains of dependent operations proceed side by side instead of one.
+// done + 1 .. done + length held in h[1..length] (length a multiple of 4); last[l] holds the
+// value after node l at degree done, and is moved on to done + length. Four degrees at a time
+// stay in registers while every node passes over them: each h value is still worked out from the
+// same operands in the same order as one degree and one node at a time, the value after the
+// last node the same to the bit, but long doubles go to memory far less often.
 void AddNodes(std::array<long double, kSeriesChunk + 1>& h, const long double* y, long double* last,
               int count, int length) {
-  int l = 0;
-  for (; l + 4 <= count; l += 4) {
-    const long double y1 = y[l], y2 = y[l + 1], y3 = y[l + 2], y4 = y[l + 3];
-    long double p1 = last[l], p2 = last[l + 1], p3 = last[l + 2], p4 = last[l + 3];
-    for (int k = 1; k <= length; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      p1 = h[at] + y1 * p1;
-      p2 = p1 + y2 * p2;
-      p3 = p2 + y3 * p3;
-      p4 = p3 + y4 * p4;
-      h[at] = p4;
+  for (int base = 1; base + 3 <= length; base += 4) {
+    const auto at = static_cast<std::size_t>(base);
+    long double h1 = h[at], h2 = h[at + 1], h3 = h[at + 2], h4 = h[at + 3];
+    for (int l = 0; l < count; ++l) {
+      const long double yl = y[l];
+      long double p = last[l];
+      p = h1 + yl * p;
+      h1 = p;
+      p = h2 + yl * p;
+      h2 = p;
+      p = h3 + yl * p;
+      h3 = p;
+      p = h4 + yl * p;
+      h4 = p;
+      last[l] = p;
     }
-    last[l] = p1;
-    last[l + 1] = p2;
-    last[l + 2] = p3;
-    last[l + 3] = p4;
-  }
-  for (; l < count; ++l) {
-    const long double y1 = y[l];
-    long double p1 = last[l];
-    for (int k = 1; k <= length; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      p1 = h[at] + y1 * p1;
-      h[at] = p1;
-    }
-    last[l] = p1;
+    h[at] = h1;
+    h[at + 1] = h2;
+    h[at + 2] = h3;
+    h[at + 3] = h4;
   }
 }
 
@@ -81,10 +76,8 @@ int DifferenceTable::AddStart(std::span<const int> nodes) {
   Start start;
   start.first = static_cast<int>(pool_.size());
   start.count = static_cast<int>(nodes.size()) + 1;
-  start.ids = static_cast<int>(ids_.size());
   pool_.push_back(0);
   pool_.insert(pool_.end(), nodes.begin(), nodes.end());
-  ids_.resize(ids_.size() + static_cast<std::size_t>(start.count * start.count), -1);
   starts_.push_back(start);
   longest_ = std::max(longest_, start.count);
   return static_cast<int>(starts_.size()) - 1;
@@ -92,19 +85,26 @@ int DifferenceTable::AddStart(std::span<const int> nodes) {
 
 int DifferenceTable::BlockOf(int start, int i, int j) {
   const Start& s = starts_[static_cast<std::size_t>(start)];
-  int& id = ids_[static_cast<std::size_t>(s.ids + i * s.count + j)];
-  if (id >= 0) return id;
   std::uint64_t key = 0;
   if (shared_) {
     for (int p = i; p <= j; ++p) key |= std::uint64_t{1} << pool_[static_cast<std::size_t>(s.first + p)];
-    if (const auto found = by_nodes_.find(key); found != by_nodes_.end()) return id = found->second;
+  } else {
+    key = (static_cast<std::uint64_t>(start) << 32) | (static_cast<std::uint64_t>(i) << 16) |
+          static_cast<std::uint64_t>(j);
   }
-  const int block = static_cast<int>(blocks_.size());
-  const int first = s.first + i;
-  blocks_.push_back(Block{start, i, j, first, pool_[static_cast<std::size_t>(first)],
-                          pool_[static_cast<std::size_t>(s.first + j)], -1, -1});
-  if (shared_) by_nodes_.emplace(key, block);
-  return id = block;
+  const auto [found, added] = by_key_.try_emplace(key, static_cast<int>(blocks_.size()));
+  if (added) {
+    const int first = s.first + i;
+    blocks_.push_back(Block{start, i, j, first, pool_[static_cast<std::size_t>(first)],
+                            pool_[static_cast<std::size_t>(s.first + j)], -1, -1});
+  }
+  return found->second;
+}
+
+int DifferenceTable::TopBlock(int start, bool with_zero) {
+  int& top = starts_[static_cast<std::size_t>(start)].top[with_zero ? 1 : 0];
+  if (top < 0) top = BlockOf(start, with_zero ? 0 : 1, starts_[static_cast<std::size_t>(start)].count - 1);
+  return top;
 }
 
 int DifferenceTable::Left(int id) {
@@ -126,18 +126,19 @@ int DifferenceTable::Right(int id) {
 }
 
 void DifferenceTable::FindAllBlocks(Work& work) {
+  long long looked_up = 0;
   for (std::size_t s = 0; s < starts_.size(); ++s) {
-    const int count = starts_[s].count;
-    for (int i = 0; i < count; ++i) {
-      for (int j = i; j < count; ++j) (void)BlockOf(static_cast<int>(s), i, j);
-    }
+    (void)TopBlock(static_cast<int>(s), false);
+    (void)TopBlock(static_cast<int>(s), true);
   }
+  // Every block below the tops: each one's two halves, until none is left without them.
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     if (blocks_[b].i == blocks_[b].j) continue;
     (void)Left(static_cast<int>(b));
     (void)Right(static_cast<int>(b));
+    looked_up += 2;
   }
-  work.spent += kLookupCost * static_cast<long long>(ids_.size() + 2 * blocks_.size());
+  work.spent += kLookupCost * (looked_up + 2 * static_cast<long long>(starts_.size()));
 }
 
 void DifferenceValues::Reserve(const DifferenceTable& table) {
@@ -168,8 +169,9 @@ void DifferenceValues::NewTime(std::span<const long double> lambda, long double 
 }
 
 long double DifferenceValues::Of(DifferenceTable& table, int start, bool with_zero, Work& work) {
-  const int count = table.starts_[static_cast<std::size_t>(start)].count;
-  const int id = table.BlockOf(start, with_zero ? 0 : 1, count - 1);
+  const int id = table.TopBlock(start, with_zero);
+  const auto at = static_cast<std::size_t>(id);
+  if (at < value_.size() && stamp_[at] == now_) return value_[at];
   return Value(table, id, work);
 }
 
@@ -187,8 +189,16 @@ long double DifferenceValues::Value(DifferenceTable& table, int id, Work& work) 
   if (width <= kClusterWidth) {
     value = Series(table, id, work);
   } else {
-    const long double below = Value(table, table.Left(id), work);
-    value = (below - Value(table, table.Right(id), work)) / width;
+    // (A block known already is taken without a call.)
+    const auto left = static_cast<std::size_t>(table.Left(id));
+    const long double below = left < value_.size() && stamp_[left] == now_
+                                  ? value_[left]
+                                  : Value(table, table.Left(id), work);
+    const auto right = static_cast<std::size_t>(table.Right(id));
+    const long double above = right < value_.size() && stamp_[right] == now_
+                                  ? value_[right]
+                                  : Value(table, table.Right(id), work);
+    value = (below - above) / width;
     // The exact value is positive; only rounding at the bottom of the range can tip it below 0.
     value = std::max(value, 0.0L);
   }

@@ -67,11 +67,12 @@ class DifferenceTable {
     int left = -1, right = -1;  // the block without its top node, without its bottom node; -1: not found
   };
   struct Start {
-    int first = 0;  // 0, then its nodes, in pool_ from here
-    int count = 0;  // its nodes and the node at 0
-    int ids = 0;    // its blocks (i, j) at ids_[ids + i * count + j]; -1 until found
+    int first = 0;          // 0, then its nodes, in pool_ from here
+    int count = 0;          // its nodes and the node at 0
+    int top[2] = {-1, -1};  // its block without and with the node at 0; -1 until found
   };
   int BlockOf(int start, int i, int j);
+  int TopBlock(int start, bool with_zero);
   int Left(int id);
   int Right(int id);
 
@@ -80,9 +81,9 @@ class DifferenceTable {
   int longest_ = 0;
   std::vector<int> pool_;
   std::vector<Start> starts_;
-  std::vector<int> ids_;
   std::vector<Block> blocks_;
-  std::unordered_map<std::uint64_t, int> by_nodes_;
+  // The blocks found, by their set of nodes (shared) or by start and place (not shared).
+  std::unordered_map<std::uint64_t, int> by_key_;
 };
 
 class DifferenceValues {
