@@ -478,6 +478,61 @@ TEST_F(SolveMemberTest, CraftedChainsAtManyTimes) {
   }
 }
 
+// The times SolveChainAhead works out are, to the bit, those each time gives alone (a fresh
+// chain each time: another is solved in between), whichever method the chain takes and whatever
+// the times around it.
+TEST_F(SolveMemberTest, TimesSolvedAheadAreThoseSolvedAlone) {
+  const double year = 365.2425 * 86400;
+  const std::vector<double> times = {1, 86400, kReportTime, 1e6 * year, 1e9 * year};
+  struct Case {
+    const char* what;
+    std::function<void()> set_up;
+  };
+  const Case cases[] = {
+      {"paths that branch and join",
+       [&] {
+         SetChain({0.3L, 1.1L, 0.02L, 4, 0.6L, 2.2L, 0.9L}, {{2, 1, 0.4},
+                                                             {3, 1, 0.6},
+                                                             {4, 2, 0.5},
+                                                             {5, 2, 0.5},
+                                                             {4, 3, 0.25},
+                                                             {5, 3, 0.75},
+                                                             {6, 4, 1.0},
+                                                             {6, 5, 0.5},
+                                                             {7, 5, 0.5},
+                                                             {7, 6, 1.0}});
+       }},
+      {"four daughters, spread", [] { SetUpCraftedChain(40, CraftedShapes()[2], CraftedPatterns()[0]); }},
+      {"every later member, short, long",
+       [] { SetUpCraftedChain(40, CraftedShapes()[4], CraftedPatterns()[5]); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<DecayResult>> alone;
+    for (const double t : times) {
+      SetChain({1}, {});  // another chain
+      SolveChain(t);
+      c.set_up();
+      std::vector<DecayResult> members;
+      for (int q = 1; q <= DecayChain.MemberCount; ++q) members.push_back(SolveMember(q, t));
+      alone.push_back(members);
+    }
+    SetChain({1}, {});
+    SolveChain(1);
+    c.set_up();
+    SolveChainAhead(times);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      SCOPED_TRACE(times[k]);
+      SolveChain(times[k]);
+      for (int q = 1; q <= DecayChain.MemberCount; ++q) {
+        const DecayResult& a = alone[k][static_cast<std::size_t>(q - 1)];
+        EXPECT_EQ(DecayChain.Activity[q], a.activity) << q;
+        EXPECT_EQ(DecayChain.Transformations[q], a.transformations) << q;
+      }
+    }
+  }
+}
+
 // The activity table: the members in order until one that can not be solved. A half-life that
 // can not be used, or numbers that would not be finite (an energy of 1e308 MeV per decay times
 // the member's transformations), stop it before that member, with a note; only a whole table is

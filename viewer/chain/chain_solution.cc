@@ -128,8 +128,8 @@ class Solver {
 
  private:
   // Solves the chain at t into results[0..count] (entry 0 unused) on the thread that owns
-  // `scratch`; false when the matrix was needed and is not ready for t (a solver thread's
-  // time, then left to the caller's thread).
+  // `scratch`; false when the rate matrix was needed and has no plan yet, which only the
+  // caller's thread makes (`may_prepare`): a solver thread's time is then left to it.
   bool SolveAt(double t, Scratch& scratch, std::span<DecayResult> results, bool may_prepare);
   void MakeScratch(Scratch& scratch);
   void NeedMatrix(std::span<const double> times);
@@ -189,7 +189,8 @@ void Solver::NeedMatrix(std::span<const double> times) {
     matrix_.Build(chain_, work);
     matrix_built_ = true;
   }
-  matrix_.Prepare(times, work);
+  // A single time works its rungs out as it goes, and keeps none.
+  if (times.size() > 1) matrix_.Prepare(times, work);
   MakeScratch(scratch_);
 }
 
@@ -201,7 +202,7 @@ bool Solver::SolveAt(double t, Scratch& scratch, std::span<DecayResult> results,
     first_by_matrix = paths_.Solve(t, *scratch.paths, results, work);
   }
   if (first_by_matrix > chain_.count) return true;
-  if (!matrix_built_ || !matrix_.Ready(t)) {
+  if (!matrix_built_) {
     if (!may_prepare) return false;
     NeedMatrix(std::span<const double>(&t, 1));
   }

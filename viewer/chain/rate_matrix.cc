@@ -24,18 +24,22 @@ constexpr int kTermsPastThePaths = 20;
 constexpr long double kGap = 0x1p70L;
 constexpr long double kSettledLives = 0x1p50L;
 
-// out = x * y, n x n, both lower triangular. Every product the ladder makes has terms of one sign
-// (the entries off the diagonal are not negative), except those of the Taylor polynomial, whose
-// diagonal is small. Each entry is summed in registers over the rows of y's column that can
-// hold anything: from the first entry of x's row that is not 0. `columns` is room for y by
-// columns.
-void LowerProduct(const Matrix& x, const Matrix& y, Matrix& out, int n, Matrix& columns) {
+// y's lower triangle by columns, into `columns` (n x n, column c from c * n; 0 above the
+// diagonal), so that both factors of a product are read in order.
+void Columns(const Matrix& y, Matrix& columns, int n) {
   columns.assign(y.size(), 0.0L);
   for (int k = 0; k < n; ++k) {
     for (int c = 0; c <= k; ++c)
       columns[static_cast<std::size_t>(c * n + k)] = y[static_cast<std::size_t>(k * n + c)];
   }
-  std::fill(out.begin(), out.end(), 0.0L);
+}
+
+// out = x * y, n x n, both lower triangular, y given by its Columns; out's entries above the
+// diagonal are left as they are (0). Every product the ladder makes has terms of one sign (the
+// entries off the diagonal are not negative), except those of the Taylor polynomial, whose
+// diagonal is small. Each entry is summed in registers over the rows of y's column that can
+// hold anything: from the first entry of x's row that is not 0.
+void LowerProduct(const Matrix& x, const Matrix& columns, Matrix& out, int n) {
   for (int r = 0; r < n; ++r) {
     const long double* row = x.data() + static_cast<std::ptrdiff_t>(r * n);
     int first = 0;
@@ -265,30 +269,101 @@ void MatrixPlan::Prepare(std::span<const double> times, Work& work) {
   }
 }
 
-bool MatrixPlan::Ready(double t) const {
-  const int split = SplitAt(t);
-  if (split >= 0) return splits_[static_cast<std::size_t>(split)].reduced.Ready(t);
-  if (n_ == 0 || !(t > 0)) return true;
-  if (!std::isfinite(t)) return false;
-  return std::ilogb(t) < foot_ + rungs_ || settled_;
+void MatrixPlan::ExactDiagonals(std::vector<long double>& e, std::vector<long double>& s,
+                                long double tau) const {
+  const auto n = static_cast<std::size_t>(n_);
+  for (std::size_t d = 0; d < n; ++d) {
+    const long double exact = std::exp(-lambda_[d] * tau);
+    e[d * n + d] = exact < kNegligible ? 0.0L : exact;
+    s[d * n + d] = DecayIntegral(lambda_[d], tau);
+  }
+}
+
+void MatrixPlan::Foot(std::vector<long double>& e, std::vector<long double>& s,
+                      std::vector<long double>& columns, Work& work) const {
+  // By its Taylor polynomial: with X = 2^foot L, R = sum over k < degree of X^k / (k + 1)!, of
+  // degree n + 20 (past the longest path, so that no entry loses its leading terms), by Paterson
+  // and Stockmeyer: the powers X^2 .. X^b, then Horner's rule in X^b over polynomials in those
+  // powers. Then E = I + X R and S = 2^foot R.
+  const int n = n_;
+  const auto size = static_cast<std::size_t>(n * n);
+  const long double tau = std::ldexp(1.0L, foot_);
+  const int degree = n + kTermsPastThePaths;
+  const int b = std::max(2, static_cast<int>(std::sqrt(static_cast<double>(degree))));
+  std::vector<Matrix> powers(static_cast<std::size_t>(b + 1), Matrix(size, 0.0L));
+  for (int d = 0; d < n; ++d) powers[0][static_cast<std::size_t>(d * n + d)] = 1;
+  powers[1] = rates_;
+  for (long double& v : powers[1]) v *= tau;
+  Matrix x_columns;
+  Columns(powers[1], x_columns, n);
+  for (int k = 2; k <= b; ++k) {
+    // X^k = X^(k-1) X.
+    LowerProduct(powers[static_cast<std::size_t>(k - 1)], x_columns, powers[static_cast<std::size_t>(k)], n);
+  }
+  std::vector<long double> coefficient(static_cast<std::size_t>(degree));  // 1 / (k + 1)!
+  long double factorial = 1;
+  for (int k = 0; k < degree; ++k) {
+    factorial *= k + 1;
+    coefficient[static_cast<std::size_t>(k)] = 1 / factorial;
+  }
+  const int chunks = (degree + b - 1) / b;
+  Matrix r(size, 0.0L), product(size, 0.0L);
+  Columns(powers[static_cast<std::size_t>(b)], columns, n);
+  for (int chunk = chunks - 1; chunk >= 0; --chunk) {
+    if (chunk < chunks - 1) {
+      LowerProduct(r, columns, product, n);
+      r.swap(product);
+    }
+    for (int i = 0; i < b && chunk * b + i < degree; ++i) {
+      const long double c = coefficient[static_cast<std::size_t>(chunk * b + i)];
+      const Matrix& power = powers[static_cast<std::size_t>(i)];
+      for (std::size_t k = 0; k < size; ++k) r[k] += c * power[k];
+    }
+  }
+  e.assign(size, 0.0L);
+  s.assign(size, 0.0L);
+  Columns(r, columns, n);
+  LowerProduct(powers[1], columns, e, n);
+  for (int d = 0; d < n; ++d) e[static_cast<std::size_t>(d * n + d)] += 1;
+  for (std::size_t k = 0; k < size; ++k) s[k] = tau * r[k];
+  ExactDiagonals(e, s, tau);
+  work.spent += static_cast<long long>(b + chunks + 3) * ProductCost(n);
+}
+
+bool MatrixPlan::Square(const std::vector<long double>& e, const std::vector<long double>& s, int rung,
+                        std::vector<long double>& next_e, std::vector<long double>& next_s,
+                        std::vector<long double>& columns, Work& work) const {
+  // [[E, 0], [S, I]]^2 = [[E E, 0], [S E + S, I]]. E and S have no negative entries, so the
+  // squarings add terms of one sign; their diagonals, where rounding would grow with every
+  // squaring, are set to their exact values after each.
+  const int n = n_;
+  const auto size = static_cast<std::size_t>(n * n);
+  next_e.assign(size, 0.0L);
+  next_s.assign(size, 0.0L);
+  Columns(e, columns, n);
+  LowerProduct(s, columns, next_s, n);
+  for (std::size_t k = 0; k < size; ++k) next_s[k] += s[k];
+  LowerProduct(e, columns, next_e, n);
+  ExactDiagonals(next_e, next_s, std::ldexp(1.0L, foot_ + rung));
+  work.spent += 2 * ProductCost(n) + static_cast<long long>(size);
+  // Once every member that decays has decayed past the negligible, the rungs stop changing but
+  // for the integrals of those that do not.
+  if (next_e != e) return false;
+  for (int r = 0; r < n; ++r) {
+    for (int c = 0; c <= r; ++c) {
+      const auto k = static_cast<std::size_t>(r * n + c);
+      if (next_s[k] != s[k] && !(r == c && lambda_[static_cast<std::size_t>(r)] == 0)) return false;
+    }
+  }
+  return true;
 }
 
 void MatrixPlan::PrepareLadder(double t, Work& work) {
   if (n_ == 0 || !(t > 0) || !std::isfinite(t)) return;
   const int top = std::ilogb(t);
-  if (top < foot_) return;
+  if (top < foot_ || settled_ || top < foot_ + rungs_) return;
   const int n = n_;
-  const auto size = static_cast<std::size_t>(n * n);
-  auto at = [n](Matrix& m, int r, int c) -> long double& { return m[static_cast<std::size_t>(r * n + c)]; };
-  Matrix columns;
-  auto exact_diagonals = [&](Matrix& e, Matrix& s, long double tau) {
-    for (int d = 0; d < n; ++d) {
-      const long double ld = lambda_[static_cast<std::size_t>(d)];
-      const long double exact = std::exp(-ld * tau);
-      at(e, d, d) = exact < kNegligible ? 0.0L : exact;
-      at(s, d, d) = DecayIntegral(ld, tau);
-    }
-  };
+  Matrix columns, e, s;
   auto keep = [&] {
     for (const Matrix* m : {&top_e_, &top_s_}) {
       for (int r = 0; r < n; ++r) {
@@ -300,67 +375,11 @@ void MatrixPlan::PrepareLadder(double t, Work& work) {
   };
   ladder_.reserve(static_cast<std::size_t>(top - foot_ + 1) * 2 * rung_size_);
   if (rungs_ == 0) {
-    // The foot by its Taylor polynomial: with X = 2^foot L, R = sum over k < degree of
-    // X^k / (k + 1)!, of degree n + 20 (past the longest path, so that no entry loses its
-    // leading terms), by Paterson and Stockmeyer: the powers X^2 .. X^b, then Horner's rule in
-    // X^b over polynomials in those powers. Then E = I + X R and S = 2^foot R.
-    const long double tau = std::ldexp(1.0L, foot_);
-    const int degree = n + kTermsPastThePaths;
-    const int b = std::max(2, static_cast<int>(std::sqrt(static_cast<double>(degree))));
-    std::vector<Matrix> powers(static_cast<std::size_t>(b + 1), Matrix(size, 0.0L));
-    for (int d = 0; d < n; ++d) at(powers[0], d, d) = 1;
-    powers[1] = rates_;
-    for (long double& v : powers[1]) v *= tau;
-    for (int k = 2; k <= b; ++k)
-      LowerProduct(powers[1], powers[static_cast<std::size_t>(k - 1)], powers[static_cast<std::size_t>(k)], n,
-                   columns);
-    std::vector<long double> coefficient(static_cast<std::size_t>(degree));  // 1 / (k + 1)!
-    long double factorial = 1;
-    for (int k = 0; k < degree; ++k) {
-      factorial *= k + 1;
-      coefficient[static_cast<std::size_t>(k)] = 1 / factorial;
-    }
-    const int chunks = (degree + b - 1) / b;
-    Matrix r(size, 0.0L), product(size, 0.0L);
-    for (int chunk = chunks - 1; chunk >= 0; --chunk) {
-      if (chunk < chunks - 1) {
-        LowerProduct(r, powers[static_cast<std::size_t>(b)], product, n, columns);
-        r.swap(product);
-      }
-      for (int i = 0; i < b && chunk * b + i < degree; ++i) {
-        const long double c = coefficient[static_cast<std::size_t>(chunk * b + i)];
-        const Matrix& power = powers[static_cast<std::size_t>(i)];
-        for (std::size_t e = 0; e < size; ++e) r[e] += c * power[e];
-      }
-    }
-    top_e_.assign(size, 0.0L);
-    top_s_.assign(size, 0.0L);
-    LowerProduct(powers[1], r, top_e_, n, columns);
-    for (int d = 0; d < n; ++d) at(top_e_, d, d) += 1;
-    for (std::size_t k = 0; k < size; ++k) top_s_[k] = tau * r[k];
-    exact_diagonals(top_e_, top_s_, tau);
+    Foot(top_e_, top_s_, columns, work);
     keep();
-    work.spent += static_cast<long long>(b + chunks) * ProductCost(n);
   }
-  // Each rung from the one below: [[E, 0], [S, I]]^2 = [[E E, 0], [S E + S, I]]. E and S have no
-  // negative entries, so the squarings add terms of one sign; their diagonals, where rounding
-  // would grow with every squaring, are set to their exact values after each.
-  Matrix e(size), s(size);
-  while (!settled_ && foot_ + rungs_ - 1 < top) {
-    LowerProduct(top_s_, top_e_, s, n, columns);
-    for (std::size_t k = 0; k < size; ++k) s[k] += top_s_[k];
-    LowerProduct(top_e_, top_e_, e, n, columns);
-    exact_diagonals(e, s, std::ldexp(1.0L, foot_ + rungs_));
-    work.spent += 2 * ProductCost(n);
-    // Once every member that decays has decayed past the negligible, the rungs stop changing
-    // but for the integrals of those that do not.
-    bool same = e == top_e_;
-    for (int r = 0; r < n && same; ++r) {
-      for (int c = 0; c <= r && same; ++c) {
-        same = at(s, r, c) == at(top_s_, r, c) || (r == c && lambda_[static_cast<std::size_t>(r)] == 0);
-      }
-    }
-    if (same) {
+  while (foot_ + rungs_ - 1 < top) {
+    if (Square(top_e_, top_s_, rungs_, e, s, columns, work)) {
       settled_ = true;
       break;
     }
@@ -385,14 +404,11 @@ MatrixScratch::~MatrixScratch() = default;
 MatrixScratch::MatrixScratch(MatrixScratch&&) noexcept = default;
 MatrixScratch& MatrixScratch::operator=(MatrixScratch&&) noexcept = default;
 
-void MatrixPlan::Factor(int j, MatrixScratch& scratch) const {
+void MatrixPlan::Factor(const long double* e, const long double* s, bool packed, int j, bool settled,
+                        MatrixScratch& scratch) const {
   const int n = n_;
-  const auto k = static_cast<std::size_t>(j - foot_);
-  const bool beyond = k >= static_cast<std::size_t>(rungs_);
-  const std::size_t rung = beyond ? static_cast<std::size_t>(rungs_ - 1) : k;
+  // Past the settled rung a member that does not decay has the integral of its own rung's time.
   const long double tau = std::ldexp(1.0L, j);
-  const long double* e = ladder_.data() + rung * 2 * rung_size_;
-  const long double* s = e + rung_size_;
   for (int r = 0; r < n; ++r) {
     long double a0 = 0, a1 = 0, s0 = 0, s1 = 0;
     int c = 0;
@@ -406,8 +422,7 @@ void MatrixPlan::Factor(int j, MatrixScratch& scratch) const {
     }
     for (; c <= r; ++c) {
       const long double x0 = scratch.a_[static_cast<std::size_t>(c)];
-      // Past the settled rung a member that does not decay has the integral of that rung's time.
-      const long double sc = beyond && c == r && lambda_[static_cast<std::size_t>(r)] == 0 ? tau : s[c];
+      const long double sc = settled && c == r && lambda_[static_cast<std::size_t>(r)] == 0 ? tau : s[c];
       a0 += e[c] * x0;
       s0 += sc * x0;
     }
@@ -415,11 +430,44 @@ void MatrixPlan::Factor(int j, MatrixScratch& scratch) const {
     const long double sum = s0 + s1 + scratch.s_[static_cast<std::size_t>(r)];
     scratch.next_a_[static_cast<std::size_t>(r)] = a < kNegligible ? 0.0L : a;
     scratch.next_s_[static_cast<std::size_t>(r)] = sum < kNegligible ? 0.0L : sum;
-    e += r + 1;
-    s += r + 1;
+    e += packed ? r + 1 : n;
+    s += packed ? r + 1 : n;
   }
   scratch.a_.swap(scratch.next_a_);
   scratch.s_.swap(scratch.next_s_);
+}
+
+void MatrixPlan::Rung(int j, MatrixScratch& scratch, Work& work) const {
+  const int k = j - foot_;
+  if (k < rungs_ || (settled_ && rungs_ > 0)) {
+    const auto rung = static_cast<std::size_t>(std::min(k, rungs_ - 1));
+    const long double* e = ladder_.data() + rung * 2 * rung_size_;
+    Factor(e, e + rung_size_, true, j, k >= rungs_, scratch);
+    return;
+  }
+  // A rung not kept: squared on from the top one kept (or the foot), in the scratch alone, and
+  // forgotten after this time. The same steps as Prepare's, so the same values to the bit.
+  if (scratch.rung_ < 0) {
+    if (rungs_ > 0) {
+      scratch.rung_e_ = top_e_;
+      scratch.rung_s_ = top_s_;
+      scratch.rung_ = rungs_ - 1;
+    } else {
+      Foot(scratch.rung_e_, scratch.rung_s_, scratch.columns_, work);
+      scratch.rung_ = 0;
+    }
+  }
+  while (!scratch.settled_ && scratch.rung_ < k) {
+    if (Square(scratch.rung_e_, scratch.rung_s_, scratch.rung_ + 1, scratch.square_e_, scratch.square_s_,
+               scratch.columns_, work)) {
+      scratch.settled_ = true;
+      break;
+    }
+    scratch.rung_e_.swap(scratch.square_e_);
+    scratch.rung_s_.swap(scratch.square_s_);
+    ++scratch.rung_;
+  }
+  Factor(scratch.rung_e_.data(), scratch.rung_s_.data(), false, j, scratch.rung_ < k, scratch);
 }
 
 void MatrixPlan::SolveWhole(double time, MatrixScratch& scratch, Work& work) const {
@@ -461,9 +509,11 @@ void MatrixPlan::SolveWhole(double time, MatrixScratch& scratch, Work& work) con
     scratch.s_[d] *= scale;
   }
   work.spent += static_cast<long long>(integrals_.size()) * 4 * n;
+  scratch.rung_ = -1;
+  scratch.settled_ = false;
   for (int b = 0; b < 53; ++b) {
     if (((mantissa >> b) & 1) == 0 || exponent + b < foot_) continue;
-    Factor(exponent + b, scratch);
+    Rung(exponent + b, scratch, work);
     work.spent += 2LL * n * n;
   }
 }

@@ -54,14 +54,15 @@ class MatrixPlan {
   void Build(const ChainInputs& chain, Work& work);
   bool Empty() const { return n_ == 0; }
 
-  // Makes ready what the times given need (only one thread at a time); Solve then changes
-  // nothing, and several threads may solve at once.
+  // Keeps the rungs the times given need, for every later time (only one thread at a time, and
+  // none solving meanwhile).
   void Prepare(std::span<const double> times, Work& work);
-  // Whether Solve has what t needs.
-  bool Ready(double t) const;
 
-  // Members 1..count at t (Ready) into results[1..count]. An activity that every path builds only from
-  // exponentials below the floor is 0, as in the sum over paths.
+  // Members 1..count at t into results[1..count]; changes nothing of the plan, so that several
+  // threads may solve at once. The rungs t needs that Prepare did not keep are worked out in
+  // `scratch` and forgotten (for a single time, that is all it costs), with the same values. An
+  // activity that every path builds only from exponentials below the floor is 0, as in the sum
+  // over paths.
   void Solve(double t, MatrixScratch& scratch, std::span<DecayResult> results, Work& work) const;
 
  private:
@@ -70,11 +71,23 @@ class MatrixPlan {
   // The split the time t uses, or -1 for the whole chain.
   int SplitAt(double t) const;
   void PrepareLadder(double t, Work& work);
+  // The foot, and each rung from the one below (true, and nothing else, once they stop
+  // changing), n x n row-major.
+  void ExactDiagonals(std::vector<long double>& e, std::vector<long double>& s, long double tau) const;
+  void Foot(std::vector<long double>& e, std::vector<long double>& s, std::vector<long double>& columns,
+            Work& work) const;
+  bool Square(const std::vector<long double>& e, const std::vector<long double>& s, int rung,
+              std::vector<long double>& next_e, std::vector<long double>& next_s,
+              std::vector<long double>& columns, Work& work) const;
+  // The factor of the rung at 2^j, kept or worked out in `scratch`.
+  void Rung(int j, MatrixScratch& scratch, Work& work) const;
   // Activities and integrals at t into scratch.a_ and scratch.s_, not yet floored.
   void SolveValues(double t, MatrixScratch& scratch, Work& work) const;
   void SolveWhole(double t, MatrixScratch& scratch, Work& work) const;
-  // A factor of the rung at 2^j on the vector in `scratch`.
-  void Factor(int j, MatrixScratch& scratch) const;
+  // A factor of the rung at 2^j, E at e and S at s (kept, or n x n), on the vector in
+  // `scratch`; `settled`: a rung beyond the last that changed.
+  void Factor(const long double* e, const long double* s, bool packed, int j, bool settled,
+              MatrixScratch& scratch) const;
 
   int n_ = 0;
   std::vector<long double> lambda_;
@@ -110,5 +123,9 @@ class MatrixScratch {
   friend class MatrixPlan;
   std::vector<long double> a_, s_, next_a_, next_s_;
   std::vector<bool> reached_, above_floor_;
+  // The rung worked out last at the time being solved, where it is not kept (-1: none).
+  int rung_ = -1;
+  bool settled_ = false;
+  std::vector<long double> rung_e_, rung_s_, square_e_, square_s_, columns_;
   std::vector<std::unique_ptr<MatrixScratch>> splits_;  // one for each split's slower chain
 };
