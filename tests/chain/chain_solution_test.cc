@@ -337,6 +337,19 @@ class SolveMemberTest : public ChainFixture {
     for (const auto& [d, p, f] : links) DecayChain.BranchFraction[d][p] = f;
     FindPredecessors();
   }
+  // Seven members in ranks, each member of one rank feeding both of the next.
+  void SetLattice() {
+    SetChain({0.3L, 1.1L, 0.02L, 4, 0.6L, 2.2L, 0.9L}, {{2, 1, 0.4},
+                                                        {3, 1, 0.6},
+                                                        {4, 2, 0.5},
+                                                        {5, 2, 0.5},
+                                                        {4, 3, 0.25},
+                                                        {5, 3, 0.75},
+                                                        {6, 4, 1.0},
+                                                        {6, 5, 0.5},
+                                                        {7, 5, 0.5},
+                                                        {7, 6, 1.0}});
+  }
   std::vector<ReferenceMember> Reference() {
     const std::size_t n = static_cast<std::size_t>(DecayChain.MemberCount);
     std::vector<long double> lambda(n);
@@ -370,16 +383,7 @@ TEST_F(SolveMemberTest, ADaughterByTwoPaths) {
 // Every path from the parent, through choices at several members: a lattice where each member
 // of one rank feeds both of the next.
 TEST_F(SolveMemberTest, EveryPathOnce) {
-  SetChain({0.3L, 1.1L, 0.02L, 4, 0.6L, 2.2L, 0.9L}, {{2, 1, 0.4},
-                                                      {3, 1, 0.6},
-                                                      {4, 2, 0.5},
-                                                      {5, 2, 0.5},
-                                                      {4, 3, 0.25},
-                                                      {5, 3, 0.75},
-                                                      {6, 4, 1.0},
-                                                      {6, 5, 0.5},
-                                                      {7, 5, 0.5},
-                                                      {7, 6, 1.0}});
+  SetLattice();
   const std::vector<ReferenceMember> whole = Reference();
   for (int q = 1; q <= 7; ++q) {
     SCOPED_TRACE(q);
@@ -489,19 +493,7 @@ TEST_F(SolveMemberTest, TimesSolvedAheadAreThoseSolvedAlone) {
     std::function<void()> set_up;
   };
   const Case cases[] = {
-      {"paths that branch and join",
-       [&] {
-         SetChain({0.3L, 1.1L, 0.02L, 4, 0.6L, 2.2L, 0.9L}, {{2, 1, 0.4},
-                                                             {3, 1, 0.6},
-                                                             {4, 2, 0.5},
-                                                             {5, 2, 0.5},
-                                                             {4, 3, 0.25},
-                                                             {5, 3, 0.75},
-                                                             {6, 4, 1.0},
-                                                             {6, 5, 0.5},
-                                                             {7, 5, 0.5},
-                                                             {7, 6, 1.0}});
-       }},
+      {"paths that branch and join", [&] { SetLattice(); }},
       {"four daughters, spread", [] { SetUpCraftedChain(40, CraftedShapes()[2], CraftedPatterns()[0]); }},
       {"every later member, short, long",
        [] { SetUpCraftedChain(40, CraftedShapes()[4], CraftedPatterns()[5]); }},

@@ -27,7 +27,8 @@ constexpr long double kSettledLives = 0x1p50L;
 // y's lower triangle by columns, into `columns` (n x n, column c from c * n; 0 above the
 // diagonal), so that both factors of a product are read in order.
 void Columns(const Matrix& y, Matrix& columns, int n) {
-  columns.assign(y.size(), 0.0L);
+  // Only the entries at and below the diagonal are ever written: the others stay 0.
+  if (columns.size() != y.size()) columns.assign(y.size(), 0.0L);
   for (int k = 0; k < n; ++k) {
     for (int c = 0; c <= k; ++c)
       columns[static_cast<std::size_t>(c * n + k)] = y[static_cast<std::size_t>(k * n + c)];
@@ -338,8 +339,9 @@ bool MatrixPlan::Square(const std::vector<long double>& e, const std::vector<lon
   // squaring, are set to their exact values after each.
   const int n = n_;
   const auto size = static_cast<std::size_t>(n * n);
-  next_e.assign(size, 0.0L);
-  next_s.assign(size, 0.0L);
+  // The entries above the diagonal are never written: they stay 0 from the first rung on.
+  if (next_e.size() != size) next_e.assign(size, 0.0L);
+  if (next_s.size() != size) next_s.assign(size, 0.0L);
   Columns(e, columns, n);
   LowerProduct(s, columns, next_s, n);
   for (std::size_t k = 0; k < size; ++k) next_s[k] += s[k];
