@@ -13,7 +13,7 @@ cp -r "$DIST"/. "$WORK"/
 failed=0
 
 python3 - "$README" "$WORK" <<'PY' || failed=1
-import re, subprocess, sys
+import os, re, subprocess, sys
 readme, work = sys.argv[1], sys.argv[2]
 text = open(readme, encoding='utf-8').read()
 blocks = re.findall(r'```console\n(.*?)```', text, re.S)
@@ -32,8 +32,11 @@ for number, block in enumerate(blocks, 1):
         if command.startswith('cd '):
             command = 'cd "$WORK"'
         script += '__s=$?; printf "@@@ %d\\n" %d; (exit $__s); { %s; } 2>&1\n' % (k, k, command)
-    run = subprocess.run(['bash', '-c', script], cwd=work, env={'PATH': '/usr/bin:/bin', 'WORK': work,
-                         'HOME': work, 'LANG': 'C.UTF-8'}, capture_output=True, text=True)
+    # The caller's environment (a sanitizer's options among it) but what would choose another data
+    # set or folder.
+    env = {k: v for k, v in os.environ.items() if k not in ('TARVIK_DATA', 'XDG_DATA_HOME')}
+    env.update({'WORK': work, 'HOME': work, 'LANG': 'C.UTF-8'})
+    run = subprocess.run(['bash', '-c', script], cwd=work, env=env, capture_output=True, text=True)
     outputs = {}
     current = None
     for line in run.stdout.split('\n'):
