@@ -50,10 +50,23 @@ class Session : public std::enable_shared_from_this<Session> {
   void Read() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(shared_.limits.header_bytes));
+    head_bytes_ = 0;
+    // One deadline for the whole head, however it comes: a byte at a time does not extend it.
     stream_.expires_after(shared_.limits.request_time);
-    http::async_read_header(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHead(error); });
+    ReadSome();
+  }
+
+  // The parser's own limit holds for what it parses at one go; the head's size as a whole is
+  // counted here.
+  void ReadSome() {
+    http::async_read_some(stream_, buffer_, *parser_,
+                          [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                            self->head_bytes_ += bytes;
+                            if (!error && self->head_bytes_ > self->shared_.limits.header_bytes)
+                              error = http::error::header_limit;
+                            if (!error && !self->parser_->is_header_done()) return self->ReadSome();
+                            self->OnHead(error);
+                          });
   }
 
   void OnHead(beast::error_code error) {
@@ -126,6 +139,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
+  std::size_t head_bytes_ = 0;
   Shared& shared_;
 };
 
