@@ -70,8 +70,16 @@ void AddSafetyHeaders(HttpResponse& response) {
 }  // namespace
 
 std::string Html(std::string_view text) {
+  // Line by line: a line feed stands, as in a <pre> of tarvik's text.
+  std::string shown;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    shown += ShownText(text.substr(start, end - start));
+    if (end < text.size()) shown.push_back('\n');
+    start = end + 1;
+  }
   std::string out;
-  for (const char c : ShownText(text)) {
+  for (const char c : shown) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

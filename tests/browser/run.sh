@@ -8,4 +8,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ -d "$here/node_modules/puppeteer-core" ] || { echo "browser: skipped (run npm ci in tests/browser)"; exit 77; }
 command -v chromium >/dev/null || { echo "browser: skipped (no chromium on PATH)"; exit 77; }
 mkdir -p "$2"
-exec node --test --test-reporter=spec "$here/browser_test.mjs" -- "$1" "$2"
+TARVIK="$(realpath "$1")" BROWSER_OUT="$(realpath "$2")" exec node --test --test-reporter=spec "$here/browser_test.mjs"
