@@ -72,13 +72,6 @@ std::vector<std::string> DoseArgs(const Target& target, std::string_view format)
   return args;
 }
 
-std::string QueryOf(const Target& target) {
-  std::string query;
-  for (const auto& [key, value] : target.query)
-    query += (query.empty() ? "?" : "&") + UrlEscape(key) + "=" + UrlEscape(value);
-  return query;
-}
-
 bool Chosen(const Target& target, std::string_view field, std::string_view value) {
   for (const std::string& given : target.Fields(field)) {
     if (given == value) return true;

@@ -16,15 +16,6 @@
 namespace tarvik::serve {
 namespace {
 
-// The query again, for a link that keeps it.
-std::string QueryOf(const Target& target) {
-  std::string query;
-  for (const auto& [key, value] : target.query) {
-    query += (query.empty() ? "?" : "&") + UrlEscape(key) + "=" + UrlEscape(value);
-  }
-  return query;
-}
-
 // --time=VALUE when the page names a time; the report's own 100 years otherwise.
 std::vector<std::string> TimeOption(const Target& target) {
   const std::string time = target.Field("time").value_or("");

@@ -36,6 +36,10 @@ std::vector<std::vector<std::string>> CsvRows(std::string_view text);
 // An SVG document's <svg> element and what follows it, without the XML declaration and
 // doctype before it, to stand inside a page.
 std::string InlineSvg(std::string_view document);
+// The lines of `text`, without their line ends; a last line without one is kept.
+std::vector<std::string> Lines(std::string_view text);
+// The query again ("?n=Cs-137&age=Adult", or ""), for a link that keeps it.
+std::string QueryOf(const Target& target);
 // A link: href (already escaped for a URL) and text (escaped here).
 std::string Link(std::string_view href, std::string_view text);
 // "/nuclide/Cs-137" and the like: the path of a nuclide's page.

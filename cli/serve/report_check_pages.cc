@@ -41,14 +41,9 @@ HttpResponse CheckPage(const SiteSetup& setup) {
   const CheckerRun run = RunChecker(setup.checker, setup.data_holder, setup.scratch, kCheckerSeconds);
   if ((run.status != 0 && run.status != 1) || run.report.size() < 8) {
     std::vector<std::string> messages;
-    std::size_t start = 0;
-    while (start < run.err.size()) {
-      std::size_t end = run.err.find('\n', start);
-      if (end == std::string::npos) end = run.err.size();
-      std::string_view line = std::string_view(run.err).substr(start, end - start);
+    for (std::string_view line : Lines(run.err)) {
       if (line.starts_with("Fidelix: ")) line.remove_prefix(9);
       if (!line.empty()) messages.emplace_back(line);
-      start = end + 1;
     }
     if (messages.empty()) messages.push_back("The checker gave no report.");
     return ErrorPage(setup, 503, "Data check", messages);

@@ -131,14 +131,28 @@ HttpResponse ErrorPage(const SiteSetup& setup, int status, std::string_view titl
   return Page(setup, status, title, main);
 }
 
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string QueryOf(const Target& target) {
+  std::string query;
+  for (const auto& [key, value] : target.query) {
+    query += (query.empty() ? "?" : "&") + UrlEscape(key) + "=" + UrlEscape(value);
+  }
+  return query;
+}
+
 std::vector<std::string> Messages(const CommandRun& run) {
   std::vector<std::string> messages;
-  std::size_t start = 0;
-  while (start < run.err.size()) {
-    std::size_t end = run.err.find('\n', start);
-    if (end == std::string::npos) end = run.err.size();
-    std::string_view line = std::string_view(run.err).substr(start, end - start);
-    start = end + 1;
+  for (std::string_view line : Lines(run.err)) {
     if (line.starts_with("Try 'tarvik")) continue;
     if (line.starts_with("tarvik: ")) line.remove_prefix(8);
     if (line == kDemonstrationNote || line.empty()) continue;
