@@ -14,19 +14,21 @@ extern const CommandSpec kDoseCommand;
 extern const CommandSpec kListCommand;
 extern const CommandSpec kPlotCommand;
 extern const CommandSpec kShowCommand;
+extern const CommandSpec kServeCommand;
 
 namespace {
 
-constexpr std::array<const CommandSpec*, 7> kCommands = {
+constexpr std::array<const CommandSpec*, 8> kCommands = {
     &kCaseCommand, &kCoefficientsCommand, &kChainCommand, &kDoseCommand,
-    &kListCommand, &kPlotCommand,         &kShowCommand,
+    &kListCommand, &kPlotCommand,         &kShowCommand,  &kServeCommand,
 };
 
-constexpr std::array<const OptionSpec*, 20> kOptions = {
+constexpr std::array<const OptionSpec*, 22> kOptions = {
     &kDataOption,    &kFormatOption, &kHelpOption,       &kVersionOption,       &kPathwayOption,
     &kAgeOption,     &kOrganOption,  &kTimeOption,       &kTimesOption,         &kFromOption,
     &kToOption,      &kStepsOption,  &kLogOption,        &kConcentrationOption, &kOutOption,
     &kMembersOption, &kAllOption,    &kLongerThanOption, &kShorterThanOption,   &kModeOption,
+    &kPortOption,    &kOpenOption,
 };
 
 }  // namespace

@@ -239,6 +239,24 @@ bool ReadList(OptionReader& in, Request& request) {
   }
 }
 
+// serve's --port: 0 (any free port) to 65535.
+bool ReadPort(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  int port = 0;
+  const char* end = value->data() + value->size();
+  auto [after, error] = std::from_chars(value->data(), end, port);
+  if (value->empty() || error != std::errc() || after != end || port < 0 || port > 65535)
+    return in.Fail("--port is a whole number from 0 (any free port) to 65535, not '" + *value + "'");
+  request.port = port;
+  return true;
+}
+
+bool ReadOpen(OptionReader&, Request& request) {
+  request.open = true;
+  return true;
+}
+
 }  // namespace
 
 const OptionSpec kDataOption{"--data", "-d", "DIR", false, false, ReadData};
@@ -263,6 +281,8 @@ const OptionSpec kAllOption{"--all", "", "", false, false, ReadAll};
 const OptionSpec kLongerThanOption{"--longer-than", "", "VALUE UNIT", false, true, ReadTimeInto<LongerOf>};
 const OptionSpec kShorterThanOption{"--shorter-than", "", "VALUE UNIT", false, true, ReadTimeInto<ShorterOf>};
 const OptionSpec kModeOption{"--mode", "", "MODE", true, false, ReadList<&Request::modes>};
+const OptionSpec kPortOption{"--port", "", "N", false, false, ReadPort};
+const OptionSpec kOpenOption{"--open", "", "", false, false, ReadOpen};
 
 std::string CheckTimes(const Request& request, bool plot_axis) {
   const TimeRange& range = request.range;

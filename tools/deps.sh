@@ -9,7 +9,12 @@ set -euo pipefail
 # cairo driver for PNG) and Graphviz's libgvc.
 packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils zlib1g-dev python3
           clang libclang-rt-14-dev clang-format dpkg-dev file lintian man-db groff-base
-          libplplot-dev plplot-driver-cairo libgraphviz-dev)
+          libplplot-dev plplot-driver-cairo libgraphviz-dev
+          libboost-dev wrk chromium)
+# tarvik serve: Boost.Beast's HTTP (libboost-dev, header-only), wrk for tools/bench_serve.sh, and
+# for its browser test chromium and node with npm (puppeteer-core, pinned in tests/browser):
+# Debian's nodejs and npm where no node is installed already (one from elsewhere is kept).
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 # wine comes with what it recommends: its commands (package wine), its fonts and the X libraries
 # its display driver loads.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest xvfb xdotool)

@@ -10,7 +10,7 @@
 # a name holding `...`, $(...), a quote, a blank or any other metacharacter comes back as that
 # name and is never run. The words of the tables below need no quotes.
 
-_tarvik_commands=(case coefficients chain dose list plot show)
+_tarvik_commands=(case coefficients chain dose list plot serve show)
 # The elements the data set has nuclides of (all but He, Li, B, Md, No and Lr).
 _tarvik_elements=(H Be C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As
   Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy
@@ -31,7 +31,7 @@ _tarvik_concentration_units=(Bq/m3 kBq/m3 MBq/m3 Bq/L Bq/m2 kBq/m2 MBq/m2 Bq/cm2
   Ci/m2 uCi/m2)
 # The options that take a value, and those whose value is a time.
 _tarvik_valued=" --data -d --format -f --pathway --age --organ --time -t --from --to --steps
-  --longer-than --shorter-than --concentration --out -o --members --mode "
+  --longer-than --shorter-than --concentration --out -o --members --mode --port "
 _tarvik_timed=" --time -t --from --to --longer-than --shorter-than "
 
 # _tarvik_offer PREFIX WORD...: adds to COMPREPLY the words that begin with PREFIX, case aside.
@@ -133,6 +133,7 @@ _tarvik_options() {
     plot) echo "$common --out -o --from --to --steps --members" ;;
     list) echo "$common --format -f --all --longer-than --shorter-than --mode" ;;
     show) echo "$common --format -f" ;;
+    serve) echo "$common --port --open" ;;
     *) echo "$common --format -f" ;;
   esac
 }
@@ -234,7 +235,7 @@ _tarvik() {
         return ;;
       --out) _tarvik_paths -f "$cur"; return ;;
       --mode) _tarvik_offer "$cur" "${_tarvik_modes[@]}"; return ;;
-      --steps | --members | --concentration) return ;;
+      --steps | --members | --concentration | --port) return ;;
       --pathway) _tarvik_offer "$cur" "${_tarvik_pathways[@]}"; return ;;
       --age) _tarvik_offer "$cur" "${_tarvik_ages[@]}"; return ;;
       --organ) _tarvik_offer "$cur" "${_tarvik_organs[@]}"; return ;;
