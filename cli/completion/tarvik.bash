@@ -128,7 +128,7 @@ _tarvik_options() {
   case $1 in
     case) echo "$common" ;;
     coefficients) echo "$common --format -f --pathway --age --organ" ;;
-    chain) echo "$common --format -f --time -t --times --from --to --steps --log" ;;
+    chain) echo "$common --format -f --time -t --times --from --to --steps --log --all" ;;
     dose) echo "$common --format -f --pathway --concentration --age --organ --time -t --times --from --to --steps --log" ;;
     plot) echo "$common --out -o --from --to --steps --members" ;;
     list) echo "$common --format -f --all --longer-than --shorter-than --mode" ;;
