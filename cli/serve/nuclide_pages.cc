@@ -169,7 +169,10 @@ HttpResponse ChainPage(const SiteSetup& setup, const std::string& name, const Ta
   main += plot.status == kExitDone ? InlineSvg(plot.out)
                                    : "<p class=\"message\">The plot could not be drawn.</p>\n";
   main += "</section>\n";
-  return Page(setup, 200, title, main);
+  HttpResponse page = Page(setup, 200, title, main);
+  // A picture not drawn this time may be drawn the next.
+  page.keep = graph.status == kExitDone && plot.status == kExitDone;
+  return page;
 }
 
 HttpResponse NuclideFile(const SiteSetup& setup, const std::string& name, const std::string& file,

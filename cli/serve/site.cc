@@ -279,6 +279,9 @@ HttpResponse Suggestions(const SiteSetup& setup, const Target& target) {
   return response;
 }
 
+Site::Site(SiteSetup setup)
+    : setup_(std::move(setup)), cache_(std::make_unique<ResponseCache>(setup_.cache_bytes)) {}
+
 std::optional<HttpResponse> Site::Quick(const HttpRequest& request) const {
   std::optional<HttpResponse> answer;
   if (request.method != "GET" && request.method != "HEAD") {
@@ -295,6 +298,9 @@ std::optional<HttpResponse> Site::Quick(const HttpRequest& request) const {
       if (target.segments[1] == "style.css") answer = Asset(kStyleSheet, "text/css; charset=utf-8");
       if (target.segments[1] == "app.js") answer = Asset(kScript, "text/javascript; charset=utf-8");
       if (!answer) answer = ErrorPage(setup_, 404, "Not found", {"There is no such page."});
+    } else if (cache_->budget() > 0) {
+      // Kept with its safety headers on.
+      if (const auto kept = cache_->Find(CanonicalTarget(target))) return *kept;
     }
   }
   if (answer) AddSafetyHeaders(*answer);
@@ -326,7 +332,9 @@ HttpResponse Site::Handle(const HttpRequest& request) const {
   } else if (at[0] == "report" && n == 1) {
     answer = ReportPage(setup_, target);
   } else if (at[0] == "check" && n == 1) {
+    // The check reads the data files as they are at the moment: it is run afresh each time.
     answer = CheckPage(setup_);
+    answer->keep = false;
   } else if (at[0] == "find" && n == 1) {
     answer = FindPage(setup_, target);
   } else if (at[0] == "suggest" && n == 1) {
@@ -334,6 +342,8 @@ HttpResponse Site::Handle(const HttpRequest& request) const {
   }
   if (!answer) answer = ErrorPage(setup_, 404, "Not found", {"There is no such page."});
   AddSafetyHeaders(*answer);
+  if (answer->keep && answer->status < 500 && cache_->budget() > 0)
+    cache_->Keep(CanonicalTarget(target), *answer);
   return *answer;
 }
 
