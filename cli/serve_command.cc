@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,9 @@ constexpr int kDefaultPort = 8460;
 // Requests waiting for the worker beside the one it runs; more are answered 503 at once.
 constexpr std::size_t kQueuedRequests = 64;
 constexpr int kServerThreads = 4;
-// The answers kept to answer repeats with, least recently used going first: enough for every
-// nuclide's page a few times over, and the bound that keeps the server's memory flat.
+// The answers kept to answer repeats with, least recently used going first, and the bound that
+// keeps the server's memory flat: room for every nuclide's page of the bundled set (some 15 KB
+// each) twice over, or for some 300 chain pages with their pictures (90 to 400 KB each).
 constexpr std::size_t kCacheBytes = 32 * 1024 * 1024;
 
 // A folder of the server's own under $TMPDIR (or /tmp), removed with everything in it at the end.
@@ -184,12 +186,12 @@ int RunServe(const CommandContext& context) {
       [&site, &queue](serve::HttpRequest http_request, serve::Responder respond) {
         // A refusal, an asset or a page kept is answered here, on the connection's own thread,
         // never behind a page being made; only what needs the commands waits for the worker.
-        if (std::optional<serve::HttpResponse> quick = site->Quick(http_request))
-          return respond(std::move(*quick));
+        if (std::shared_ptr<const serve::HttpResponse> quick = site->Quick(http_request))
+          return respond(std::move(quick));
         auto job = [&site, http_request = std::move(http_request), respond]() {
-          respond(site->Handle(http_request));
+          respond(std::make_shared<const serve::HttpResponse>(site->Handle(http_request)));
         };
-        if (!queue.TrySubmit(job)) respond(Busy());
+        if (!queue.TrySubmit(job)) respond(std::make_shared<const serve::HttpResponse>(Busy()));
       },
       serve::ServerLimits{});
   if (!server.Listen(request.port < 0 ? kDefaultPort : request.port, &error)) {

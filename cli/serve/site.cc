@@ -282,7 +282,7 @@ HttpResponse Suggestions(const SiteSetup& setup, const Target& target) {
 Site::Site(SiteSetup setup)
     : setup_(std::move(setup)), cache_(std::make_unique<ResponseCache>(setup_.cache_bytes)) {}
 
-std::optional<HttpResponse> Site::Quick(const HttpRequest& request) const {
+std::shared_ptr<const HttpResponse> Site::Quick(const HttpRequest& request) const {
   std::optional<HttpResponse> answer;
   if (request.method != "GET" && request.method != "HEAD") {
     answer = ErrorPage(setup_, 405, "Only GET and HEAD", {"This server only shows pages: GET and HEAD."});
@@ -299,16 +299,17 @@ std::optional<HttpResponse> Site::Quick(const HttpRequest& request) const {
       if (target.segments[1] == "app.js") answer = Asset(kScript, "text/javascript; charset=utf-8");
       if (!answer) answer = ErrorPage(setup_, 404, "Not found", {"There is no such page."});
     } else if (cache_->budget() > 0) {
-      // Kept with its safety headers on.
-      if (const auto kept = cache_->Find(CanonicalTarget(target))) return *kept;
+      // Kept with its safety headers on, and shared as it is: a large page is not copied.
+      return cache_->Find(CanonicalTarget(target));
     }
   }
-  if (answer) AddSafetyHeaders(*answer);
-  return answer;
+  if (!answer) return nullptr;
+  AddSafetyHeaders(*answer);
+  return std::make_shared<const HttpResponse>(std::move(*answer));
 }
 
 HttpResponse Site::Handle(const HttpRequest& request) const {
-  if (std::optional<HttpResponse> quick = Quick(request)) return *quick;
+  if (const std::shared_ptr<const HttpResponse> quick = Quick(request)) return *quick;
   const Target target = ParseTarget(request.target);
   const std::vector<std::string>& at = target.segments;
   const std::size_t n = at.size();

@@ -52,9 +52,9 @@ class Site {
   explicit Site(SiteSetup setup);
 
   // The answer to a request that needs neither the data set nor the analysis (a request
-  // refused, a page's style sheet or script, a page already answered and kept), or nullopt.
+  // refused, a page's style sheet or script, a page already answered and kept), or null.
   // Safe to call from any thread, beside Handle.
-  std::optional<HttpResponse> Quick(const HttpRequest& request) const;
+  std::shared_ptr<const HttpResponse> Quick(const HttpRequest& request) const;
   // The answer to any request: Quick's when it has one, else the page made afresh, then kept
   // for the requests to come that have the same canonical target (CanonicalTarget), unless it
   // says otherwise (HttpResponse::keep) or tells of a fault of the server (5xx). Calls the

@@ -208,7 +208,7 @@ TEST_F(SiteTest, RefusedBeforeAnythingIsRead) {
     request.target = "/assets/style.css";
     if (!c.host.empty()) request.headers.emplace_back("host", c.host);
     // Refusals need no data: they are answered without the worker.
-    const std::optional<HttpResponse> quick = site_->Quick(request);
+    const std::shared_ptr<const HttpResponse> quick = site_->Quick(request);
     ASSERT_TRUE(quick);
     EXPECT_EQ(quick->status, c.status);
     if (c.status == 405) {
@@ -302,19 +302,20 @@ TEST_F(SiteTest, AKeptAnswerIsTheFreshOne) {
     const HttpResponse first = keeping.Handle(RequestFor(c.first));
     ExpectSame(first, site_->Handle(RequestFor(c.first)));
     // Asked for by HEAD and by another of this machine's names: neither is part of the page.
-    const std::optional<HttpResponse> kept = keeping.Quick(RequestFor(c.repeat, "localhost:8460", "HEAD"));
-    EXPECT_EQ(kept.has_value(), c.kept);
+    const std::shared_ptr<const HttpResponse> kept = keeping.Quick(
+        RequestFor(c.repeat, "localhost:8460", "HEAD"));
+    EXPECT_EQ(kept != nullptr, c.kept);
     const HttpResponse fresh = site_->Handle(RequestFor(c.repeat));
     if (kept) ExpectSame(*kept, fresh);
     // Asked for in full, the kept site gives the fresh bytes too.
     ExpectSame(keeping.Handle(RequestFor(c.repeat)), fresh);
   }
   // A refusal is never taken from what was kept.
-  const std::optional<HttpResponse> foreign = keeping.Quick(
+  const std::shared_ptr<const HttpResponse> foreign = keeping.Quick(
       RequestFor("/nuclide/Cs-137", "evil.example:8460"));
   ASSERT_TRUE(foreign);
   EXPECT_EQ(foreign->status, 421);
-  const std::optional<HttpResponse> posted = keeping.Quick(
+  const std::shared_ptr<const HttpResponse> posted = keeping.Quick(
       RequestFor("/nuclide/Cs-137", "127.0.0.1:8460", "POST"));
   ASSERT_TRUE(posted);
   EXPECT_EQ(posted->status, 405);
