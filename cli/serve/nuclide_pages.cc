@@ -31,8 +31,12 @@ std::vector<std::string> Joined(std::vector<std::string> args, const std::vector
   return args;
 }
 
-// `plot` writes its picture to a file: into the server's own folder, read back and removed.
+// `plot` writes its picture to a file: into the server's own folder, read back and removed. The
+// picture is the same at every time of the chain: one drawn is kept (its messages are not).
 CommandRun PlotSvg(const SiteSetup& setup, const std::string& name) {
+  if (setup.plots) {
+    if (const auto kept = setup.plots->Find(name)) return CommandRun{kExitDone, kept->body, ""};
+  }
   const std::string path = setup.scratch + "/plot.svg";
   CommandRun run = setup.run({"plot", "--out=" + path, "--", name});
   if (run.status == kExitDone) {
@@ -41,6 +45,11 @@ CommandRun PlotSvg(const SiteSetup& setup, const std::string& name) {
     if (!in.good() && !in.eof()) run.status = kExitDataOrOutput;
   }
   ::unlink(path.c_str());
+  if (run.status == kExitDone && setup.plots) {
+    HttpResponse picture;
+    picture.body = run.out;
+    setup.plots->Keep(name, std::move(picture));
+  }
   return run;
 }
 

@@ -280,7 +280,9 @@ HttpResponse Suggestions(const SiteSetup& setup, const Target& target) {
 }
 
 Site::Site(SiteSetup setup)
-    : setup_(std::move(setup)), cache_(std::make_unique<ResponseCache>(setup_.cache_bytes)) {}
+    : setup_(std::move(setup)), cache_(std::make_unique<ResponseCache>(setup_.cache_bytes / 4 * 3)) {
+  setup_.plots = setup_.cache_bytes > 0 ? std::make_shared<ResponseCache>(setup_.cache_bytes / 4) : nullptr;
+}
 
 std::shared_ptr<const HttpResponse> Site::Quick(const HttpRequest& request) const {
   std::optional<HttpResponse> answer;

@@ -42,9 +42,12 @@ struct SiteSetup {
   std::string checker;
   // A folder of the server's own, for the pictures tarvik writes to files.
   std::string scratch;
-  // The bytes of answers kept to answer repeats with (ResponseCache); 0 keeps none, and every
-  // request is answered afresh.
+  // The bytes of answers kept to answer repeats with (ResponseCache): three quarters for whole
+  // answers, a quarter for the activity plots, which a nuclide's chain pages at every time share.
+  // 0 keeps none, and every request is answered afresh.
   std::size_t cache_bytes = 0;
+  // The activity plots kept, by the nuclide's name as asked for: set by Site from cache_bytes.
+  std::shared_ptr<ResponseCache> plots;
 };
 
 class Site {

@@ -296,6 +296,10 @@ TEST_F(SiteTest, AKeptAnswerIsTheFreshOne) {
       {"the letter case of a name is another request", "/nuclide/Co-60?pathway=4", "/nuclide/co-60?pathway=4",
        false},
       {"the data check is made afresh each time", "/check", "/check", false},
+      {"another time of a chain drawn before: the plot kept, the page the fresh one",
+       "/nuclide/Ra-226/chain?time=1+d", "/nuclide/Ra-226/chain?time=2+d", false},
+      {"the plot alone, drawn before for a chain page", "/nuclide/Ra-226/chain?time=3+d",
+       "/nuclide/Ra-226/plot.svg", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -325,7 +329,8 @@ TEST_F(SiteTest, TheKeptAnswersStayWithinTheirBudget) {
   // Room for a few nuclide pages: asked for ten, it keeps the last few and never more bytes.
   const HttpResponse one = Get("/nuclide/Cs-137");
   SiteSetup setup = setup_;
-  setup.cache_bytes = 3 * ResponseCache::Cost("/nuclide/Cs-137", one) + 1024;
+  // Three quarters of it for whole answers: room for three such pages.
+  setup.cache_bytes = 4 * ResponseCache::Cost("/nuclide/Cs-137", one) + 1024;
   const Site keeping(std::move(setup));
   const char* const names[] = {"Cs-137", "Co-60", "Sr-90",  "I-131", "Am-241",
                                "Pu-239", "U-238", "Ra-226", "H-3",   "C-14"};
