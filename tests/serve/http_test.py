@@ -215,9 +215,9 @@ def check_memory_flat():
 
 
 def check_memory_bounded_by_kept_answers():
-    """Pages never asked before, more of them than the 32 MiB of answers kept can hold (a nuclide's
-    page is some 15 KB): once the kept answers are full, the least recently used go, and the
-    server's memory stays where it is."""
+    """Pages never asked before, more of them than the 24 MiB of whole answers kept can hold (a
+    nuclide's page is some 15 KB): once the kept answers are full, the least recently used go,
+    and the server's memory stays where it is."""
     pages = ["/nuclide/Cs-137?pathway=1&n=%d" % i for i in range(6000)]
     assert not many(pages[:3000], 8)
     before = rss_kib(SERVER.pid)
