@@ -15,7 +15,7 @@
 #   and the one after it; both read AFTER's DATA/. WORK keeps the outputs (a scratch folder
 #   otherwise). JOBS=N in the environment runs N at once (the processors there are);
 #   NUCLIDES="Cs-137 Cf-254 ..." compares those alone instead of every nuclide of the data set.
-#   Every nuclide takes some half an hour on 6 processors.
+#   Every nuclide takes some 40 minutes on 4 processors of a busy machine.
 # Needs python3. Exit status 0 when the texts are the same and no number moved by more than
 # LIMIT (1e-12 unless told in the environment) or at a value held exactly.
 set -euo pipefail
