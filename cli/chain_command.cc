@@ -1,5 +1,6 @@
 // `tarvik chain`: the chain analysis of the viewer's report, solved at the report time, at the
 // time or times asked for, or drawn as a graph.
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "cli/options.h"
 #include "cli/json_writer.h"
 #include "cli/report_lines.h"
+#include "cli/source_chain.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
@@ -80,6 +82,10 @@ void WriteMember(JsonWriter& json, int i) {
   json.End();
 }
 
+// The chain at each of the times in turn, as the source stands at time 0 (fresh, or aged).
+using Over = std::function<void(const std::vector<GivenTime>&,
+                                const std::function<void(const GivenTime&, const ChainAnalysis&)>&)>;
+
 // The notes of the solutions, each once, in the order first met.
 class NoteList {
  public:
@@ -100,10 +106,13 @@ class NoteList {
   std::vector<std::string> notes_;
 };
 
-void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times,
-              const ChainAnalysis& first) {
+void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times, const Over& over,
+              const SourceStart& start) {
   const DecayChainRecord& chain = DecayChain;
-  RowWriter rows(context.out, OutputFormat::kCsv, kCsvColumns);
+  const bool aged = context.request.source_age || context.request.equilibrium;
+  std::vector<std::string> columns = kCsvColumns;
+  if (aged) columns.insert(columns.end(), {"source_age", "source_age_s"});
+  RowWriter rows(context.out, OutputFormat::kCsv, columns);
   std::vector<RowWriter::Prepared> names;
   std::vector<std::string> half_lives;
   for (int i = 1; i <= chain.MemberCount; ++i) {
@@ -115,7 +124,7 @@ void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times
     half_lives.push_back(seconds);
   }
   NoteList notes;
-  OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+  over(times, [&](const GivenTime& time, const ChainAnalysis& analysis) {
     const std::string truncation = analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member)
                                                                   : std::string();
     for (const int i : analysis.rows) {
@@ -124,7 +133,12 @@ void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times
       rows.Text(analysis.parent).Number(time.seconds).Integer(i).Append(names[at]);
       rows.Number(chain.Activity[i]).Number(chain.Transformations[i]).Number(chain.CumulativeAlpha[i]);
       rows.Number(chain.CumulativeElectron[i]).Number(chain.CumulativePhoton[i]).Text(time.text);
-      rows.Text(half_lives[at]).Text(truncation).EndRow();
+      rows.Text(half_lives[at]).Text(truncation);
+      if (aged) {
+        rows.Text(start.aged ? start.age.text : "");
+        start.aged ? rows.Number(start.age.seconds) : rows.Text("");
+      }
+      rows.EndRow();
     }
     notes.Add(chain.Notes);
   });
@@ -133,12 +147,27 @@ void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times
   for (const std::string& note : notes.notes()) context.messages.Say(std::string(Trim(note)));
 }
 
+// The source's age and the dates, in a JSON object, where the command line gives them.
+void WriteJsonSource(JsonWriter& json, const Request& request, const SourceStart& start) {
+  if (request.source_age || request.equilibrium) {
+    json.Key("source_age");
+    start.aged ? json.String(start.age.text) : json.Null();
+    json.Key("source_age_s");
+    start.aged ? json.Number(start.age.seconds) : json.Null();
+    json.Key("equilibrium").Boolean(start.equilibrium);
+  }
+  if (request.measured)
+    json.Key("measured").String(request.measured->text).Key("on").String(request.on->text);
+}
+
 // One time: the report's object, as it has always been, with half-lives in seconds and units.
-void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis, bool demonstration) {
+void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis, bool demonstration,
+               const Request& request, const SourceStart& start) {
   std::string text;
   JsonWriter json(text);
   json.BeginObject(kJsonLines).Key("parent").String(analysis.parent);
   if (demonstration) WriteJsonDemonstration(json);
+  WriteJsonSource(json, request, start);
   json.Key("time").String(time.text).Key("time_s").Number(time.seconds);
   json.Key("members").BeginArray(kJsonLines);
   for (const int i : analysis.rows) {
@@ -159,11 +188,13 @@ void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis
 // Several times, long form: the members once, one row per time and member, and each time's
 // truncation member.
 void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const ChainAnalysis& first,
-                       bool demonstration) {
+                       bool demonstration, const Over& over, const Request& request,
+                       const SourceStart& start) {
   std::string text;
   JsonWriter json(text);
   json.BeginObject(kJsonLines).Key("parent").String(first.parent);
   if (demonstration) WriteJsonDemonstration(json);
+  WriteJsonSource(json, request, start);
   json.Key("members").BeginArray(kJsonLines);
   for (const int i : first.rows) {
     WriteMember(json, i);
@@ -178,7 +209,7 @@ void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const C
   };
   std::vector<AtTime> summaries;
   NoteList notes;
-  OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+  over(times, [&](const GivenTime& time, const ChainAnalysis& analysis) {
     for (const int i : analysis.rows) {
       if (i > DecayChain.RowsSolved) break;
       json.BeginObject().Key("time").String(time.text).Key("time_s").Number(time.seconds);
@@ -241,11 +272,30 @@ int RunChain(const CommandContext& context) {
     return kExitUsage;
   }
   const bool over_time = request.several_times || request.range.from;
+  const std::string& key = context.nuclides.front();
 
-  const ChainAnalysis first = AnalyseChain(context.nuclides.front(), times.front().seconds);
-  if (!WithinWorkBound(context, static_cast<long long>(times.size()) * DecayChain.MemberCount))
+  SourceStart start;
+  if (!FindSourceStart(request, key, &start, &error)) {
+    context.faults.Tell(context.messages);
+    context.messages.Say(error);
+    return kExitUsage;
+  }
+  ChainAnalysis first = start.aged ? ChainAnalysis{} : AnalyseChain(key, times.front().seconds);
+  if (!WithinWorkBound(context, static_cast<long long>(times.size()) *
+                                    SourceSolutionsPerTime(start, DecayChain.MemberCount)))
     return kExitUsage;
   const bool troubled = context.faults.Tell(context.messages) > 0;
+  const Over over = [&](const std::vector<GivenTime>& at,
+                        const std::function<void(const GivenTime&, const ChainAnalysis&)>& each) {
+    if (!start.aged) {
+      OverTimes(at, &at == &times ? first : AnalyseChain(key, at.front().seconds), each);
+      return;
+    }
+    SourceOverTimes(key, start, at, true, context.faults, each);
+  };
+  // An aged source's first table, for the forms that show one time.
+  if (start.aged)
+    over({times.front()}, [&](const GivenTime&, const ChainAnalysis& analysis) { first = analysis; });
   const bool demonstration = DataSetHasSampleIndex();
   if (demonstration) {
     SayDemonstrationNote(context, request.format);
@@ -254,7 +304,19 @@ int RunChain(const CommandContext& context) {
   switch (request.format) {
     case OutputFormat::kText: {
       ReportLines lines(context.out, ReportLines::Form::kText);
-      OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+      if (start.aged) {
+        context.out.Line(std::string(start.equilibrium ? " At equilibrium: the source" : " The source") +
+                         " aged " + start.age.text +
+                         " at time 0, each member where that age puts it; A(t)/Ao and");
+        context.out.Line(" nt/Ao are per becquerel of " + first.parent + " at time 0.");
+        context.out.Line("");
+      }
+      if (request.measured) {
+        context.out.Line(" Measured on " + request.measured->text + "; the time is the " +
+                         times.front().text + " to " + request.on->text + ".");
+        context.out.Line("");
+      }
+      over(times, [&](const GivenTime& time, const ChainAnalysis& analysis) {
         if (&time == &times.front()) {
           WriteChainReport(analysis, time.text, lines);
           return;
@@ -264,18 +326,28 @@ int RunChain(const CommandContext& context) {
       });
       break;
     }
-    case OutputFormat::kCsv: WriteCsv(context, times, first); break;
+    case OutputFormat::kCsv: WriteCsv(context, times, over, start); break;
     case OutputFormat::kJson:
       if (over_time) {
-        WriteJsonOverTime(context.out, times, first, demonstration);
+        WriteJsonOverTime(context.out, times, first, demonstration, over, request, start);
       } else {
-        WriteJson(context.out, times.front(), first, demonstration);
+        over(times, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+          WriteJson(context.out, time, analysis, demonstration, request, start);
+        });
       }
       break;
-    case OutputFormat::kDot: context.out.Write(ChainDot(GraphOfChain(first, demonstration))); break;
+    case OutputFormat::kDot:
+      over(times, [&](const GivenTime&, const ChainAnalysis& analysis) {
+        context.out.Write(ChainDot(GraphOfChain(analysis, demonstration)));
+      });
+      break;
     case OutputFormat::kSvg: {
       std::string svg;
-      if (!RenderDotAsSvg(ChainDot(GraphOfChain(first, demonstration)), &svg, &error)) {
+      bool drawn = true;
+      over(times, [&](const GivenTime&, const ChainAnalysis& analysis) {
+        drawn = RenderDotAsSvg(ChainDot(GraphOfChain(analysis, demonstration)), &svg, &error);
+      });
+      if (!drawn) {
         context.messages.Say("can't draw the chain: " + error);
         return kExitDataOrOutput;
       }
@@ -290,6 +362,8 @@ std::string CheckChain(const Request& request) {
   const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg;
   if (graph && (request.several_times || request.range.from))
     return "--format dot and svg draw the chain at one time: --time, not --times or --from/--to";
+  if (request.source_age && request.equilibrium)
+    return "--source-age and --equilibrium can't be given together: the age is given or found";
   return "";
 }
 
@@ -300,6 +374,14 @@ constexpr CommandOption kOptions[] = {
     kToRow,
     kStepsRow,
     kLogRow,
+    {&kMeasuredOption, "the day the source was measured (YYYY-MM-DD, UTC)"},
+    {&kOnOption, "the day of the report: its time is the days from --measured"},
+    {&kSourceAgeOption,
+     "the source's age at time 0: A(t)/Ao and nt/Ao are per becquerel\n"
+     "of the parent then, each member where that age puts it"},
+    {&kEquilibriumOption,
+     "the age at which every member shorter-lived than the parent\n"
+     "stands within 1e-6 of its equilibrium with it (said)"},
     {&kFormatOption, "how to write the result (default text)"},
 };
 

@@ -33,6 +33,21 @@ extern const OptionSpec kAllOption;
 extern const OptionSpec kLongerThanOption;
 extern const OptionSpec kShorterThanOption;
 extern const OptionSpec kModeOption;
+// Mixtures, units, sources grown in, backwards, dates, a point source.
+extern const OptionSpec kInventoryOption;    // --inventory FILE
+extern const OptionSpec kSoilDensityOption;  // --soil-density VALUE UNIT
+extern const OptionSpec kDoseUnitOption;     // --dose-unit Sv|rem
+extern const OptionSpec kPerOption;          // --per s|h|d|y
+extern const OptionSpec kSourceAgeOption;    // --source-age VALUE UNIT
+extern const OptionSpec kEquilibriumOption;  // --equilibrium
+extern const OptionSpec kTargetDoseOption;   // --target-dose VALUE UNIT
+extern const OptionSpec kOverOption;         // --over VALUE UNIT
+extern const OptionSpec kTargetRateOption;   // --target-rate VALUE UNIT
+extern const OptionSpec kTimeToDoseOption;   // --time-to-dose VALUE UNIT
+extern const OptionSpec kMeasuredOption;     // --measured DATE
+extern const OptionSpec kOnOption;           // --on DATE
+extern const OptionSpec kDistanceOption;     // --distance VALUE UNIT
+extern const OptionSpec kDoseOption;         // plot --dose
 
 // The rows every command has: --data, --help and --version.
 inline constexpr CommandOption kDataRow{&kDataOption,
