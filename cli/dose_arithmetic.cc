@@ -389,6 +389,8 @@ int MembersWithRows() {
 
 std::optional<double> Share(double part, double whole) {
   if (!(whole != 0) || !std::isfinite(whole) || !std::isfinite(part)) return std::nullopt;
+  // The whole's own share is 100 exactly, whatever 100 x whole / whole rounds to.
+  if (part == whole) return 100;
   return 100 * part / whole;
 }
 

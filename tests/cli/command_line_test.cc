@@ -229,7 +229,13 @@ TEST(CommandLineTest, Concentrations) {
        "Ci/m2",
        3.7e4, true, ""},
       {"3 pCi/L", 3 * 3.7e-2 * 1e3, false, ""},
-      {"1 Bq/kg", -1, false, "'/kg' is neither an area (m^2, cm^2, km^2) nor a volume"},
+      // Per mass, for the soil pathways with a density (the command's to check).
+      {"1 Bq/kg", 1, false, ""},
+      {"2 Bq/g", 2000, false, ""},
+      {"1 Bq/lb", -1, false, "'/lb' is neither an area (m^2, cm^2, km^2), a volume (m^3, cm^3, L, mL) nor a mass"},
+      // Disintegrations per minute, a sixtieth of a becquerel.
+      {"60 dpm/m2", 1, true, ""},
+      {"6 kdpm/L", 1e5, false, ""},
       {"1 Bq", -1, false, "an activity alone is no concentration"},
       {"1 Sv/m^3", -1, false, "'Sv' is no unit of activity"},
       {"1 KBq/m3", -1, false, "'KBq' is no unit of activity"},
@@ -334,7 +340,7 @@ TEST(CommandLineTest, UsageErrors) {
       {{"dose", "Cs-137", "--pathway", "1", "--concentration", "1", "Bq/m2"},
        "--concentration '1 Bq/m2' does not fit Submersion, which takes an activity per volume: Bq/m^3"},
       {{"dose", "Cs-137", "--pathway", "1", "--concentration", "1", "Bq/kg"},
-       "--concentration '1 Bq/kg': '/kg' is"},
+       "--concentration '1 Bq/kg' does not fit Submersion, which takes an activity per volume: Bq/m^3"},
       {{"dose", "Cs-137", "--pathway", "1", "--concentration", "lots"},
        "--concentration needs a value and a unit"},
       {{"plot", "Cs-137"}, "plot: --out FILE.svg or FILE.png is needed"},
