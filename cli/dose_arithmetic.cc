@@ -165,13 +165,17 @@ bool GatherDoseEntries(const CommandContext& context, int pathway, std::vector<D
     entry.value = amount.per_mass ? amount.value * request.soil_density->value : amount.value;
     entries->push_back(std::move(entry));
   };
-  std::vector<std::string> errors;
+  // Each with the line of the inventory it is met on (0 for the command line), to be said in
+  // the order of the lines.
+  std::vector<std::pair<int, std::string>> errors;
+  std::vector<int> lines;
   bool not_found_only = true;
   if (request.inventory.empty()) {
     for (std::size_t k = 0; k < context.nuclides.size(); ++k) {
       std::string nuclide, amount, error;
       if (SplitAmount(request.operands[k], &nuclide, &amount)) {
         add(context.nuclides[k], *ReadAmount(amount, &error), "'" + request.operands[k] + "'");
+        lines.push_back(0);
       } else if (request.concentration) {
         add(context.nuclides[k], *request.concentration,
             "--concentration '" + request.concentration->text + "'");
@@ -194,7 +198,9 @@ bool GatherDoseEntries(const CommandContext& context, int pathway, std::vector<D
       return false;
     }
     const InventoryText inventory = ReadInventoryText(text);
-    errors = inventory.errors;
+    for (const auto& [line, what] : inventory.errors)
+      errors.emplace_back(line, line > 0 ? request.inventory + " line " + std::to_string(line) + ": " + what
+                                         : request.inventory + ": " + what);
     if (!errors.empty()) not_found_only = false;
     for (const InventoryRow& row : inventory.rows) {
       const std::string where = request.inventory + " line " + std::to_string(row.line);
@@ -203,48 +209,55 @@ bool GatherDoseEntries(const CommandContext& context, int pathway, std::vector<D
       std::string amount_error;
       const std::optional<Concentration> amount = ReadAmount(amount_text, &amount_error);
       if (lookup.outcome != NuclideLookup::Outcome::kFound) {
-        errors.push_back(where + ": " + lookup.message);
+        errors.emplace_back(row.line, where + ": " + lookup.message);
         not_found_only = not_found_only && lookup.outcome == NuclideLookup::Outcome::kNotFound;
         continue;
       }
       if (!amount) {
-        errors.push_back(where + ": '" + amount_text + "' " + amount_error);
+        errors.emplace_back(row.line, where + ": '" + amount_text + "' " + amount_error);
         not_found_only = false;
         continue;
       }
-      const std::string fits = AmountFitsPathway(*amount, where + " '" + amount_text + "'", pathway, request);
+      const std::string fits = AmountFitsPathway(*amount, where + ": '" + amount_text + "'", pathway,
+                                                 request);
       if (!fits.empty()) {
-        errors.push_back(fits);
+        errors.emplace_back(row.line, fits);
         not_found_only = false;
         continue;
       }
-      add(lookup.key, *amount, where + " '" + amount_text + "'");
+      add(lookup.key, *amount, where + ": '" + amount_text + "'");
+      lines.push_back(row.line);
     }
     if (errors.empty() && entries->empty()) {
-      errors.push_back(request.inventory +
-                       " has no nuclide: a row nuclide,value,unit is needed after its header");
+      errors.emplace_back(
+          0, request.inventory + " has no nuclide: a row nuclide,value,unit is needed after its header");
       not_found_only = false;
     }
     if (errors.empty() && request.soil_density &&
         std::none_of(entries->begin(), entries->end(),
                      [](const DoseEntry& e) { return e.amount.per_mass; })) {
-      errors.push_back("--soil-density turns a concentration per mass (Bq/kg) into one per volume, and " +
-                       request.inventory + " gives none");
+      errors.emplace_back(0,
+                          "--soil-density turns a concentration per mass (Bq/kg) into one per volume, and " +
+                              request.inventory + " gives none");
       not_found_only = false;
     }
   }
   // A mixture names each nuclide once.
+  lines.resize(entries->size(), 0);
   if (IsMixture(request)) {
     std::map<std::string, std::string> first;
-    for (const DoseEntry& entry : *entries) {
+    for (std::size_t e = 0; e < entries->size(); ++e) {
+      const DoseEntry& entry = (*entries)[e];
       const auto [at, fresh] = first.emplace(entry.key, entry.given);
       if (fresh) continue;
-      errors.push_back(entry.nuclide + " is given twice, as " + at->second + " and as " + entry.given +
-                       "; give each nuclide of a mixture once");
+      errors.emplace_back(lines[e], entry.given + ": " + entry.nuclide + " is given again, after " +
+                                        at->second + "; give each nuclide of a mixture once");
       not_found_only = false;
     }
   }
-  for (const std::string& error : errors) context.messages.Say(error);
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const auto& l, const auto& r) { return l.first < r.first; });
+  for (const auto& error : errors) context.messages.Say(error.second);
   if (errors.empty()) return true;
   if (errors.size() > 1 || !request.inventory.empty())
     context.messages.Say("refused " +

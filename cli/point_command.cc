@@ -32,6 +32,9 @@ constexpr const char* kWhatItIs =
     "Air kerma of an unshielded point source by the inverse square of the distance: not an effective dose; "
     "no buildup, scatter or attenuation in air.";
 constexpr const char* kKermaUnit = "Gy m^2/(Bq s)";
+// The same, in the column of every CSV row.
+constexpr const char* kQuantity =
+    "air kerma of an unshielded point source (inverse square; no buildup or scatter), not an effective dose";
 
 // A member's air kerma-rate constant: the text as stored and its value; none where the record
 // gives none ("      0.0") or there is no record.
@@ -97,7 +100,6 @@ class PointWriter {
 
   void Start() {
     if (demonstration_) SayDemonstrationNote(context_, request_.format);
-    if (request_.format == OutputFormat::kCsv) context_.messages.Say(kWhatItIs);
     if (request_.format != OutputFormat::kJson) return;
     json_.BeginObject(kJsonLines)
         .Key("quantity")
@@ -167,7 +169,7 @@ class PointWriter {
             rows_.Text(time.text).Number(time.seconds).Text("").Text(total ? "total" : lines[k].nuclide);
             rows_.Text("").Text("").Text("").Text("").Text("").Text("");
             const double r = total ? rate : lines[k].rate, d = total ? kerma : lines[k].dose;
-            rows_.Number(r).Text(scale_.rate_unit).Number(d).Text(scale_.dose_unit).Text("air kerma");
+            rows_.Number(r).Text(scale_.rate_unit).Number(d).Text(scale_.dose_unit).Text(kQuantity);
             rows_.Number(Share(r, rate).value_or(NAN)).Number(Share(d, kerma).value_or(NAN));
             if (aged_) rows_.Text("").Text("");
             rows_.EndRow();
@@ -277,11 +279,7 @@ class PointWriter {
       row.half_life_s ? rows_.Number(*row.half_life_s) : rows_.Text("");
       row.gamma.given ? rows_.Text(Trim(row.gamma.text)).Number(row.gamma.value) : rows_.Text("").Text("");
       rows_.Text(kKermaUnit).Number(row.activity).Number(row.transformations);
-      rows_.Number(row.rate)
-          .Text(scale_.rate_unit)
-          .Number(row.kerma)
-          .Text(scale_.dose_unit)
-          .Text("air kerma");
+      rows_.Number(row.rate).Text(scale_.rate_unit).Number(row.kerma).Text(scale_.dose_unit).Text(kQuantity);
       Extras(entry);
     }
     rows_.Text(entry.nuclide).Number(entry.value).Text("Bq").Text(entry.amount.text);
@@ -291,7 +289,7 @@ class PointWriter {
         .Text(scale_.rate_unit)
         .Number(table.kerma)
         .Text(scale_.dose_unit)
-        .Text("air kerma");
+        .Text(kQuantity);
     Extras(entry);
   }
 

@@ -582,9 +582,7 @@ InventoryText ReadInventoryText(std::string_view text) {
     if (line_number == 1 && line.substr(0, 3) == "\xef\xbb\xbf") line.remove_prefix(3);
     const std::string_view trimmed = Trim(line);
     if (trimmed.empty() || trimmed.front() == '#') continue;
-    auto bad = [&](const std::string& what) {
-      inventory.errors.push_back("line " + std::to_string(line_number) + ": " + what);
-    };
+    auto bad = [&](const std::string& what) { inventory.errors.emplace_back(line_number, what); };
     if (!CsvFields(line, &fields)) {
       bad("a quote is not closed where it should be");
       continue;
@@ -611,7 +609,7 @@ InventoryText ReadInventoryText(std::string_view text) {
     }
     inventory.rows.push_back({line_number, fields[0], fields[1], fields[2]});
   }
-  if (!header) inventory.errors.push_back("no header nuclide,value,unit and no rows");
+  if (!header) inventory.errors.emplace_back(0, "no header nuclide,value,unit and no rows");
   return inventory;
 }
 

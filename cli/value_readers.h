@@ -78,16 +78,17 @@ bool SplitAmount(std::string_view operand, std::string* name, std::string* amoun
 
 // A mixture's inventory as CSV: a header nuclide,value,unit (in any case, blanks aside), then a
 // row per nuclide; lines that are blank or begin with "#" are passed over, and RFC 4180 quotes
-// are read. Each row that is not three fields with something in each is an error, named by its
-// line number ("line 4: ..."), as is a missing header; the rows are read as they stand, for the
-// command to check their names and amounts.
+// are read. Each row that is not three fields with something in each is an error, kept with its
+// line number, as is a header that is not that and the lack of one; the rows are read as they
+// stand, for the command to check their names and amounts.
 struct InventoryRow {
   int line = 0;
   std::string nuclide, value, unit;
 };
 struct InventoryText {
   std::vector<InventoryRow> rows;
-  std::vector<std::string> errors;
+  // Each with its line number, 0 for the file as a whole.
+  std::vector<std::pair<int, std::string>> errors;
 };
 InventoryText ReadInventoryText(std::string_view text);
 
