@@ -33,6 +33,9 @@ extern const OptionSpec kAllOption;
 extern const OptionSpec kLongerThanOption;
 extern const OptionSpec kShorterThanOption;
 extern const OptionSpec kModeOption;
+// serve.
+extern const OptionSpec kPortOption;
+extern const OptionSpec kOpenOption;
 // Mixtures, units, sources grown in, backwards, dates, a point source.
 extern const OptionSpec kInventoryOption;    // --inventory FILE
 extern const OptionSpec kSoilDensityOption;  // --soil-density VALUE UNIT

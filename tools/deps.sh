@@ -3,12 +3,18 @@
 # also the mingw-w64 cross compiler, wine to run its programs and tests, googletest's sources, and a
 # virtual X display with xdotool for the viewer's mouse test in wine's console window.
 set -euo pipefail
-# The Debian package is made by cpack with dpkg-shlibdeps (dpkg-dev) and file, checked with
+# python3 reads the end-to-end runs' JSON and XML and the README's examples. The Debian package is
+# made by cpack with dpkg-shlibdeps (dpkg-dev) and file, checked with
 # lintian, and its manual pages with man-db and groff. tarvik draws its pictures with PLplot (the
 # cairo driver for PNG) and Graphviz's libgvc.
-packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils zlib1g-dev
+packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux bsdutils zlib1g-dev python3
           clang libclang-rt-14-dev clang-format dpkg-dev file lintian man-db groff-base
-          libplplot-dev plplot-driver-cairo libgraphviz-dev)
+          libplplot-dev plplot-driver-cairo libgraphviz-dev
+          libboost-dev wrk chromium)
+# tarvik serve: Boost.Beast's HTTP (libboost-dev, header-only), wrk for tools/bench_serve.sh, and
+# for its browser test chromium and node with npm (puppeteer-core, pinned in tests/browser):
+# Debian's nodejs and npm where no node is installed already (one from elsewhere is kept).
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 # wine comes with what it recommends: its commands (package wine), its fonts and the X libraries
 # its display driver loads.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest xvfb xdotool)
