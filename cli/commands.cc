@@ -142,7 +142,7 @@ void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
 
 bool WithinWorkBound(const CommandContext& context, long long solutions) {
   if (solutions <= kMostMemberSolutions) return true;
-  const bool several = context.request.operands.size() > 1;
+  const bool several = context.request.operands.size() > 1 || !context.request.inventory.empty();
   context.messages.Say("this would solve " + std::to_string(solutions) +
                        " chain members at their times (the times, times the members of " +
                        (several ? "each nuclide's chain" : "the chain") + "), more than the " +

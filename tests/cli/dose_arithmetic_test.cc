@@ -302,5 +302,39 @@ TEST_F(DoseArithmeticTest, AmountsThatDoNotFitAreRefused) {
   }
 }
 
+// A mixture too costly to solve is refused before anything is written, saying to give fewer times
+// or fewer nuclides, whether it is given as operands or as an inventory.
+TEST_F(DoseArithmeticTest, AMixtureTooCostlyIsRefusedSayingWhatToGiveFewerOf) {
+  // Every nuclide of the fixture, 1 Bq/m^2 each, at 10,001 times: more member solutions than a run
+  // may.
+  std::string inventory = "nuclide,value,unit\n";
+  std::vector<std::string> operands = {"dose"};
+  for (const FixtureNuclide& nuclide : DoseNuclides()) {
+    inventory += nuclide.name + ",1,Bq/m2\n";
+    operands.push_back(nuclide.name + "=1Bq/m2");
+  }
+  WriteFile("inv.csv", inventory);
+  const std::vector<std::string> range = {"--pathway", "3", "--from", "1",       "s",
+                                          "--to",      "1", "y",      "--steps", "10000"};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"operands", With(operands, range)},
+      {"an inventory", With({"dose", "--inventory", "inv.csv"}, range)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TarvikRun run = Run(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(
+        run.err.find("(the times, times the members of each nuclide's chain), more than the 100000 a run "
+                     "may; give fewer times or fewer nuclides\n"),
+        std::string::npos)
+        << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace tarvik
