@@ -11,6 +11,8 @@
 #include <map>
 
 #include "cli/value_readers.h"
+#include "viewer/chain/chain_assembly.h"
+#include "viewer/chain/chain_members.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/data/nuclide_names.h"
@@ -436,6 +438,16 @@ void WriteMixtureText(Output& out, const std::vector<MixtureLine>& lines, const 
   }
   out.Line(rule);
   out.Line("    Total" + std::string(23, ' ') + numbers(rate, dose));
+}
+
+long long EntriesSolutions(const std::vector<DoseEntry>& entries, long long time_count) {
+  long long solutions = 0;
+  for (const DoseEntry& entry : entries) {
+    ClearBranchFractions();
+    AssembleChain(entry.key);
+    solutions += time_count * SourceSolutionsPerTime(entry.start, DecayChain.MemberCount);
+  }
+  return solutions;
 }
 
 }  // namespace tarvik

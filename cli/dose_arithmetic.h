@@ -64,6 +64,10 @@ bool GatherDoseEntries(const CommandContext& context, int pathway, std::vector<D
 bool FindSourceStarts(const CommandContext& context, std::vector<DoseEntry>* entries, int* status,
                       bool* troubled);
 
+// What solving every entry's chain at `time_count` times costs, as WithinWorkBound counts it
+// (each entry's chain is assembled to count its members: the chain assembled last is left).
+long long EntriesSolutions(const std::vector<DoseEntry>& entries, long long time_count);
+
 // A member's coefficient for one age and organ: the text as stored and its value, or none when
 // the member has no coefficient record.
 struct MemberCoefficient {

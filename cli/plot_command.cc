@@ -13,8 +13,6 @@
 #include "cli/source_chain.h"
 #include "cli/value_readers.h"
 #include "viewer/chain/chain_analysis.h"
-#include "viewer/chain/chain_assembly.h"
-#include "viewer/chain/chain_members.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/coefficient_files.h"
@@ -157,14 +155,8 @@ int RunDosePlot(const CommandContext& context, PlotFormat format) {
     context.messages.Say(error);
     return kExitUsage;
   }
-  long long solutions = 0;
-  for (const DoseEntry& entry : entries) {
-    ClearBranchFractions();
-    AssembleChain(entry.key);
-    solutions += static_cast<long long>(times.size()) *
-                 SourceSolutionsPerTime(entry.start, DecayChain.MemberCount);
-  }
-  if (!WithinWorkBound(context, solutions)) return kExitUsage;
+  if (!WithinWorkBound(context, EntriesSolutions(entries, static_cast<long long>(times.size()))))
+    return kExitUsage;
 
   ChainPlot plot;
   plot.title = "Dose rate, " + std::string(PathwayName(pathway)) + ", " +

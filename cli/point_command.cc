@@ -14,8 +14,6 @@
 #include "cli/source_chain.h"
 #include "cli/value_readers.h"
 #include "viewer/chain/chain_analysis.h"
-#include "viewer/chain/chain_assembly.h"
-#include "viewer/chain/chain_members.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_index.h"
 #include "viewer/data/sample_data.h"
@@ -368,14 +366,8 @@ int RunPoint(const CommandContext& context) {
   bool troubled = false;
   int status = kExitDone;
   if (!FindSourceStarts(context, &entries, &status, &troubled)) return status;
-  long long solutions = 0;
-  for (const DoseEntry& entry : entries) {
-    ClearBranchFractions();
-    AssembleChain(entry.key);
-    solutions += static_cast<long long>(times.size()) *
-                 SourceSolutionsPerTime(entry.start, DecayChain.MemberCount);
-  }
-  if (!WithinWorkBound(context, solutions)) return kExitUsage;
+  if (!WithinWorkBound(context, EntriesSolutions(entries, static_cast<long long>(times.size()))))
+    return kExitUsage;
 
   // Every table first: what a double can not hold is refused before anything is written.
   std::vector<PointTable> tables;
