@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if any are missing. With "windows",
-# also the mingw-w64 cross compiler, wine to run its programs and tests, googletest's sources, and a
+# also the mingw-w64 cross compiler with its zlib (tarvik.exe tells the sample data set by CRC-32),
+# wine to run its programs and tests, googletest's sources, and a
 # virtual X display with xdotool for the viewer's mouse test in wine's console window.
 set -euo pipefail
 # python3 reads the end-to-end runs' JSON and XML and the README's examples. The Debian package is
@@ -17,7 +18,7 @@ packages=(cmake g++ make ninja-build pkg-config libncurses-dev libgtest-dev tmux
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 # wine comes with what it recommends: its commands (package wine), its fonts and the X libraries
 # its display driver loads.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest xvfb xdotool)
+windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine googletest xvfb xdotool)
 
 missing_of() {
   local p
