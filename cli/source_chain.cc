@@ -111,14 +111,26 @@ bool EquilibriumAge(const std::string& parent, GivenTime* age, bool* none_shorte
 }
 
 // The truncation member and the remark, drawn from DecayChain's table as it stands, as the
-// report draws them.
-ChainAnalysis AnalysisOfTable(ChainAnalysis analysis) {
+// report draws them. At time 0 no member has transformed yet and the cumulative energies are all
+// 0, which would leave the parent alone: there the members' energies are weighed by their
+// activities instead (the limit of nt/Ao over t as t goes to 0), so that the remark sees every
+// member the source holds; the table's cumulative energies are restored after.
+ChainAnalysis AnalysisOfTable(ChainAnalysis analysis, const std::vector<int>& rows, bool at_start) {
   const DecayChainRecord& chain = DecayChain;
   const int count = chain.MemberCount;
   analysis.truncation_member = 0;
   analysis.remark.clear();
   if (count <= 1 || !chain.ChainSolved) return analysis;
+  auto accumulate = [&](const MemberArray<double>& weight) {
+    ResetEnergySums();
+    for (const int i : rows) {
+      if (i > chain.RowsSolved) break;
+      AccumulateEnergies(i, weight[i]);
+    }
+  };
+  if (at_start) accumulate(chain.Activity);
   const int cut = TruncationMember(IsFissionMember(chain.MemberName[count]) ? count - 1 : count);
+  if (at_start) accumulate(chain.Transformations);
   analysis.truncation_member = cut;
   analysis.remark = " External dosimetric calculations for " + analysis.parent +
                     (cut == count ? std::string(" should consider the full chain.")
@@ -261,7 +273,7 @@ void SourceOverTimes(const std::string& key, const SourceStart& start, const std
       chain.Transformations[i] = transformations[k * width + static_cast<std::size_t>(i)];
       AccumulateEnergies(i, chain.Transformations[i]);
     }
-    each(times[k], AnalysisOfTable(parent));
+    each(times[k], AnalysisOfTable(parent, parent.rows, times[k].seconds == 0));
   }
 }
 

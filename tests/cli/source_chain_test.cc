@@ -76,6 +76,55 @@ TEST_F(SourceChainTest, CaesiumAtEquilibriumHasItsBariumAtTheBranchingFraction) 
       << text.out;
 }
 
+// At time 0 the remark on where a calculation may leave the chain weighs the members an aged
+// source holds by their activities (nothing has transformed yet): it is the remark of the moment
+// just after, in chain and dose alike. A fresh source at 0 holds its parent alone, as before.
+TEST_F(SourceChainTest, TheRemarkAtTimeZeroSeesTheMembersAnAgedSourceHolds) {
+  if (!UseBundledData()) GTEST_SKIP() << "the build has no bundled data set";
+  const struct {
+    const char* what;
+    std::vector<std::string> source;  // the nuclide and how it stands at time 0
+    int member;                       // the truncation member at 0
+  } cases[] = {
+      {"secular: its barium gives the photons", {"Cs-137", "--equilibrium"}, 2},
+      {"secular, a beta emitter's daughter", {"Sr-90", "--equilibrium"}, 2},
+      {"transient", {"Mo-99", "--equilibrium"}, 2},
+      {"a day old: radon's short-lived progeny", {"Ra-226", "--source-age", "1", "d"}, 6},
+      {"a century old: lead and polonium grown in", {"Ra-226", "--source-age", "100", "y"}, 11},
+      {"fresh: the parent alone", {"Cs-137"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source.front() + ", " + c.what);
+    const JsonValue at_zero = RunJson(
+        With(With({"chain"}, c.source), {"--time", "0", "s", "--format", "json"}));
+    EXPECT_EQ(at_zero["truncated_at_member"].Number(), c.member);
+    if (c.source.size() > 1) {
+      const JsonValue after = RunJson(
+          With(With({"chain"}, c.source), {"--time", "1e-3", "s", "--format", "json"}));
+      EXPECT_EQ(at_zero["truncated_at_member"].Number(), after["truncated_at_member"].Number());
+      EXPECT_EQ(at_zero["remark"].Text(), after["remark"].Text());
+    }
+    const JsonValue dose = RunJson(
+        With(With({"dose"}, c.source), {"--pathway", "ground-surface", "--concentration", "1", "kBq/m2",
+                                        "--time", "0", "s", "--format", "json"}));
+    const JsonValue& result = dose["results"].Array()[0];
+    EXPECT_EQ(result["truncated_at_member"].Number(), c.member);
+    EXPECT_EQ(result["remark"].Text(), at_zero["remark"].Text());
+    // The cumulative energies at 0 are still 0: only the remark weighs the activities.
+    for (const JsonValue& member : at_zero["members"].Array()) {
+      EXPECT_EQ(member["cumulative_electron"].Number(), 0);
+      EXPECT_EQ(member["cumulative_photon"].Number(), 0);
+    }
+  }
+  const TarvikRun text = Run({"dose", "Cs-137", "--pathway", "ground-surface", "--concentration", "1",
+                              "kBq/m2", "--equilibrium", "--time", "0", "s"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\n  1 Cs-137     30.08y "), std::string::npos) << "not marked:\n" << text.out;
+  EXPECT_NE(text.out.find("\n External dosimetric calculations for Cs-137 should consider the full chain.\n"),
+            std::string::npos)
+      << text.out;
+}
+
 // A transient equilibrium: La-140 after Ba-140 stands at lambda_La / (lambda_La - lambda_Ba), some
 // 1.15 times its parent.
 TEST_F(SourceChainTest, ATransientEquilibriumStandsAtItsRatio) {
