@@ -76,6 +76,89 @@ TEST_F(SourceChainTest, CaesiumAtEquilibriumHasItsBariumAtTheBranchingFraction) 
       << text.out;
 }
 
+// The dose rate at time 0 of an aged source is the sum over its members of the amount each holds
+// then (the chain of the parent alone at the age, relative to the parent) times its coefficient:
+// for dose in JSON and CSV, time 0 given first or after another, and the air kerma rate of point
+// from the members' constants the same way.
+TEST_F(SourceChainTest, AnAgedSourceAtTimeZeroIsEveryMemberItHoldsTimesItsCoefficient) {
+  auto fixture_coefficient = [](const std::string& name) {
+    for (const FixtureNuclide& nuclide : DoseNuclides())
+      if (nuclide.name == name) return static_cast<long double>(DoseCoefficientOf(name));
+    return 0.0L;  // a member without a record of its own adds nothing
+  };
+  const struct {
+    const char* what;
+    std::string nuclide;
+    std::vector<std::string> age;    // the option that ages the source
+    std::vector<std::string> times;  // time 0 among them
+    std::size_t zero;                // which of them it is
+  } cases[] = {
+      {"secular, found", "Cs-137", {"--equilibrium"}, {"--time", "0", "s"}, 0},
+      {"secular, time 0 after another", "Cs-137", {"--equilibrium"}, {"--times", "1", "0", "h"}, 1},
+      {"short of equilibrium", "Cs-137", {"--source-age", "3", "m"}, {"--times", "0", "1", "d"}, 0},
+      {"transient, found", "Ba-140", {"--equilibrium"}, {"--time", "0", "s"}, 0},
+      {"transient, young", "Ba-140", {"--source-age", "12", "h"}, {"--times", "0", "5", "d"}, 0},
+      {"branched, two paths", "Ru-201", {"--source-age", "2", "d"}, {"--time", "0", "s"}, 0},
+      {"branched, past its daughters' equilibrium",
+       "Ru-201",
+       {"--source-age", "30", "d"},
+       {"--times", "2", "0", "d"},
+       1},
+      {"nothing to grow in: the parent alone", "Co-60", {"--source-age", "10", "y"}, {"--time", "0", "s"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nuclide + " " + c.what);
+    const std::vector<std::string> dose = With(
+        With({"dose", c.nuclide, "--pathway", "1", "--concentration", "1", "kBq/m3"}, c.age), c.times);
+    const JsonValue json = RunJson(With(dose, {"--format", "json"}));
+    const JsonValue& result = json["results"].Array()[c.zero];
+    ASSERT_EQ(result["time_s"].Number(), 0);
+    const std::vector<double> at_age = ActivitiesAt(c.nuclide, result["source_age"].Text());
+    const JsonArray& members = result["members"].Array();
+    ASSERT_EQ(members.size(), at_age.size());
+    long double rate = 0;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      const long double amount = at_age[m] / static_cast<long double>(at_age[0]);
+      EXPECT_PRED3(Near, members[m]["activity"].Number(), amount, 1e-12L) << members[m]["nuclide"].Text();
+      rate += 1000 * 3600 * amount * fixture_coefficient(members[m]["nuclide"].Text());
+    }
+    EXPECT_GT(at_age.back(), 0) << "the last member is there at time 0";
+    EXPECT_PRED3(Near, result["total"]["dose_rate"].Number(), rate, 1e-12L);
+    EXPECT_EQ(result["total"]["dose"].Number(), 0);
+
+    const TarvikRun csv = Run(With(dose, {"--format", "csv"}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::string error;
+    const auto rows = ReadCsv(csv.out, &error);
+    ASSERT_TRUE(rows.has_value()) << error;
+    auto column = [&](const char* name) {
+      const std::vector<std::string>& heading = rows->front();
+      return static_cast<std::size_t>(std::find(heading.begin(), heading.end(), name) - heading.begin());
+    };
+    bool total_at_zero = false;
+    for (const std::vector<std::string>& row : *rows) {
+      if (row[column("member_nuclide")] != "total" || row[column("time_s")] != "0") continue;
+      total_at_zero = true;
+      EXPECT_PRED3(Near, std::stod(row[column("dose_rate")]), rate, 1e-12L);
+    }
+    EXPECT_TRUE(total_at_zero) << csv.out;
+
+    // The point source of the same age: each member's constant times what it holds.
+    const JsonValue point = RunJson(With(With({"point", c.nuclide + "=1kBq", "--distance", "2", "m"}, c.age),
+                                         With(c.times, {"--format", "json"})));
+    const JsonValue& at_zero = point["results"].Array()[c.zero];
+    ASSERT_EQ(at_zero["time_s"].Number(), 0);
+    long double kerma_rate = 0;
+    for (std::size_t m = 0; m < at_age.size(); ++m) {
+      const JsonValue& member = at_zero["members"].Array()[m];
+      if (!member["gamma"].IsNull())
+        kerma_rate += 1000 * 3600 * member["gamma"].Number() *
+                      (at_age[m] / static_cast<long double>(at_age[0])) / 4;
+    }
+    EXPECT_PRED3(Near, at_zero["total"]["kerma_rate"].Number(), kerma_rate, 1e-12L);
+  }
+}
+
 // At time 0 the remark on where a calculation may leave the chain weighs the members an aged
 // source holds by their activities (nothing has transformed yet): it is the remark of the moment
 // just after, in chain and dose alike. A fresh source at 0 holds its parent alone, as before.
