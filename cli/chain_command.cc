@@ -1,5 +1,6 @@
 // `tarvik chain`: the chain analysis of the viewer's report, solved at the report time, at the
 // time or times asked for, or drawn as a graph.
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cli/options.h"
 #include "cli/json_writer.h"
 #include "cli/report_lines.h"
+#include "cli/source_chain.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_solution.h"
@@ -82,6 +84,10 @@ void WriteMember(JsonWriter& json, int i) {
   json.End();
 }
 
+// The chain at each of the times in turn, as the source stands at time 0 (fresh, or aged).
+using Over = std::function<void(const std::vector<GivenTime>&,
+                                const std::function<void(const GivenTime&, const ChainAnalysis&)>&)>;
+
 // The notes of the solutions, each once, in the order first met.
 class NoteList {
  public:
@@ -102,10 +108,14 @@ class NoteList {
   std::vector<std::string> notes_;
 };
 
+// Whether the request's sources are aged: CSV then has the source's age in two columns more.
+bool AgedSources(const Request& request) { return request.source_age || request.equilibrium; }
+
 // One nuclide's rows into `rows`, at each of `times`; its notes into `notes`.
-void WriteCsv(RowWriter& rows, NoteList& notes, const std::vector<GivenTime>& times,
-              const ChainAnalysis& first) {
+void WriteCsv(RowWriter& rows, NoteList& notes, const Request& request, const std::vector<GivenTime>& times,
+              const Over& over, const SourceStart& start) {
   const DecayChainRecord& chain = DecayChain;
+  const bool aged = AgedSources(request);
   std::vector<RowWriter::Prepared> names;
   std::vector<std::string> half_lives;
   for (int i = 1; i <= chain.MemberCount; ++i) {
@@ -116,7 +126,7 @@ void WriteCsv(RowWriter& rows, NoteList& notes, const std::vector<GivenTime>& ti
       AppendNumber(seconds, *half_life, "");
     half_lives.push_back(seconds);
   }
-  OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+  over(times, [&](const GivenTime& time, const ChainAnalysis& analysis) {
     const std::string truncation = analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member)
                                                                   : std::string();
     for (const int i : analysis.rows) {
@@ -125,20 +135,39 @@ void WriteCsv(RowWriter& rows, NoteList& notes, const std::vector<GivenTime>& ti
       rows.Text(analysis.parent).Number(time.seconds).Integer(i).Append(names[at]);
       rows.Number(chain.Activity[i]).Number(chain.Transformations[i]).Number(chain.CumulativeAlpha[i]);
       rows.Number(chain.CumulativeElectron[i]).Number(chain.CumulativePhoton[i]).Text(time.text);
-      rows.Text(half_lives[at]).Text(truncation).EndRow();
+      rows.Text(half_lives[at]).Text(truncation);
+      if (aged) {
+        rows.Text(start.aged ? start.age.text : "");
+        start.aged ? rows.Number(start.age.seconds) : rows.Text("");
+      }
+      rows.EndRow();
     }
     notes.Add(chain.Notes);
   });
 }
 
+// The source's age and the dates, in a JSON object, where the command line gives them.
+void WriteJsonSource(JsonWriter& json, const Request& request, const SourceStart& start) {
+  if (request.source_age || request.equilibrium) {
+    json.Key("source_age");
+    start.aged ? json.String(start.age.text) : json.Null();
+    json.Key("source_age_s");
+    start.aged ? json.Number(start.age.seconds) : json.Null();
+    json.Key("equilibrium").Boolean(start.equilibrium);
+  }
+  if (request.measured)
+    json.Key("measured").String(request.measured->text).Key("on").String(request.on->text);
+}
+
 // One time: the report's object, as it has always been, with half-lives in seconds and units.
 // `end` follows the object: its line's end, or nothing in an array, which writes its own.
 void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis, bool demonstration,
-               std::string_view end) {
+               const Request& request, const SourceStart& start, std::string_view end) {
   std::string text;
   JsonWriter json(text);
   json.BeginObject(kJsonLines).Key("parent").String(analysis.parent);
   if (demonstration) WriteJsonDemonstration(json);
+  WriteJsonSource(json, request, start);
   json.Key("time").String(time.text).Key("time_s").Number(time.seconds);
   json.Key("members").BeginArray(kJsonLines);
   for (const int i : analysis.rows) {
@@ -160,11 +189,13 @@ void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis
 // Several times, long form: the members once, one row per time and member, and each time's
 // truncation member.
 void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const ChainAnalysis& first,
-                       bool demonstration, std::string_view end) {
+                       bool demonstration, const Over& over, const Request& request, const SourceStart& start,
+                       std::string_view end) {
   std::string text;
   JsonWriter json(text);
   json.BeginObject(kJsonLines).Key("parent").String(first.parent);
   if (demonstration) WriteJsonDemonstration(json);
+  WriteJsonSource(json, request, start);
   json.Key("members").BeginArray(kJsonLines);
   for (const int i : first.rows) {
     WriteMember(json, i);
@@ -179,7 +210,7 @@ void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const C
   };
   std::vector<AtTime> summaries;
   NoteList notes;
-  OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+  over(times, [&](const GivenTime& time, const ChainAnalysis& analysis) {
     for (const int i : analysis.rows) {
       if (i > DecayChain.RowsSolved) break;
       json.BeginObject().Key("time").String(time.text).Key("time_s").Number(time.seconds);
@@ -247,19 +278,51 @@ std::vector<std::string> ChainNuclides(const CommandContext& context) {
   return keys;
 }
 
-// The chain of one nuclide in the text and JSON forms (CSV has one table for all, dot and svg one
-// chain only); the status of its faults.
-int WriteOneChain(const CommandContext& context, const std::string& key, const std::vector<GivenTime>& times,
-                  bool demonstration, bool in_array) {
+// Where one chain goes: CSV's one table for all, or the text and JSON of each in turn (in an
+// array when there are several).
+struct ChainOutput {
+  RowWriter* rows = nullptr;
+  NoteList* notes = nullptr;
+  bool in_array = false;
+};
+
+// The chain of `key` whose source stands as `start` says, as the request asks for it; the status
+// of its faults, or of a graph that could not be drawn.
+int WriteOneChain(const CommandContext& context, const std::string& key, const SourceStart& start,
+                  const std::vector<GivenTime>& times, bool demonstration, const ChainOutput& output) {
   const Request& request = context.request;
   const bool over_time = request.several_times || request.range.from;
-  const ChainAnalysis first = AnalyseChain(key, times.front().seconds);
-  const bool troubled = context.faults.Tell(context.messages) > 0;
   std::string error;
+  ChainAnalysis first = start.aged ? ChainAnalysis{} : AnalyseChain(key, times.front().seconds);
+  const bool troubled = context.faults.Tell(context.messages) > 0;
+  const Over over = [&](const std::vector<GivenTime>& at,
+                        const std::function<void(const GivenTime&, const ChainAnalysis&)>& each) {
+    if (!start.aged) {
+      OverTimes(at, &at == &times ? first : AnalyseChain(key, at.front().seconds), each);
+      return;
+    }
+    SourceOverTimes(key, start, at, true, context.faults, each);
+  };
+  // An aged source's first table, for the forms that show one time.
+  if (start.aged)
+    over({times.front()}, [&](const GivenTime&, const ChainAnalysis& analysis) { first = analysis; });
+  const std::string_view end = output.in_array ? "" : "\n";
   switch (request.format) {
     case OutputFormat::kText: {
       ReportLines lines(context.out, ReportLines::Form::kText);
-      OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+      if (start.aged) {
+        context.out.Line(std::string(start.equilibrium ? " At equilibrium: the source" : " The source") +
+                         " aged " + start.age.text +
+                         " at time 0, each member where that age puts it; A(t)/Ao and");
+        context.out.Line(" nt/Ao are per becquerel of " + first.parent + " at time 0.");
+        context.out.Line("");
+      }
+      if (request.measured) {
+        context.out.Line(" Measured on " + request.measured->text + "; the time is the " +
+                         times.front().text + " to " + request.on->text + ".");
+        context.out.Line("");
+      }
+      over(times, [&](const GivenTime& time, const ChainAnalysis& analysis) {
         if (&time == &times.front()) {
           WriteChainReport(analysis, time.text, lines);
           return;
@@ -269,18 +332,28 @@ int WriteOneChain(const CommandContext& context, const std::string& key, const s
       });
       break;
     }
-    case OutputFormat::kCsv: break;
+    case OutputFormat::kCsv: WriteCsv(*output.rows, *output.notes, request, times, over, start); break;
     case OutputFormat::kJson:
       if (over_time) {
-        WriteJsonOverTime(context.out, times, first, demonstration, in_array ? "" : "\n");
+        WriteJsonOverTime(context.out, times, first, demonstration, over, request, start, end);
       } else {
-        WriteJson(context.out, times.front(), first, demonstration, in_array ? "" : "\n");
+        over(times, [&](const GivenTime& time, const ChainAnalysis& analysis) {
+          WriteJson(context.out, time, analysis, demonstration, request, start, end);
+        });
       }
       break;
-    case OutputFormat::kDot: context.out.Write(ChainDot(GraphOfChain(first, demonstration))); break;
+    case OutputFormat::kDot:
+      over(times, [&](const GivenTime&, const ChainAnalysis& analysis) {
+        context.out.Write(ChainDot(GraphOfChain(analysis, demonstration)));
+      });
+      break;
     case OutputFormat::kSvg: {
       std::string svg;
-      if (!RenderDotAsSvg(ChainDot(GraphOfChain(first, demonstration)), &svg, &error)) {
+      bool drawn = true;
+      over(times, [&](const GivenTime&, const ChainAnalysis& analysis) {
+        drawn = RenderDotAsSvg(ChainDot(GraphOfChain(analysis, demonstration)), &svg, &error);
+      });
+      if (!drawn) {
         context.messages.Say("can't draw the chain: " + error);
         return kExitDataOrOutput;
       }
@@ -304,12 +377,24 @@ int RunChain(const CommandContext& context) {
     context.messages.Say("the data set has no nuclides");
     return kExitNotFound;
   }
-  // The work of the whole run, from the chains assembled (not yet solved), before anything is
-  // written; what their assembly met is said when each is solved.
+  const bool several = keys.size() > 1 || request.all;
+
+  // Each source as it stands at time 0, and the work of the whole run from the chains assembled,
+  // before anything is written. Of several nuclides asked for at equilibrium, one that has no
+  // member shorter-lived than itself is taken as it is, fresh. What the assembly met is said when
+  // each chain is solved.
+  std::vector<SourceStart> starts(keys.size());
   long long solutions = 0;
-  for (const std::string& key : keys) {
-    AssembleChain(key);
-    solutions += static_cast<long long>(times.size()) * DecayChain.MemberCount;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (!FindSourceStart(request, keys[k], &starts[k], &error) &&
+        !(several && starts[k].none_shorter_lived)) {
+      context.faults.Tell(context.messages);
+      context.messages.Say(error);
+      return kExitUsage;
+    }
+    if (!starts[k].aged) AssembleChain(keys[k]);
+    solutions += static_cast<long long>(times.size()) *
+                 SourceSolutionsPerTime(starts[k], DecayChain.MemberCount);
   }
   context.faults.Forget();
   if (!WithinWorkBound(context, solutions)) return kExitUsage;
@@ -320,16 +405,17 @@ int RunChain(const CommandContext& context) {
     if (request.format == OutputFormat::kText) context.out.Line("");
   }
   // Several chains: text one report after another, JSON an array of the objects one chain has,
-  // CSV one table (the parent is in each row).
-  const bool several = keys.size() > 1 || request.all;
+  // CSV one table (the parent in each row).
   int status = kExitDone;
   if (request.format == OutputFormat::kCsv) {
-    RowWriter rows(context.out, OutputFormat::kCsv, kCsvColumns);
+    std::vector<std::string> columns = kCsvColumns;
+    if (AgedSources(request)) columns.insert(columns.end(), {"source_age", "source_age_s"});
+    RowWriter rows(context.out, OutputFormat::kCsv, columns);
     NoteList notes;
-    for (const std::string& key : keys) {
-      const ChainAnalysis first = AnalyseChain(key, times.front().seconds);
-      if (context.faults.Tell(context.messages) > 0) status = kExitDataOrOutput;
-      WriteCsv(rows, notes, times, first);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      if (WriteOneChain(context, keys[k], starts[k], times, demonstration, {&rows, &notes, false}) !=
+          kExitDone)
+        status = kExitDataOrOutput;
     }
     rows.Finish();
     // The table has no place for them; they are what the analysis met in the data.
@@ -340,11 +426,10 @@ int RunChain(const CommandContext& context) {
   if (json && several) context.out.Write("[\n");
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (k > 0) context.out.Write(json ? ",\n" : "\n");
-    const int one = WriteOneChain(context, keys[k], times, demonstration, json && several);
-    // A chain that could not be drawn ends the run; a fault in a chain's data is said, and the
-    // rest are written.
+    const int one = WriteOneChain(context, keys[k], starts[k], times, demonstration,
+                                  {nullptr, nullptr, json && several});
+    // A fault in a chain's data is said, and the rest are written.
     if (one != kExitDone) status = one;
-    if (request.format == OutputFormat::kSvg && one != kExitDone) return one;
   }
   if (json && several) context.out.Write("\n]\n");
   return status;
@@ -354,6 +439,8 @@ std::string CheckChain(const Request& request) {
   const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg;
   if (graph && (request.several_times || request.range.from))
     return "--format dot and svg draw the chain at one time: --time, not --times or --from/--to";
+  if (request.source_age && request.equilibrium)
+    return "--source-age and --equilibrium can't be given together: the age is given or found";
   if (graph && (request.all || request.operands.size() > 1))
     return "--format dot and svg draw one chain: give one nuclide";
   return "";
@@ -372,6 +459,14 @@ constexpr CommandOption kOptions[] = {
     kToRow,
     kStepsRow,
     kLogRow,
+    {&kMeasuredOption, "the day the source was measured (YYYY-MM-DD, UTC)"},
+    {&kOnOption, "the day of the report: its time is the days from --measured"},
+    {&kSourceAgeOption,
+     "the source's age at time 0: A(t)/Ao and nt/Ao are per becquerel\n"
+     "of the parent then, each member where that age puts it"},
+    {&kEquilibriumOption,
+     "the age at which every member shorter-lived than the parent\n"
+     "stands within 1e-6 of its equilibrium with it (said)"},
     {&kAllOption, "every nuclide's chain"},
     {&kFormatOption, "how to write the result (default text)"},
 };

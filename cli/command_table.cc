@@ -13,13 +13,14 @@ extern const CommandSpec kChainCommand;
 extern const CommandSpec kDoseCommand;
 extern const CommandSpec kListCommand;
 extern const CommandSpec kPlotCommand;
+extern const CommandSpec kPointCommand;
 extern const CommandSpec kShowCommand;
 extern const CommandSpec kServeCommand;
 
 namespace {
 
-constexpr std::array<const CommandSpec*, 8> kCommands = {
-    &kCaseCommand, &kCoefficientsCommand, &kChainCommand, &kDoseCommand,
+constexpr std::array<const CommandSpec*, 9> kCommands = {
+    &kCaseCommand, &kCoefficientsCommand, &kChainCommand, &kDoseCommand,  &kPointCommand,
     &kListCommand, &kPlotCommand,         &kShowCommand,  &kServeCommand,
 };
 
@@ -30,6 +31,19 @@ constexpr std::array<const OptionSpec*, 22> kOptions = {
     &kMembersOption, &kAllOption,    &kLongerThanOption, &kShorterThanOption,   &kModeOption,
     &kPortOption,    &kOpenOption,
 };
+// The options of mixtures, units, sources grown in, doses backwards, dates and a point source.
+constexpr std::array<const OptionSpec*, 14> kDoseOptions = {
+    &kInventoryOption,   &kSoilDensityOption, &kDoseUnitOption, &kPerOption,        &kSourceAgeOption,
+    &kEquilibriumOption, &kTargetDoseOption,  &kOverOption,     &kTargetRateOption, &kTimeToDoseOption,
+    &kMeasuredOption,    &kOnOption,          &kDistanceOption, &kDoseOption,
+};
+constexpr auto kAllOptions = [] {
+  std::array<const OptionSpec*, kOptions.size() + kDoseOptions.size()> all{};
+  std::size_t k = 0;
+  for (const OptionSpec* option : kOptions) all[k++] = option;
+  for (const OptionSpec* option : kDoseOptions) all[k++] = option;
+  return all;
+}();
 
 }  // namespace
 
@@ -50,7 +64,7 @@ const CommandSpec* CommandNamed(std::string_view name) {
   return nullptr;
 }
 
-std::span<const OptionSpec* const> AllOptions() { return kOptions; }
+std::span<const OptionSpec* const> AllOptions() { return kAllOptions; }
 
 const OptionSpec* OptionNamed(std::string_view name) {
   for (const OptionSpec* option : AllOptions()) {

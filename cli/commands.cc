@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -67,7 +69,10 @@ void Messages::Raw(std::string_view text) {
 ResolvedNuclides ResolveNuclides(const Request& request, Messages& messages) {
   ResolvedNuclides resolved;
   std::vector<std::string> refused;
-  for (const std::string& typed : request.operands) {
+  for (const std::string& operand : request.operands) {
+    // A mixture's NUCLIDE=VALUE: the name before the "=".
+    std::string typed = operand, amount;
+    SplitAmount(operand, &typed, &amount);
     const NuclideLookup lookup = LookUpNuclide(typed);
     switch (lookup.outcome) {
       case NuclideLookup::Outcome::kFound: resolved.keys.push_back(lookup.key); continue;
@@ -80,7 +85,7 @@ ResolvedNuclides ResolveNuclides(const Request& request, Messages& messages) {
         messages.Say(lookup.message);
         break;
     }
-    refused.push_back(typed);
+    refused.push_back(operand);
   }
   if (resolved.status != kExitDone && request.operands.size() > 1) {
     std::string list;
@@ -134,19 +139,23 @@ std::string HalfLifeText(std::string_view value, std::string_view unit) {
 }
 
 std::vector<GivenTime> RequestedTimes(const Request& request, std::string* error) {
+  if (request.measured && request.on) {
+    const long long days = request.on->day - request.measured->day;
+    return {GivenTime{static_cast<double>(days) * 86400, DaysText(days)}};
+  }
   if (request.range.from) return RangeTimes(request.range, kDefaultRangeSteps, error);
   if (!request.times.empty()) return request.times;
   return {GivenTime{kReportTime, "100y"}};
 }
 
 void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
-               const std::function<void(const GivenTime&, const ChainAnalysis&)>& each) {
+               const std::function<void(const GivenTime&, const ChainAnalysis&)>& each, bool ahead) {
   // Enough times to keep the processors busy, few enough to keep little in hand.
   constexpr std::size_t kBatch = 64;
   ChainAnalysis analysis = std::move(first);
   std::vector<double> batch;
   for (std::size_t k = 0; k < times.size(); ++k) {
-    if (k > 0 && (k - 1) % kBatch == 0) {
+    if (ahead && k > 0 && (k - 1) % kBatch == 0) {
       batch.clear();
       for (std::size_t b = k; b < std::min(times.size(), k + kBatch); ++b) batch.push_back(times[b].seconds);
       SolveChainAhead(batch);
@@ -158,7 +167,8 @@ void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
 
 bool WithinWorkBound(const CommandContext& context, long long solutions) {
   if (solutions <= kMostMemberSolutions) return true;
-  const bool several = context.request.operands.size() > 1 || context.request.all;
+  const bool several = context.request.operands.size() > 1 || context.request.all ||
+                       !context.request.inventory.empty();
   context.messages.Say("this would solve " + std::to_string(solutions) +
                        " chain members at their times (the times, times the members of " +
                        (several ? "each nuclide's chain" : "the chain") + "), more than the " +
@@ -170,6 +180,48 @@ bool WithinWorkBound(const CommandContext& context, long long solutions) {
 double NearestDouble(long double value) {
   if (std::isnan(value) || std::fabs(value) <= DBL_MAX) return static_cast<double>(value);
   return std::copysign(HUGE_VAL, static_cast<double>(std::copysign(1.0L, value)));
+}
+
+std::string WithPrefix(double value, std::string_view unit) {
+  static constexpr const char* kSymbols[] = {"y", "z", "a", "f", "p", "n", "u", "m",
+                                             "",  "k", "M", "G", "T", "P", "E"};
+  constexpr int kLowest = -8;  // the power of 1000 of kSymbols[0]
+  constexpr int kHighest = 6;
+  if (!std::isfinite(value)) return "-";
+  if (value == 0) return "0 " + std::string(unit);
+  int power = static_cast<int>(std::floor(std::log10(std::fabs(value)) / 3));
+  char text[64];
+  for (int attempt = 0; attempt < 2 && power >= kLowest && power <= kHighest; ++attempt) {
+    std::snprintf(text, sizeof text, "%#.4g", value / std::pow(10.0, 3 * power));
+    // Rounding may carry the digits to 1000, or log10 fall just short of a power: one prefix on.
+    const double shown = std::fabs(std::strtod(text, nullptr));
+    if (shown >= 1000) {
+      ++power;
+      continue;
+    }
+    if (shown < 1) {
+      --power;
+      continue;
+    }
+    return std::string(text) + " " + kSymbols[power - kLowest] + std::string(unit);
+  }
+  std::snprintf(text, sizeof text, "%.3E", value);
+  return std::string(text) + " " + std::string(unit);
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string FourDigits(double value) {
+  if (value == 0) return "0";
+  char text[64];
+  std::snprintf(text, sizeof text, "%#.4g", value);
+  // A value just below 1000 may round to "1000.", one just below 0.001 to "0.001000": both are
+  // said in the other form, as is everything outside.
+  const double shown = std::fabs(std::strtod(text, nullptr));
+  if (!(shown >= 0.001 && shown < 1000)) std::snprintf(text, sizeof text, "%.3E", value);
+  return text;
 }
 
 void SayDemonstrationNote(const CommandContext& context, OutputFormat format) {

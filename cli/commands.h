@@ -88,16 +88,19 @@ std::optional<double> HalfLifeSeconds(std::string_view value, std::string_view u
 // "30.08 y": the two texts without their blanks; empty when both are blank.
 std::string HalfLifeText(std::string_view value, std::string_view unit);
 
-// The times a chain is solved at: the range's (kDefaultRangeSteps steps unless --steps), the
-// --time or --times, or else the viewer's 100 years ("100y"). Empty, with the reason in
-// `error`, for a range too narrow for its steps (which ParseCommandLine has refused already).
+// The times a chain is solved at: the days from --measured to --on ("366 d"), the range's
+// (kDefaultRangeSteps steps unless --steps), the --time or --times, or else the viewer's 100 years ("100y").
+// Empty, with the reason in `error`, for a range too narrow for its steps (which ParseCommandLine has refused
+// already).
 std::vector<GivenTime> RequestedTimes(const Request& request, std::string* error);
 
 // The chain AnalyseChain built last at each of `times` in turn: the first as `first` has it
 // (AnalyseChain solved it), each later one solved again (SolveAnalysedChain), worked out ahead a
-// batch at a time on the machine's processors. `each` sees DecayChain holding that time's table.
+// batch at a time on the machine's processors (unless `ahead` is false: for a run of many
+// chains, each at a few times, which is faster solved in turn). `each` sees DecayChain holding
+// that time's table.
 void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
-               const std::function<void(const GivenTime&, const ChainAnalysis&)>& each);
+               const std::function<void(const GivenTime&, const ChainAnalysis&)>& each, bool ahead = true);
 
 // What a run may cost, checked before anything is written. Each time a chain is solved at, the
 // solver spends a bounded amount of work on it (viewer/chain/chain_solution.h), at most some tens
@@ -116,6 +119,16 @@ bool WithinWorkBound(const CommandContext& context, long long solutions);
 // `value` as the nearest double: infinite beyond the largest (where a plain conversion is
 // undefined).
 double NearestDouble(long double value);
+
+// "830.5 nSv/h": four digits with the SI prefix that puts one to three of them before the point;
+// beyond the prefixes from yocto to exa, "1.007E-25 Sv/h"; "-" for a value that is not finite.
+std::string WithPrefix(double value, std::string_view unit);
+// `text` right-aligned in `width` columns, and never against what stands before it: a text
+// as wide as the column or wider ("1.920E+287 Sv/h") gets a blank in front.
+std::string RightAligned(const std::string& text, std::size_t width);
+// `value` to four significant digits: "%#.4g" from 0.001 to below 1000 ("59.45", "0.1234"),
+// "5.945E+04" outside that, "0" for 0.
+std::string FourDigits(double value);
 
 // The bundled sample data set is marked wherever its numbers leave (viewer/data/sample_data.h
 // tells it, and says what it is in kDemonstrationNote): the note is the first line of a text,

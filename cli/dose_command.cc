@@ -1,6 +1,9 @@
 // `tarvik dose`: the dose rate at time t and the dose from 0 to t from a concentration of a
 // nuclide at time 0, its progeny grown in: the chain solved as the report solves it, each member's
-// activity and transformations times its coefficient for the pathway, age and organ.
+// activity and transformations times its coefficient for the pathway, age and organ. Also for a
+// mixture (each nuclide with its own amount, and the mixture's total with each one's share), a
+// source whose progeny stood grown in at time 0, and backwards: the concentration that gives a
+// dose or a dose rate, and the time at which a dose is reached.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,7 +18,10 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/dose_arithmetic.h"
 #include "cli/options.h"
+#include "cli/source_chain.h"
+#include "cli/value_readers.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_members.h"
@@ -28,173 +34,12 @@
 #include "viewer/text/blanks.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
+#include "viewer/text/time_units.h"
 
 namespace tarvik {
 namespace {
 
-constexpr double kSecondsPerHour = 3600;
-
-// A member's coefficient for one age and organ: the text as stored and its value, or none when
-// the member has no coefficient record.
-struct MemberCoefficient {
-  bool has_record = false;
-  std::string text;
-  double value = 0;
-};
-
-// Every member's coefficients for the pathway, by member, age and organ (as the request lists
-// them). Records that belong to another nuclide are taken as none, each with what is wrong
-// with it, for the command to say.
-struct ChainCoefficients {
-  std::vector<std::vector<std::vector<MemberCoefficient>>> of;  // [member][age][organ]
-  std::vector<std::string> wrong;
-  // The largest of their magnitudes, as read (long double: a text may say more than a double
-  // holds).
-  long double largest = 0;
-};
-
-// The coefficients of DecayChain's members (as AssembleChain leaves them, or the analysis).
-ChainCoefficients ReadChainCoefficients(const CoefficientFileSet& files, int pathway,
-                                        const std::vector<int>& ages, const std::vector<int>& organs) {
-  const DecayChainRecord& chain = DecayChain;
-  ChainCoefficients result;
-  result.of.resize(static_cast<std::size_t>(chain.MemberCount + 1));
-  for (int i = 1; i <= chain.MemberCount; ++i) {
-    auto& member = result.of[static_cast<std::size_t>(i)];
-    member.assign(ages.size(), std::vector<MemberCoefficient>(organs.size()));
-    if (IsFissionMember(chain.MemberName[i])) continue;
-    if (FindNuclideRecord(chain.MemberName[i]) == 0) continue;
-    const int n = ReadRecordNumber(CurrentIndexRecord.CoefficientRecord());
-    if (n <= 0) continue;
-    for (std::size_t a = 0; a < ages.size(); ++a) {
-      const CoefficientDataRecord record = files.Read(pathway, ages[a], n);
-      if (record.nuclide != chain.MemberName[i]) {
-        result.wrong.push_back(
-            WrongRecord(n, pathway, ages[a], record.nuclide, TrimmedName(chain.MemberName[i])) +
-            "; it is taken as without a coefficient");
-        continue;
-      }
-      for (std::size_t k = 0; k < organs.size(); ++k) {
-        MemberCoefficient& c = member[a][k];
-        c.has_record = true;
-        c.text = record.coefficients[static_cast<std::size_t>(organs[k] - 1)];
-        const long double read = ReadNumber(c.text);
-        c.value = NearestDouble(read);
-        result.largest = std::max(result.largest, std::fabs(read));
-      }
-    }
-  }
-  return result;
-}
-
-// "830.5 nSv/h": four digits with the SI prefix that puts one to three of them before the point;
-// beyond the prefixes from yocto to exa, "1.007E-25 Sv/h".
-std::string WithPrefix(double value, const char* unit) {
-  static constexpr const char* kSymbols[] = {"y", "z", "a", "f", "p", "n", "u", "m",
-                                             "",  "k", "M", "G", "T", "P", "E"};
-  constexpr int kLowest = -8;  // the power of 1000 of kSymbols[0]
-  constexpr int kHighest = 6;
-  if (!std::isfinite(value)) return "-";
-  if (value == 0) return std::string("0 ") + unit;
-  int power = static_cast<int>(std::floor(std::log10(std::fabs(value)) / 3));
-  char text[64];
-  for (int attempt = 0; attempt < 2 && power >= kLowest && power <= kHighest; ++attempt) {
-    std::snprintf(text, sizeof text, "%#.4g", value / std::pow(10.0, 3 * power));
-    // Rounding may carry the digits to 1000, or log10 fall just short of a power: one prefix on.
-    const double shown = std::fabs(std::strtod(text, nullptr));
-    if (shown >= 1000) {
-      ++power;
-      continue;
-    }
-    if (shown < 1) {
-      --power;
-      continue;
-    }
-    return std::string(text) + " " + kSymbols[power - kLowest] + unit;
-  }
-  std::snprintf(text, sizeof text, "%.3E", value);
-  return std::string(text) + " " + unit;
-}
-
 constexpr std::size_t kTableWidth = 84;
-
-// `text` right-aligned in `width` columns, and never against what stands before it: a text
-// as wide as the column or wider ("1.920E+287 Sv/h") gets a blank in front.
-std::string RightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
-}
-
-struct DoseRow {
-  int member = 0;
-  double coefficient = 0;
-  bool has_coefficient = false;
-  std::string coefficient_text;
-  double activity = 0, transformations = 0;
-  double rate = 0, dose = 0;  // Sv/h and Sv
-};
-
-// C0 x value x coefficient x per (kSecondsPerHour for a rate per hour, 1 for a dose), multiplied
-// in the order it always has been. Where that order overflows, or underflows and loses a result
-// a double still holds, the product is taken again in long double and rounded once: infinite
-// only when the result itself is beyond the largest double.
-double DoseProduct(double concentration, double value, double coefficient, double per) {
-  const double product = concentration * value * coefficient * per;
-  const bool none_zero = concentration != 0 && value != 0 && coefficient != 0;
-  if (std::isfinite(product) && (std::fabs(product) >= DBL_MIN || !none_zero)) return product;
-  return NearestDouble(static_cast<long double>(concentration) * value * coefficient * per);
-}
-
-// The sum of `field` over the rows in their order, as it always has been; where that overflows,
-// summed again in long double and rounded once.
-double Total(const std::vector<DoseRow>& rows, double DoseRow::*field) {
-  double sum = 0;
-  for (const DoseRow& row : rows) sum += row.*field;
-  if (std::isfinite(sum)) return sum;
-  long double wide = 0;
-  for (const DoseRow& row : rows) wide += row.*field;
-  return NearestDouble(wide);
-}
-
-// One table: the members the chain was solved for at this time, with their contributions, and
-// the totals.
-struct DoseTable {
-  std::vector<DoseRow> rows;
-  double rate = 0, dose = 0;  // Sv/h and Sv
-  // "dose rate" or "dose" when one of them is beyond what a double holds; empty when none is.
-  std::string Beyond() const {
-    bool rate_beyond = !std::isfinite(rate), dose_beyond = !std::isfinite(dose);
-    for (const DoseRow& row : rows) {
-      rate_beyond = rate_beyond || !std::isfinite(row.rate);
-      dose_beyond = dose_beyond || !std::isfinite(row.dose);
-    }
-    return rate_beyond ? "dose rate" : dose_beyond ? "dose" : "";
-  }
-};
-
-DoseTable Tabulate(const ChainAnalysis& analysis, const ChainCoefficients& coefficients, std::size_t age,
-                   std::size_t organ, double concentration) {
-  const DecayChainRecord& chain = DecayChain;
-  DoseTable table;
-  for (const int i : analysis.rows) {
-    if (i > chain.RowsSolved) break;
-    const MemberCoefficient& c = coefficients.of[static_cast<std::size_t>(i)][age][organ];
-    DoseRow row;
-    row.member = i;
-    row.has_coefficient = c.has_record;
-    row.coefficient = c.value;
-    row.coefficient_text = c.text;
-    row.activity = chain.Activity[i];
-    row.transformations = chain.Transformations[i];
-    if (c.has_record) {
-      row.rate = DoseProduct(concentration, row.activity, c.value, kSecondsPerHour);
-      row.dose = DoseProduct(concentration, row.transformations, c.value, 1);
-    }
-    table.rows.push_back(row);
-  }
-  table.rate = Total(table.rows, &DoseRow::rate);
-  table.dose = Total(table.rows, &DoseRow::dose);
-  return table;
-}
 
 const std::vector<std::string> kCsvColumns = {"nuclide",
                                               "pathway",
@@ -220,43 +65,107 @@ const std::vector<std::string> kCsvColumns = {"nuclide",
 
 std::string ConcentrationUnit(int pathway) { return std::string(PathwayConcentrationUnit(pathway)); }
 
+// "1 kBq/m2 (1.000E+03 Bq/m^2)"; per mass "400 Bq/kg at 1.6 g/cm3 (6.400E+05 Bq/m^3)".
+std::string AmountSaid(const DoseEntry& entry, int pathway, const Request& request) {
+  std::string said = entry.amount.text;
+  if (entry.amount.per_mass) said += " at " + request.soil_density->text;
+  return said + " (" + ReportNumberText(entry.value).substr(1) + " " + ConcentrationUnit(pathway) + ")";
+}
+
+// The line that says how the source stands at time 0, when it is not its parent alone.
+std::string SourceSaid(const DoseEntry& entry, const Request& request) {
+  const SourceStart& start = entry.start;
+  if (start.aged) {
+    return std::string(start.equilibrium ? " At equilibrium: the source" : " The source") + " aged " +
+           start.age.text + " at time 0, each member where that age puts it";
+  }
+  if (request.equilibrium)
+    return " No member of " + entry.nuclide + "'s chain is shorter-lived than it: it stands alone, as given";
+  return "";
+}
+
+// The days of --measured and --on, for the text's tables.
+std::string DatesSaid(const Request& request) {
+  if (!request.measured) return "";
+  return " Measured on " + request.measured->text + "; the time is the " +
+         DaysText(request.on->day - request.measured->day) + " to " + request.on->text;
+}
+
+// The numbers of one nuclide's table for a mixture's total: at each time and table.
+struct MixturePart {
+  std::vector<double> rate, dose;  // [time x tables + table]
+};
+
 class DoseWriter {
  public:
-  DoseWriter(const CommandContext& context, int pathway, bool demonstration)
+  DoseWriter(const CommandContext& context, int pathway, bool demonstration, const DoseScale& scale)
       : context_(context),
         request_(context.request),
         pathway_(pathway),
         demonstration_(demonstration),
-        rows_(context.out, OutputFormat::kCsv, kCsvColumns) {}
+        scale_(scale),
+        mixture_(IsMixture(context.request)),
+        aged_(context.request.source_age || context.request.equilibrium),
+        rows_(context.out, OutputFormat::kCsv, Columns()) {}
 
-  void Start() {
-    const Concentration& c = *request_.concentration;
+  void Start(const std::vector<DoseEntry>& entries) {
     if (demonstration_) SayDemonstrationNote(context_, request_.format);
-    switch (request_.format) {
-      case OutputFormat::kText:
-      case OutputFormat::kCsv: break;
-      default: {
-        json_.BeginObject(kJsonLines).Key("pathway").String(PathwayName(pathway_));
-        json_.Key("concentration").Number(c.value);
-        json_.Key("concentration_unit").String(PathwayConcentrationUnit(pathway_));
-        json_.Key("concentration_given").String(c.text);
-        json_.Key("demonstration_coefficients").Boolean(demonstration_);
-        json_.Key("note");
-        demonstration_ ? json_.String(kDemonstrationNote) : json_.Null();
-        json_.Key("results").BeginArray(kJsonLines);
-        WriteOut();
+    if (request_.format != OutputFormat::kJson) return;
+    json_.BeginObject(kJsonLines).Key("pathway").String(PathwayName(pathway_));
+    if (mixture_) {
+      json_.Key("concentration_unit").String(PathwayConcentrationUnit(pathway_));
+      json_.Key("mixture").BeginArray(kJsonLines);
+      for (const DoseEntry& entry : entries) {
+        json_.BeginObject().Key("nuclide").String(entry.nuclide).Key("concentration").Number(entry.value);
+        json_.Key("concentration_given").String(entry.amount.text).End();
       }
+      json_.End();
+    } else {
+      const Concentration& c = entries.front().amount;
+      json_.Key("concentration").Number(entries.front().value);
+      json_.Key("concentration_unit").String(PathwayConcentrationUnit(pathway_));
+      json_.Key("concentration_given").String(c.text);
+    }
+    if (request_.soil_density) json_.Key("soil_density").Number(request_.soil_density->value);
+    if (request_.measured)
+      json_.Key("measured").String(request_.measured->text).Key("on").String(request_.on->text);
+    json_.Key("demonstration_coefficients").Boolean(demonstration_);
+    json_.Key("note");
+    demonstration_ ? json_.String(kDemonstrationNote) : json_.Null();
+    json_.Key("results").BeginArray(kJsonLines);
+    WriteOut();
+  }
+
+  void Table(const DoseEntry& entry, const GivenTime& time, int age, int organ, const ChainAnalysis& analysis,
+             const DoseTable& table) {
+    switch (request_.format) {
+      case OutputFormat::kText: Text(entry, time, age, organ, analysis, table); break;
+      case OutputFormat::kCsv: Csv(entry, time, age, organ, analysis, table); break;
+      default: Json(entry, time, age, organ, analysis, table);
     }
   }
 
-  void Table(const std::string& parent, const GivenTime& time, int age, int organ,
-             const ChainAnalysis& analysis, const DoseTable& table) {
-    const std::vector<DoseRow>& rows = table.rows;
-    const double rate = table.rate, dose = table.dose;
-    switch (request_.format) {
-      case OutputFormat::kText: Text(parent, time, age, organ, analysis, rows, rate, dose); break;
-      case OutputFormat::kCsv: Csv(parent, time, age, organ, analysis, rows, rate, dose); break;
-      default: Json(parent, time, age, organ, analysis, rows, rate, dose);
+  // The mixture's total at each time, age and organ, with each nuclide's share.
+  void Mixture(const std::vector<DoseEntry>& entries, const std::vector<GivenTime>& times,
+               const std::vector<int>& ages, const std::vector<int>& organs,
+               const std::vector<MixturePart>& parts) {
+    const std::size_t tables = ages.size() * organs.size();
+    if (request_.format == OutputFormat::kJson) {
+      json_.End();
+      json_.Key("mixture_totals").BeginArray(kJsonLines);
+    }
+    for (std::size_t t = 0; t < times.size(); ++t) {
+      for (std::size_t a = 0; a < ages.size(); ++a) {
+        for (std::size_t o = 0; o < organs.size(); ++o) {
+          const std::size_t at = t * tables + a * organs.size() + o;
+          double rate = 0, dose = 0;
+          for (const MixturePart& part : parts) {
+            rate += part.rate[at];
+            dose += part.dose[at];
+          }
+          MixtureTable(entries, times[t], ages[a], organs[o], parts, at, rate, dose);
+        }
+      }
     }
   }
 
@@ -280,7 +189,8 @@ class DoseWriter {
             .String("Bq/Bq")
             .Key("transformations")
             .String("s");
-        json_.Key("dose_rate").String("Sv/h").Key("dose").String("Sv").End();
+        if (request_.soil_density) json_.Key("soil_density").String("kg/m^3");
+        json_.Key("dose_rate").String(scale_.rate_unit).Key("dose").String(scale_.dose_unit).End();
         json_.End();
         text_ += '\n';
         WriteOut();
@@ -289,19 +199,42 @@ class DoseWriter {
   }
 
  private:
+  std::vector<std::string> Columns() const {
+    std::vector<std::string> columns = kCsvColumns;
+    if (mixture_) columns.insert(columns.end(), {"concentration_given", "dose_rate_share", "dose_share"});
+    if (aged_) columns.insert(columns.end(), {"source_age", "source_age_s"});
+    return columns;
+  }
+
   void WriteOut() {
     context_.out.Write(text_);
     text_.clear();
   }
 
-  void Text(const std::string& parent, const GivenTime& time, int age, int organ,
-            const ChainAnalysis& analysis, const std::vector<DoseRow>& rows, double rate, double dose) {
+  // The columns after the truncation member, where the run has them.
+  void Extras(const DoseEntry* entry, std::optional<double> rate_share, std::optional<double> dose_share) {
+    if (mixture_) {
+      rows_.Text(entry != nullptr ? entry->amount.text : "");
+      rate_share ? rows_.Number(*rate_share) : rows_.Text("");
+      dose_share ? rows_.Number(*dose_share) : rows_.Text("");
+    }
+    if (aged_) {
+      const bool aged = entry != nullptr && entry->start.aged;
+      rows_.Text(aged ? entry->start.age.text : "");
+      aged ? rows_.Number(entry->start.age.seconds) : rows_.Text("");
+    }
+  }
+
+  void Text(const DoseEntry& entry, const GivenTime& time, int age, int organ, const ChainAnalysis& analysis,
+            const DoseTable& table) {
     const DecayChainRecord& chain = DecayChain;
+    const std::vector<DoseRow>& rows = table.rows;
     Output& out = context_.out;
-    const Concentration& c = *request_.concentration;
     out.Line("");
-    out.Line(" " + parent + ": " + c.text + " (" + ReportNumberText(c.value).substr(1) + " " +
-             ConcentrationUnit(pathway_) + ") at time 0, " + std::string(PathwayName(pathway_)));
+    out.Line(" " + analysis.parent + ": " + AmountSaid(entry, pathway_, request_) + " at time 0, " +
+             std::string(PathwayName(pathway_)));
+    if (const std::string source = SourceSaid(entry, request_); !source.empty()) out.Line(source);
+    if (const std::string dates = DatesSaid(request_); !dates.empty()) out.Line(dates);
     out.Line(" " + std::string(AgeGroupName(age)) + ", " + std::string(Trim(OrganLabel(organ))) +
              ": dose rate at " + time.text + " and dose from 0 to " + time.text);
     out.Line("");
@@ -325,12 +258,14 @@ class DoseWriter {
       line += "   " +
               (row.has_coefficient ? FormatWithMask("\\       \\ ", row.coefficient_text) : "no record ");
       line += ReportNumberText(row.activity) + ReportNumberText(row.transformations);
-      line += RightAligned(WithPrefix(row.rate, "Sv/h"), 15) + RightAligned(WithPrefix(row.dose, "Sv"), 14);
+      line += RightAligned(WithPrefix(row.rate, scale_.rate_unit), 15) +
+              RightAligned(WithPrefix(row.dose, scale_.dose_unit), 14);
       out.Line(line);
     }
     out.Line(rule);
-    out.Line(std::string("    Total") + std::string(46, ' ') + RightAligned(WithPrefix(rate, "Sv/h"), 15) +
-             RightAligned(WithPrefix(dose, "Sv"), 14));
+    out.Line(std::string("    Total") + std::string(46, ' ') +
+             RightAligned(WithPrefix(table.rate, scale_.rate_unit), 15) +
+             RightAligned(WithPrefix(table.dose, scale_.dose_unit), 14));
     for (const DoseRow& row : rows) {
       if (!row.has_coefficient)
         out.Line(" " + TrimmedName(chain.MemberName[row.member]) +
@@ -340,18 +275,18 @@ class DoseWriter {
     if (!analysis.remark.empty()) out.Line(analysis.remark + (cut ? " (marked *)" : ""));
   }
 
-  void Csv(const std::string& parent, const GivenTime& time, int age, int organ,
-           const ChainAnalysis& analysis, const std::vector<DoseRow>& rows, double rate, double dose) {
+  void Csv(const DoseEntry& entry, const GivenTime& time, int age, int organ, const ChainAnalysis& analysis,
+           const DoseTable& table) {
     const DecayChainRecord& chain = DecayChain;
     const RowWriter::Prepared where = rows_.Prepare(
-        0, {parent, PathwayName(pathway_), AgeGroupName(age), Trim(OrganLabel(organ))});
+        0, {analysis.parent, PathwayName(pathway_), AgeGroupName(age), Trim(OrganLabel(organ))});
     const std::string truncation = analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member)
                                                                   : std::string();
     auto start = [&] {
-      rows_.Append(where).Number(request_.concentration->value).Text(ConcentrationUnit(pathway_));
+      rows_.Append(where).Number(entry.value).Text(ConcentrationUnit(pathway_));
       rows_.Text(time.text).Number(time.seconds);
     };
-    for (const DoseRow& row : rows) {
+    for (const DoseRow& row : table.rows) {
       start();
       rows_.Integer(row.member).Text(TrimmedName(chain.MemberName[row.member]));
       const std::optional<double> half_life = HalfLifeSeconds(chain.MemberHalfLife[row.member],
@@ -367,21 +302,38 @@ class DoseWriter {
         rows_.Text("").Text("");
       }
       rows_.Text(PathwayUnit(pathway_)).Number(row.activity).Number(row.transformations);
-      rows_.Number(row.rate).Text("Sv/h").Number(row.dose).Text("Sv").Text(truncation).EndRow();
+      rows_.Number(row.rate).Text(scale_.rate_unit).Number(row.dose).Text(scale_.dose_unit).Text(truncation);
+      Extras(&entry, std::nullopt, std::nullopt);
+      rows_.EndRow();
     }
     start();
     rows_.Text("").Text("total").Text("").Text("").Text("").Text("").Text("").Text("");
-    rows_.Number(rate).Text("Sv/h").Number(dose).Text("Sv").Text(truncation).EndRow();
+    rows_.Number(table.rate)
+        .Text(scale_.rate_unit)
+        .Number(table.dose)
+        .Text(scale_.dose_unit)
+        .Text(truncation);
+    Extras(&entry, std::nullopt, std::nullopt);
+    rows_.EndRow();
   }
 
-  void Json(const std::string& parent, const GivenTime& time, int age, int organ,
-            const ChainAnalysis& analysis, const std::vector<DoseRow>& rows, double rate, double dose) {
+  void Json(const DoseEntry& entry, const GivenTime& time, int age, int organ, const ChainAnalysis& analysis,
+            const DoseTable& table) {
     const DecayChainRecord& chain = DecayChain;
-    json_.BeginObject().Key("nuclide").String(parent).Key("time").String(time.text).Key("time_s").Number(
-        time.seconds);
+    json_.BeginObject().Key("nuclide").String(analysis.parent);
+    if (mixture_)
+      json_.Key("concentration").Number(entry.value).Key("concentration_given").String(entry.amount.text);
+    if (aged_) {
+      json_.Key("source_age");
+      entry.start.aged ? json_.String(entry.start.age.text) : json_.Null();
+      json_.Key("source_age_s");
+      entry.start.aged ? json_.Number(entry.start.age.seconds) : json_.Null();
+      json_.Key("equilibrium").Boolean(entry.start.equilibrium);
+    }
+    json_.Key("time").String(time.text).Key("time_s").Number(time.seconds);
     json_.Key("age").String(AgeGroupName(age)).Key("organ").String(Trim(OrganLabel(organ)));
     json_.Key("members").BeginArray({true, " ", false});
-    for (const DoseRow& row : rows) {
+    for (const DoseRow& row : table.rows) {
       json_.BeginObject().Key("member").Integer(row.member);
       json_.Key("nuclide").String(TrimmedName(chain.MemberName[row.member]));
       json_.Key("half_life_s")
@@ -398,42 +350,95 @@ class DoseWriter {
         .Key("total")
         .BeginObject()
         .Key("dose_rate")
-        .Number(rate)
+        .Number(table.rate)
         .Key("dose")
-        .Number(dose)
+        .Number(table.dose)
         .End();
     WriteJsonTruncation(json_, analysis);
     json_.End();
     WriteOut();
   }
 
+  void MixtureTable(const std::vector<DoseEntry>& entries, const GivenTime& time, int age, int organ,
+                    const std::vector<MixturePart>& parts, std::size_t at, double rate, double dose) {
+    const std::string age_name(AgeGroupName(age)), organ_name(Trim(OrganLabel(organ)));
+    switch (request_.format) {
+      case OutputFormat::kText: {
+        Output& out = context_.out;
+        out.Line("");
+        out.Line(" Mixture of " + std::to_string(entries.size()) +
+                 (entries.size() == 1 ? " nuclide, " : " nuclides, ") + std::string(PathwayName(pathway_)));
+        out.Line(" " + age_name + ", " + organ_name + ": dose rate at " + time.text + " and dose from 0 to " +
+                 time.text);
+        out.Line("");
+        std::vector<MixtureLine> lines;
+        for (std::size_t e = 0; e < entries.size(); ++e)
+          lines.push_back({entries[e].nuclide, entries[e].amount.text, parts[e].rate[at], parts[e].dose[at]});
+        WriteMixtureText(out, lines, scale_, "Dose rate", "Dose");
+        break;
+      }
+      case OutputFormat::kCsv: {
+        auto row = [&](const std::string& name, const DoseEntry* entry, double r, double d) {
+          rows_.Text("mixture").Text(PathwayName(pathway_)).Text(age_name).Text(organ_name);
+          entry != nullptr ? rows_.Number(entry->value) : rows_.Text("");
+          rows_.Text(ConcentrationUnit(pathway_)).Text(time.text).Number(time.seconds).Text("").Text(name);
+          rows_.Text("").Text("").Text("").Text("").Text("").Text("");
+          rows_.Number(r).Text(scale_.rate_unit).Number(d).Text(scale_.dose_unit).Text("");
+          Extras(entry, Share(r, rate), Share(d, dose));
+          rows_.EndRow();
+        };
+        for (std::size_t e = 0; e < entries.size(); ++e)
+          row(entries[e].nuclide, &entries[e], parts[e].rate[at], parts[e].dose[at]);
+        row("total", nullptr, rate, dose);
+        break;
+      }
+      default: {
+        json_.BeginObject().Key("time").String(time.text).Key("time_s").Number(time.seconds);
+        json_.Key("age").String(age_name).Key("organ").String(organ_name);
+        json_.Key("dose_rate").Number(rate).Key("dose").Number(dose);
+        json_.Key("nuclides").BeginArray({true, " ", false});
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+          json_.BeginObject().Key("nuclide").String(entries[e].nuclide);
+          json_.Key("dose_rate")
+              .Number(parts[e].rate[at])
+              .Key("dose_rate_share")
+              .NumberOr(Share(parts[e].rate[at], rate));
+          json_.Key("dose")
+              .Number(parts[e].dose[at])
+              .Key("dose_share")
+              .NumberOr(Share(parts[e].dose[at], dose));
+          json_.End();
+        }
+        json_.End().End();
+        WriteOut();
+      }
+    }
+  }
+
   const CommandContext& context_;
   const Request& request_;
   int pathway_;
   bool demonstration_;
+  DoseScale scale_;
+  bool mixture_;
+  bool aged_;
   RowWriter rows_;
   std::string text_;
   JsonWriter json_{text_};
 };
 
-// The members of DecayChain but the fission member.
-int MembersWithRows() {
-  int members = 0;
-  for (int i = 1; i <= DecayChain.MemberCount; ++i)
-    members += IsFissionMember(DecayChain.MemberName[i]) ? 0 : 1;
-  return members;
-}
-
 // Whether a result for a chain of `members` (the fission member aside) whose coefficients are at
 // most `largest` could be beyond what a double holds, from what is known before it is solved: no
 // member's activity per becquerel of the parent at time 0 exceeds the sum over the paths that
 // lead to it of the products of their branching fractions, each at most 1, with at most
-// kDaughterSlots branches from a member; its transformations are at most that times the time.
+// kDaughterSlots branches from a member, times what the members of an aged source start with
+// (`concentration` includes that); its transformations are at most that times the time.
 // Generous, so that a chain it passes needs no second look.
-bool MayBeBeyondADouble(long double largest, int members, double concentration, double latest) {
+bool MayBeBeyondADouble(long double largest, int members, double concentration, double latest,
+                        const DoseScale& scale) {
   const long double paths = members * std::pow(static_cast<long double>(kDaughterSlots), members);
   const long double most = static_cast<long double>(concentration) * largest * paths *
-                           std::max<long double>(kSecondsPerHour, latest);
+                           std::max<long double>(scale.rate, static_cast<long double>(latest) * scale.dose);
   return !(most <= DBL_MAX / 4);
 }
 
@@ -462,149 +467,780 @@ long double LargestCoefficient(const CoefficientFileSet& files, int pathway, con
   return largest;
 }
 
-// The first result of `key`'s tables that is beyond what a double holds, as a message; empty
-// when there is none. Solves the chain at every time and writes nothing.
-std::string FirstBeyondADouble(const CommandContext& context, const CoefficientFileSet& files,
-                               const std::string& key, const std::vector<GivenTime>& times, int pathway,
-                               const std::vector<int>& ages, const std::vector<int>& organs,
-                               double concentration) {
-  ChainAnalysis analysis = AnalyseChain(key, times.front().seconds);
-  // Told when the tables are written, if they are.
-  context.faults.Forget();
-  const ChainCoefficients coefficients = ReadChainCoefficients(files, pathway, ages, organs);
-  std::string beyond;
-  OverTimes(times, std::move(analysis), [&](const GivenTime& time, const ChainAnalysis& at) {
-    for (std::size_t a = 0; a < ages.size() && beyond.empty(); ++a) {
-      for (std::size_t o = 0; o < organs.size() && beyond.empty(); ++o) {
-        const std::string what = Tabulate(at, coefficients, a, o, concentration).Beyond();
-        if (what.empty()) continue;
-        beyond = "the " + what + " of " + at.parent + " at " + time.text + " (" +
-                 std::string(AgeGroupName(ages[a])) + ", " + std::string(Trim(OrganLabel(organs[o]))) +
-                 ") from --concentration '" + context.request.concentration->text +
-                 "' is beyond the largest number that can be written (" +
-                 ReportNumberText(DBL_MAX).substr(1) + (what == "dose" ? " Sv" : " Sv/h") +
-                 "); give a smaller concentration";
-      }
-    }
-  });
-  return beyond;
+// What the members of an aged source start with, in all: the parent's 1 and the rest.
+double SourceScale(const SourceStart& start) {
+  if (!start.aged) return 1;
+  double sum = 0;
+  for (const double a : start.initial) sum += a;
+  return std::max(sum, 1.0);
 }
 
-int RunDose(const CommandContext& context) {
-  const CoefficientFileSet& files = *context.files;
-  const std::vector<std::string>& nuclides = context.nuclides;
+// The settings of a dose run.
+struct DoseRun {
+  int pathway = 0;
+  std::vector<int> ages, organs;
+  DoseScale scale;
+  std::vector<DoseEntry> entries;
+  std::size_t Tables() const { return ages.size() * organs.size(); }
+};
 
+// The message for a result beyond a double: "the dose of Xe-3 at 100 y (Adult, Effective) from
+// --concentration '1e300 Bq/m3' is beyond ...".
+std::string BeyondMessage(const std::string& what, const std::string& whose, const GivenTime& time, int age,
+                          int organ, const std::string& from, const DoseScale& scale) {
+  return "the " + what + " of " + whose + " at " + time.text + " (" + std::string(AgeGroupName(age)) + ", " +
+         std::string(Trim(OrganLabel(organ))) + ")" + from +
+         " is beyond the largest number that can be written (" + ReportNumberText(DBL_MAX).substr(1) + " " +
+         (what == "dose" ? scale.dose_unit : scale.rate_unit) + "); give a smaller " +
+         (from.empty() ? "amount" : "concentration");
+}
+
+// The first result of the run's tables that is beyond what a double holds, a mixture's total
+// too, as a message; empty when there is none. Solves the chains at every time and writes
+// nothing.
+std::string FirstBeyondADouble(const CommandContext& context, const DoseRun& run,
+                               const std::vector<GivenTime>& times, bool mixture) {
+  const CoefficientFileSet& files = *context.files;
+  std::vector<double> rates(times.size() * run.Tables(), 0), doses(times.size() * run.Tables(), 0);
+  for (const DoseEntry& entry : run.entries) {
+    ClearBranchFractions();
+    AssembleChain(entry.key);
+    const long double largest = ReadChainCoefficients(files, run.pathway, run.ages, run.organs).largest;
+    const double latest = times.empty() ? 0
+                                        : std::max_element(times.begin(), times.end(), [](auto& l, auto& r) {
+                                            return l.seconds < r.seconds;
+                                          })->seconds;
+    if (!mixture && !MayBeBeyondADouble(largest, MembersWithRows(), entry.value * SourceScale(entry.start),
+                                        latest, run.scale))
+      continue;
+    std::string beyond;
+    std::optional<ChainCoefficients> coefficients;
+    std::size_t k = 0;
+    SourceOverTimes(entry.key, entry.start, times, true, context.faults,
+                    [&](const GivenTime& time, const ChainAnalysis& at) {
+                      if (!coefficients)
+                        coefficients = ReadChainCoefficients(files, run.pathway, run.ages, run.organs);
+                      for (std::size_t a = 0; a < run.ages.size(); ++a) {
+                        for (std::size_t o = 0; o < run.organs.size(); ++o) {
+                          const DoseTable table = Tabulate(at, *coefficients, a, o, entry.value, run.scale);
+                          const std::string what = table.Beyond();
+                          const std::size_t slot = k * run.Tables() + a * run.organs.size() + o;
+                          rates[slot] += table.rate;
+                          doses[slot] += table.dose;
+                          if (what.empty() || !beyond.empty()) continue;
+                          beyond = BeyondMessage(what, at.parent, time, run.ages[a], run.organs[o],
+                                                 " from " + entry.given, run.scale);
+                        }
+                      }
+                      ++k;
+                    });
+    // Told when the tables are written, if they are.
+    context.faults.Forget();
+    if (!beyond.empty()) return beyond;
+  }
+  if (!mixture) return "";
+  for (std::size_t slot = 0; slot < rates.size(); ++slot) {
+    if (std::isfinite(rates[slot]) && std::isfinite(doses[slot])) continue;
+    const std::size_t table = slot % run.Tables();
+    return BeyondMessage(std::isfinite(rates[slot]) ? "dose" : "dose rate", "the mixture",
+                         times[slot / run.Tables()], run.ages[table / run.organs.size()],
+                         run.organs[table % run.organs.size()], "", run.scale);
+  }
+  return "";
+}
+
+// The run's nuclides with their amounts and how each source stands at time 0; false with the
+// exit status when they can not be had (said). `troubled` is set when the data met faults.
+bool PrepareRun(const CommandContext& context, DoseRun* run, int* status, bool* troubled) {
   const Request& request = context.request;
-  const int pathway = request.pathways.front();
-  const std::vector<int> ages = request.ages.empty() ? std::vector<int>{kAdultAge} : request.ages;
-  const std::vector<int> organs = request.organs.empty() ? std::vector<int>{kEffectiveOrgan} : request.organs;
+  run->pathway = request.pathways.front();
+  run->ages = request.ages.empty() ? std::vector<int>{kAdultAge} : request.ages;
+  run->organs = request.organs.empty() ? std::vector<int>{kEffectiveOrgan} : request.organs;
+  run->scale = ScaleOf(request.dose_units);
+  return GatherDoseEntries(context, run->pathway, &run->entries, status) &&
+         FindSourceStarts(context, &run->entries, status, troubled);
+}
+
+// What solving the run's chains at `time_count` times costs, and the rows a forward run writes;
+// false, said, when beyond what a run may.
+bool WithinCost(const CommandContext& context, const DoseRun& run, long long time_count,
+                long long evaluations, bool rows_count) {
+  long long solutions = 0, rows = 0;
+  for (const DoseEntry& entry : run.entries) {
+    ClearBranchFractions();
+    AssembleChain(entry.key);
+    solutions += evaluations * time_count * SourceSolutionsPerTime(entry.start, DecayChain.MemberCount);
+    rows += time_count * static_cast<long long>(run.Tables()) * (MembersWithRows() + 1);
+  }
+  if (IsMixture(context.request))
+    rows += time_count * static_cast<long long>(run.Tables()) *
+            static_cast<long long>(run.entries.size() + 1);
+  if (evaluations > 1 && solutions > kMostMemberSolutions) {
+    context.messages.Say(
+        "looking for the time could solve " + std::to_string(solutions) +
+        " chain members (the steps of the search, times the members of each chain, times the "
+        "ages and organs), more than the " +
+        std::to_string(kMostMemberSolutions) + " a run may; give fewer nuclides, ages or organs");
+    return false;
+  }
+  if (!WithinWorkBound(context, solutions)) return false;
+  if (rows_count && rows > kMostDoseRows) {
+    context.messages.Say(
+        "this dose would fill " + std::to_string(rows) + " rows (the times, times each chain's " +
+        "members and its total, times the ages and organs), more than the " + std::to_string(kMostDoseRows) +
+        " a run may write; give fewer times, nuclides, ages or organs");
+    return false;
+  }
+  return true;
+}
+
+int RunForward(const CommandContext& context) {
+  const CoefficientFileSet& files = *context.files;
+  const Request& request = context.request;
   std::string error;
   const std::vector<GivenTime> times = RequestedTimes(request, &error);
   if (times.empty()) {
     context.messages.Say(error);
     return kExitUsage;
   }
-  const double concentration = request.concentration->value;
+  DoseRun run;
+  int status = kExitDone;
+  bool troubled = false;
+  if (!PrepareRun(context, &run, &status, &troubled)) return status;
+  const bool mixture = IsMixture(request);
 
   // Before anything is written: what the run costs, and whether a result could be beyond what a
   // number holds. Each chain is assembled for that, not yet solved.
   double latest = 0;
   for (const GivenTime& time : times) latest = std::max(latest, time.seconds);
-  const auto time_count = static_cast<long long>(times.size());
-  const auto tables = static_cast<long long>(ages.size() * organs.size());
-  long long solutions = 0, rows = 0;
+  if (!WithinCost(context, run, static_cast<long long>(times.size()), 1, true)) return kExitUsage;
   int most_members = 0;
-  for (const std::string& key : nuclides) {
+  double amounts = 0;
+  for (const DoseEntry& entry : run.entries) {
     ClearBranchFractions();
-    AssembleChain(key);
-    const int members = MembersWithRows();
-    most_members = std::max(most_members, members);
-    solutions += time_count * DecayChain.MemberCount;
-    rows += time_count * tables * (members + 1);
+    AssembleChain(entry.key);
+    most_members = std::max(most_members, MembersWithRows());
+    amounts = std::max(amounts, entry.value * SourceScale(entry.start));
   }
-  if (!WithinWorkBound(context, solutions)) return kExitUsage;
-  if (rows > kMostDoseRows) {
-    context.messages.Say(
-        "this dose would fill " + std::to_string(rows) + " rows (the times, times each chain's " +
-        "members and its total, times the ages and organs), more than the " + std::to_string(kMostDoseRows) +
-        " a run may write; give fewer times, nuclides, ages or organs");
-    return kExitUsage;
+  if (mixture) {
+    amounts = 0;
+    for (const DoseEntry& entry : run.entries) amounts += entry.value * SourceScale(entry.start);
   }
   // Every coefficient the pathway's files hold at first, and only where that leaves the question
   // open, each chain's own, and where even that does, the chain solved at its times.
-  if (MayBeBeyondADouble(LargestCoefficient(files, pathway, ages, organs), most_members, concentration,
-                         latest)) {
-    for (const std::string& key : nuclides) {
-      ClearBranchFractions();
-      AssembleChain(key);
-      const long double largest = ReadChainCoefficients(files, pathway, ages, organs).largest;
-      if (!MayBeBeyondADouble(largest, MembersWithRows(), concentration, latest)) continue;
-      const std::string beyond = FirstBeyondADouble(context, files, key, times, pathway, ages, organs,
-                                                    concentration);
-      if (beyond.empty()) continue;
+  if (MayBeBeyondADouble(LargestCoefficient(files, run.pathway, run.ages, run.organs), most_members, amounts,
+                         latest, run.scale)) {
+    const std::string beyond = FirstBeyondADouble(context, run, times, mixture);
+    if (!beyond.empty()) {
       context.messages.Say(beyond);
       return kExitUsage;
     }
   }
 
-  DoseWriter writer(context, pathway, PathwayHasSampleCoefficients(pathway));
-  writer.Start();
-  bool troubled = false;
+  DoseWriter writer(context, run.pathway, PathwayHasSampleCoefficients(run.pathway), run.scale);
+  writer.Start(run.entries);
   std::string beyond;
   std::vector<std::string> notes;
-  for (const std::string& key : nuclides) {
-    ChainAnalysis analysis = AnalyseChain(key, times.front().seconds);
-    troubled = context.faults.Tell(context.messages) > 0 || troubled;
-    const ChainCoefficients coefficients = ReadChainCoefficients(files, pathway, ages, organs);
-    for (const std::string& wrong : coefficients.wrong) context.messages.Say(wrong);
-    troubled = troubled || !coefficients.wrong.empty();
-    OverTimes(times, std::move(analysis), [&](const GivenTime& time, const ChainAnalysis& at) {
-      for (std::size_t a = 0; a < ages.size(); ++a) {
-        for (std::size_t o = 0; o < organs.size(); ++o) {
-          const DoseTable table = Tabulate(at, coefficients, a, o, concentration);
-          // Looked for above, and not to be met here; should one be, nothing after it is written.
-          if (beyond.empty()) beyond = table.Beyond();
-          if (beyond.empty()) writer.Table(at.parent, time, ages[a], organs[o], at, table);
-        }
-      }
-      for (const std::string& note : DecayChain.Notes) {
-        const std::string line = " " + at.parent + ": " + std::string(Trim(note));
-        if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(line);
-      }
-    });
+  std::vector<MixturePart> parts;
+  const bool ahead = run.entries.size() == 1;
+  for (const DoseEntry& entry : run.entries) {
+    std::optional<ChainCoefficients> coefficients;
+    MixturePart part;
+    SourceOverTimes(entry.key, entry.start, times, ahead, context.faults,
+                    [&](const GivenTime& time, const ChainAnalysis& at) {
+                      if (!coefficients) {
+                        troubled = context.faults.Tell(context.messages) > 0 || troubled;
+                        coefficients = ReadChainCoefficients(files, run.pathway, run.ages, run.organs);
+                        for (const std::string& wrong : coefficients->wrong) context.messages.Say(wrong);
+                        troubled = troubled || !coefficients->wrong.empty();
+                      }
+                      for (std::size_t a = 0; a < run.ages.size(); ++a) {
+                        for (std::size_t o = 0; o < run.organs.size(); ++o) {
+                          const DoseTable table = Tabulate(at, *coefficients, a, o, entry.value, run.scale);
+                          // Looked for above, and not to be met here; should one be, nothing after
+                          // it is written.
+                          if (beyond.empty()) beyond = table.Beyond();
+                          if (beyond.empty())
+                            writer.Table(entry, time, run.ages[a], run.organs[o], at, table);
+                          if (mixture) {
+                            part.rate.push_back(table.rate);
+                            part.dose.push_back(table.dose);
+                          }
+                        }
+                      }
+                      for (const std::string& note : DecayChain.Notes) {
+                        const std::string line = " " + at.parent + ": " + std::string(Trim(note));
+                        if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(line);
+                      }
+                    });
+    if (mixture) parts.push_back(std::move(part));
   }
   if (!beyond.empty()) {
     context.messages.Say("a " + beyond +
                          " is beyond the largest number that can be written; the output stops there");
     return kExitUsage;
   }
+  if (mixture) writer.Mixture(run.entries, times, run.ages, run.organs, parts);
   writer.Finish(notes);
   return troubled ? kExitDataOrOutput : kExitDone;
 }
 
-std::string CheckDose(const Request& request) {
-  if (request.pathways.size() != 1)
-    return request.pathways.empty() ? "dose: --pathway is needed (the pathway the concentration is for)"
-                                    : "dose takes one --pathway";
-  if (!request.concentration) return "dose: --concentration VALUE UNIT is needed";
-  const int pathway = request.pathways.front();
-  const bool area = PathwayIsPerArea(pathway);
-  if (request.concentration->per_area != area) {
-    return "--concentration '" + request.concentration->text + "' does not fit " +
-           std::string(PathwayName(pathway)) + ", which takes " +
-           (area ? "an activity per area: Bq/m^2 (also cm^2, km^2)"
-                 : "an activity per volume: Bq/m^3 (also cm^3, L, mL)") +
-           ", in Bq or Ci with an SI prefix (kBq, MBq, uCi, pCi, ...)";
+// ---- Backwards: the concentration that gives a dose or a rate, the time a dose is reached.
+
+// One nuclide's (or the mixture's) result of a backwards question, at one age and organ.
+struct Backwards {
+  const DoseEntry* entry = nullptr;  // null for the mixture's total
+  double result = 0;                 // the dose or rate from the amount given, in the run's units
+  double scale = 0;                  // the factor that gives the target
+  // --time-to-dose: whether it is reached, when, and otherwise the dose it approaches.
+  bool reached = false;
+  GivenTime when;
+};
+
+// The table of each entry at one time, as the run's tables are ordered (ages, then organs): its
+// total rate and dose.
+struct EntryTotals {
+  std::vector<double> rate, dose;
+};
+
+// The totals at `time` of the entries `which` (numbers into run.entries), for every age and
+// organ; the coefficients are read once per entry and kept in `coefficients`.
+std::vector<EntryTotals> TotalsAt(const CommandContext& context, const DoseRun& run,
+                                  const std::vector<std::size_t>& which, const GivenTime& time,
+                                  std::vector<std::optional<ChainCoefficients>>& coefficients,
+                                  bool* troubled) {
+  std::vector<EntryTotals> totals(which.size());
+  for (std::size_t w = 0; w < which.size(); ++w) {
+    const std::size_t e = which[w];
+    const DoseEntry& entry = run.entries[e];
+    SourceOverTimes(
+        entry.key, entry.start, {time}, false, context.faults,
+        [&](const GivenTime&, const ChainAnalysis& at) {
+          if (!coefficients[e]) {
+            *troubled = context.faults.Tell(context.messages) > 0 || *troubled;
+            coefficients[e] = ReadChainCoefficients(*context.files, run.pathway, run.ages, run.organs);
+            for (const std::string& wrong : coefficients[e]->wrong) context.messages.Say(wrong);
+            *troubled = *troubled || !coefficients[e]->wrong.empty();
+          }
+          context.faults.Forget();
+          for (std::size_t a = 0; a < run.ages.size(); ++a) {
+            for (std::size_t o = 0; o < run.organs.size(); ++o) {
+              const DoseTable table = Tabulate(at, *coefficients[e], a, o, entry.value, run.scale);
+              totals[w].rate.push_back(table.rate);
+              totals[w].dose.push_back(table.dose);
+            }
+          }
+        });
   }
+  return totals;
+}
+
+// The time after which every member of the entries' chains has decayed away as the solution
+// counts it (every exponential below e^-229): the dose is then all it will be.
+double DecayedAway(const DoseRun& run) {
+  double latest = 1;
+  for (const DoseEntry& entry : run.entries) {
+    AnalyseChain(entry.key, 0);
+    for (int i = 1; i <= DecayChain.RowsSolved; ++i) {
+      if (DecayChain.DecayConstant[i] > 0)
+        latest = std::max(latest, static_cast<double>(240 / DecayChain.DecayConstant[i]));
+    }
+  }
+  return latest;
+}
+
+// `seconds` to four significant digits in `unit` ("4.567 y"), as a time that text says.
+GivenTime TimeIn(double seconds, const TimeUnitRow& unit) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%#.4g", seconds / unit.seconds);
+  std::string value = text;
+  if (value.back() == '.') value.pop_back();
+  GivenTime time{0, value + " " + std::string(unit.code)};
+  if (!ReadReportTime(time.text, &time.seconds)) time.seconds = seconds;
+  return time;
+}
+const TimeUnitRow& UnitOf(double seconds) {
+  const TimeUnitRow* unit = &TimeUnit.front();
+  for (const TimeUnitRow& row : TimeUnit) {
+    if (row.seconds <= seconds) unit = &row;
+  }
+  return *unit;
+}
+
+// The most solutions of the chains one search for a time may take: decades up from 1 s to
+// where everything has decayed away (some 45 for the longest half-life a member may have), or
+// down to a yoctosecond (24), and then halvings to four digits.
+constexpr int kMostSearchSteps = 160;
+
+// The time at which `dose(t)`, rising, reaches `target`: the decades from 1 s bracket it, then
+// halving on a logarithmic scale until both ends of the bracket say the same four digits.
+Backwards TimeToDose(const std::function<double(double)>& dose, double target, double gone) {
+  Backwards found;
+  const double limit = dose(gone);
+  if (!(limit >= target)) {
+    found.result = limit;
+    return found;
+  }
+  found.reached = true;
+  double low = 0, high = std::min(1.0, gone);
+  int steps = 0;
+  if (dose(high) >= target) {
+    constexpr double kShortest = 1e-24;
+    low = high / 10;
+    while (low > kShortest && dose(low) >= target && ++steps < kMostSearchSteps) {
+      high = low;
+      low /= 10;
+    }
+    if (low <= kShortest && dose(low) >= target) {
+      found.when = GivenTime{low, "1 ys"};
+      found.result = target;
+      return found;
+    }
+  } else {
+    low = high;
+    high = std::min(low * 10, gone);
+    while (dose(high) < target && high < gone && ++steps < kMostSearchSteps) {
+      low = high;
+      high = std::min(high * 10, gone);
+    }
+  }
+  while (++steps < kMostSearchSteps) {
+    const TimeUnitRow& unit = UnitOf(high);
+    if (TimeIn(low, unit).text == TimeIn(high, unit).text) break;
+    const double middle = std::sqrt(low * high);
+    if (!(middle > low && middle < high)) break;
+    (dose(middle) < target ? low : high) = middle;
+  }
+  found.when = TimeIn(high, UnitOf(high));
+  found.result = target;
+  return found;
+}
+
+const std::vector<std::string> kTargetColumns = {"nuclide",
+                                                 "pathway",
+                                                 "age",
+                                                 "organ",
+                                                 "target",
+                                                 "target_value",
+                                                 "target_unit",
+                                                 "time",
+                                                 "time_s",
+                                                 "concentration_given",
+                                                 "concentration",
+                                                 "concentration_unit",
+                                                 "result",
+                                                 "result_unit",
+                                                 "scale_factor",
+                                                 "target_concentration",
+                                                 "target_concentration_given"};
+const std::vector<std::string> kTimeToDoseColumns = {"nuclide",
+                                                     "pathway",
+                                                     "age",
+                                                     "organ",
+                                                     "target",
+                                                     "target_value",
+                                                     "target_unit",
+                                                     "concentration_given",
+                                                     "concentration",
+                                                     "concentration_unit",
+                                                     "reached",
+                                                     "time",
+                                                     "time_s",
+                                                     "approaches",
+                                                     "approaches_unit"};
+
+enum class Question { kDose, kRate, kTimeToDose };
+
+// "59.45 kBq/m2 (59.45 kBq/m^2)": the amount times `scale` in the unit it was given in, and in the
+// pathway's own.
+std::string ScaledAmount(const DoseEntry& entry, double scale, int pathway) {
+  return FourDigits(entry.amount.given * scale) + " " + entry.amount.unit + " (" +
+         WithPrefix(entry.value * scale, ConcentrationUnit(pathway)) + ")";
+}
+
+// Writes the answers, one table (text) or the rows of each age and organ.
+class BackwardsWriter {
+ public:
+  BackwardsWriter(const CommandContext& context, const DoseRun& run, Question question,
+                  const GivenValue& target, double target_in_units, const GivenTime& time, bool demonstration)
+      : context_(context),
+        run_(run),
+        question_(question),
+        target_(target),
+        target_in_units_(target_in_units),
+        time_(time),
+        demonstration_(demonstration),
+        mixture_(IsMixture(context.request)),
+        rows_(context.out, OutputFormat::kCsv,
+              question == Question::kTimeToDose ? kTimeToDoseColumns : kTargetColumns) {}
+
+  void Start() {
+    const Request& request = context_.request;
+    if (demonstration_) SayDemonstrationNote(context_, request.format);
+    if (request.format != OutputFormat::kJson) return;
+    json_.BeginObject(kJsonLines).Key("pathway").String(PathwayName(run_.pathway));
+    json_
+        .Key(question_ == Question::kDose   ? "target_dose"
+             : question_ == Question::kRate ? "target_rate"
+                                            : "time_to_dose")
+        .String(target_.text);
+    json_.Key("target_value").Number(target_in_units_).Key("target_unit").String(TargetUnit());
+    if (question_ != Question::kTimeToDose)
+      json_.Key("time").String(time_.text).Key("time_s").Number(time_.seconds);
+    if (request.measured)
+      json_.Key("measured").String(request.measured->text).Key("on").String(request.on->text);
+    json_.Key("mixture").Boolean(mixture_);
+    json_.Key("demonstration_coefficients").Boolean(demonstration_);
+    json_.Key("note");
+    demonstration_ ? json_.String(kDemonstrationNote) : json_.Null();
+    json_.Key("results").BeginArray(kJsonLines);
+    WriteOut();
+  }
+
+  // The answers at one age and organ: one per entry, and the mixture's last.
+  void Answers(int age, int organ, const std::vector<Backwards>& answers) {
+    switch (context_.request.format) {
+      case OutputFormat::kText: Text(age, organ, answers); break;
+      case OutputFormat::kCsv: Csv(age, organ, answers); break;
+      default: Json(age, organ, answers);
+    }
+  }
+
+  void Finish() {
+    switch (context_.request.format) {
+      case OutputFormat::kText: break;
+      case OutputFormat::kCsv: rows_.Finish(); break;
+      default:
+        json_.End();
+        json_.Key("units").BeginObject().Key("concentration").String(PathwayConcentrationUnit(run_.pathway));
+        json_.Key("target").String(TargetUnit()).Key("time_s").String("s");
+        json_.Key("result").String(question_ == Question::kRate ? run_.scale.rate_unit
+                                                                : run_.scale.dose_unit);
+        json_.End().End();
+        text_ += '\n';
+        WriteOut();
+    }
+  }
+
+ private:
+  std::string TargetUnit() const {
+    return question_ == Question::kRate ? run_.scale.rate_unit : run_.scale.dose_unit;
+  }
+  std::string Said(double value) const { return WithPrefix(value, TargetUnit()); }
+  std::string WhatAndWhen() const {
+    switch (question_) {
+      case Question::kDose: return target_.text + " from 0 to " + time_.text;
+      case Question::kRate: return target_.text + " at " + time_.text;
+      default: return target_.text;
+    }
+  }
+  void WriteOut() {
+    context_.out.Write(text_);
+    text_.clear();
+  }
+
+  void Text(int age, int organ, const std::vector<Backwards>& answers) {
+    Output& out = context_.out;
+    const Request& request = context_.request;
+    out.Line("");
+    std::string title = " " + WhatAndWhen() + ", " + std::string(PathwayName(run_.pathway)) + ", " +
+                        std::string(AgeGroupName(age)) + ", " + std::string(Trim(OrganLabel(organ))) + ": ";
+    if (question_ == Question::kTimeToDose) {
+      title += mixture_ ? "when the mixture's dose from time 0 reaches it"
+                        : "when the dose from time 0 reaches it";
+    } else {
+      title += mixture_ ? "the mixture's amounts that give it, all scaled together"
+                        : "the concentration of each nuclide that gives it";
+    }
+    out.Line(title);
+    if (const std::string dates = DatesSaid(request); !dates.empty()) out.Line(dates);
+    for (const DoseEntry& entry : run_.entries) {
+      if (const std::string source = SourceSaid(entry, request); !source.empty())
+        out.Line(" " + entry.nuclide + ":" + source);
+    }
+    out.Line("");
+    const std::string rule = " " + std::string(kTableWidth - 1, '-');
+    if (question_ == Question::kTimeToDose) {
+      out.Line("    Nuclide  Given" + std::string(14, ' ') + "  The dose reaches " + target_.text);
+      out.Line(rule);
+      for (const Backwards& answer : answers) {
+        std::string line = Left(answer);
+        if (answer.entry == nullptr || !mixture_) line += "  " + Reached(answer);
+        out.Line(line);
+      }
+    } else {
+      out.Line("    Nuclide  Given" + std::string(14, ' ') +
+               RightAligned(question_ == Question::kRate ? "Rate from it" : "Dose from it", 15) +
+               RightAligned("Scale factor", 14) + "  Gives " + target_.text);
+      out.Line(rule);
+      for (const Backwards& answer : answers) {
+        std::string line = Left(answer) + RightAligned(WithPrefix(answer.result, TargetUnit()), 15);
+        if (answer.entry == nullptr || !mixture_)
+          line += RightAligned(ReportNumberText(answer.scale).substr(1), 14);
+        if (answer.entry != nullptr)
+          line += std::string(mixture_ ? 16 : 2, ' ') +
+                  ScaledAmount(*answer.entry, answer.scale, run_.pathway);
+        out.Line(line);
+      }
+    }
+    out.Line(rule);
+  }
+
+  // The nuclide and its amount as given, to column 32; "Total" for the mixture's.
+  std::string Left(const Backwards& answer) const {
+    if (answer.entry == nullptr) return "    Total" + std::string(23, ' ');
+    std::string line = "    " + answer.entry->nuclide;
+    line.resize(13, ' ');
+    line += answer.entry->amount.text;
+    if (line.size() < 32) line.resize(32, ' ');
+    return line;
+  }
+  std::string Reached(const Backwards& answer) const {
+    if (answer.reached) return "at " + answer.when.text;
+    return "never: it approaches " + Said(answer.result) + " as the chain decays away";
+  }
+
+  void Csv(int age, int organ, const std::vector<Backwards>& answers) {
+    for (const Backwards& answer : answers) {
+      // A mixture's time is the mixture's: its nuclides' rows have none of their own.
+      if (mixture_ && answer.entry != nullptr && question_ == Question::kTimeToDose) continue;
+      const DoseEntry* entry = answer.entry;
+      rows_.Text(entry != nullptr ? entry->nuclide : "mixture").Text(PathwayName(run_.pathway));
+      rows_.Text(AgeGroupName(age)).Text(Trim(OrganLabel(organ)));
+      rows_.Text(target_.text).Number(target_in_units_).Text(TargetUnit());
+      if (question_ != Question::kTimeToDose) rows_.Text(time_.text).Number(time_.seconds);
+      rows_.Text(entry != nullptr ? entry->amount.text : "");
+      entry != nullptr ? rows_.Number(entry->value) : rows_.Text("");
+      rows_.Text(ConcentrationUnit(run_.pathway));
+      if (question_ == Question::kTimeToDose) {
+        rows_.Boolean(answer.reached).Text(answer.reached ? answer.when.text : "");
+        answer.reached ? rows_.Number(answer.when.seconds) : rows_.Text("");
+        answer.reached ? rows_.Text("") : rows_.Number(answer.result);
+        rows_.Text(answer.reached ? "" : run_.scale.dose_unit);
+      } else {
+        rows_.Number(answer.result).Text(TargetUnit()).Number(answer.scale);
+        entry != nullptr ? rows_.Number(entry->value * answer.scale) : rows_.Text("");
+        rows_.Text(entry != nullptr
+                       ? FourDigits(entry->amount.given * answer.scale) + " " + entry->amount.unit
+                       : "");
+      }
+      rows_.EndRow();
+    }
+  }
+
+  void Json(int age, int organ, const std::vector<Backwards>& answers) {
+    json_.BeginObject().Key("age").String(AgeGroupName(age)).Key("organ").String(Trim(OrganLabel(organ)));
+    json_.Key("nuclides").BeginArray({true, " ", false});
+    const Backwards* total = nullptr;
+    for (const Backwards& answer : answers) {
+      if (answer.entry == nullptr) {
+        total = &answer;
+        continue;
+      }
+      json_.BeginObject().Key("nuclide").String(answer.entry->nuclide);
+      json_.Key("concentration_given")
+          .String(answer.entry->amount.text)
+          .Key("concentration")
+          .Number(answer.entry->value);
+      WriteAnswer(answer, !mixture_);
+      json_.End();
+    }
+    json_.End();
+    if (total != nullptr) {
+      json_.NewLine(" ").Key("mixture").BeginObject();
+      WriteAnswer(*total, true);
+      json_.End();
+    }
+    json_.End();
+    WriteOut();
+  }
+
+  void WriteAnswer(const Backwards& answer, bool own) {
+    if (question_ == Question::kTimeToDose) {
+      if (!own) return;
+      json_.Key("reached").Boolean(answer.reached).Key("time");
+      answer.reached ? json_.String(answer.when.text) : json_.Null();
+      json_.Key("time_s");
+      answer.reached ? json_.Number(answer.when.seconds) : json_.Null();
+      json_.Key("approaches");
+      answer.reached ? json_.Null() : json_.Number(answer.result);
+      return;
+    }
+    json_.Key("result").Number(answer.result);
+    if (own) json_.Key("scale_factor").Number(answer.scale);
+    if (answer.entry != nullptr) {
+      json_.Key("target_concentration").Number(answer.entry->value * answer.scale);
+      json_.Key("target_concentration_given")
+          .String(FourDigits(answer.entry->amount.given * answer.scale) + " " + answer.entry->amount.unit);
+    }
+  }
+
+  const CommandContext& context_;
+  const DoseRun& run_;
+  Question question_;
+  GivenValue target_;
+  double target_in_units_;
+  GivenTime time_;
+  bool demonstration_;
+  bool mixture_;
+  RowWriter rows_;
+  std::string text_;
+  JsonWriter json_{text_};
+};
+
+int RunBackwards(const CommandContext& context, Question question) {
+  const Request& request = context.request;
+  DoseRun run;
+  int status = kExitDone;
+  bool troubled = false;
+  if (!PrepareRun(context, &run, &status, &troubled)) return status;
+  const bool mixture = IsMixture(request);
+  const DoseScale& scale = run.scale;
+
+  // The target in the run's units: a dose in Sv or rem, a rate per the --per.
+  const GivenValue target = question == Question::kDose   ? *request.target_dose
+                            : question == Question::kRate ? *request.target_rate
+                                                          : *request.time_to_dose;
+  const double in_units = question == Question::kRate ? target.value * scale.rate : target.value * scale.dose;
+  GivenTime time{0, "0 s"};
+  if (question == Question::kDose) time = *request.over;
+  if (question == Question::kRate) {
+    std::string error;
+    if (!request.times.empty() || request.measured) time = RequestedTimes(request, &error).front();
+  }
+  // A search for a time solves the chains once per step, for each age and organ.
+  const long long evaluations = question == Question::kTimeToDose
+                                    ? static_cast<long long>(kMostSearchSteps + 1) *
+                                          static_cast<long long>(run.Tables())
+                                    : 1;
+  if (!WithinCost(context, run, 1, evaluations, false)) return kExitUsage;
+
+  std::vector<std::optional<ChainCoefficients>> coefficients(run.entries.size());
+  std::vector<std::vector<Backwards>> answers(run.Tables());
+  std::vector<std::size_t> all(run.entries.size());
+  for (std::size_t e = 0; e < all.size(); ++e) all[e] = e;
+  if (question == Question::kTimeToDose) {
+    const double gone = DecayedAway(run);
+    context.faults.Forget();
+    // The time the dose of `which` reaches the target at table `table`.
+    auto search = [&](std::size_t table, const std::vector<std::size_t>& which) {
+      auto dose = [&](double t) {
+        double sum = 0;
+        for (const EntryTotals& totals :
+             TotalsAt(context, run, which, GivenTime{t, ""}, coefficients, &troubled))
+          sum += totals.dose[table];
+        return sum;
+      };
+      return TimeToDose(dose, in_units, gone);
+    };
+    for (std::size_t table = 0; table < run.Tables(); ++table) {
+      for (std::size_t e = 0; e < run.entries.size(); ++e) {
+        Backwards answer = mixture ? Backwards{} : search(table, {e});
+        answer.entry = &run.entries[e];
+        answers[table].push_back(answer);
+      }
+      if (mixture) answers[table].push_back(search(table, all));
+    }
+  } else {
+    const std::vector<EntryTotals> totals = TotalsAt(context, run, all, time, coefficients, &troubled);
+    for (std::size_t table = 0; table < run.Tables(); ++table) {
+      const int age = run.ages[table / run.organs.size()], organ = run.organs[table % run.organs.size()];
+      const char* what = question == Question::kDose ? "dose" : "dose rate";
+      const std::string when = question == Question::kDose ? "from 0 to " + time.text : "at " + time.text;
+      auto refuse = [&](const std::string& whose, const std::string& why) {
+        context.messages.Say("the " + std::string(what) + " of " + whose + " " + when + " (" +
+                             std::string(AgeGroupName(age)) + ", " + std::string(Trim(OrganLabel(organ))) +
+                             ") " + why);
+        return kExitUsage;
+      };
+      double sum = 0;
+      for (std::size_t e = 0; e < run.entries.size(); ++e) {
+        const double result = question == Question::kDose ? totals[e].dose[table] : totals[e].rate[table];
+        sum += result;
+        Backwards answer{&run.entries[e], result, in_units / result, false, {}};
+        if (!mixture) {
+          if (!(result > 0))
+            return refuse(run.entries[e].nuclide + " from " + run.entries[e].amount.text,
+                          "is 0: no concentration gives " + target.text);
+          if (!std::isfinite(answer.scale * run.entries[e].value))
+            return refuse(run.entries[e].nuclide + " from " + run.entries[e].amount.text,
+                          "is so small that the concentration that gives " + target.text +
+                              " is beyond the largest number that can be written");
+        }
+        answers[table].push_back(answer);
+      }
+      if (mixture) {
+        if (!(sum > 0)) return refuse("the mixture", "is 0: no amounts give " + target.text);
+        const double factor = in_units / sum;
+        for (Backwards& answer : answers[table]) {
+          answer.scale = factor;
+          if (!std::isfinite(factor * answer.entry->value))
+            return refuse("the mixture", "is so small that the amounts that give " + target.text +
+                                             " are beyond the largest number that can be written");
+        }
+        answers[table].push_back({nullptr, sum, factor, false, {}});
+      }
+    }
+  }
+
+  BackwardsWriter writer(context, run, question, target, in_units, time,
+                         PathwayHasSampleCoefficients(run.pathway));
+  writer.Start();
+  for (std::size_t table = 0; table < run.Tables(); ++table)
+    writer.Answers(run.ages[table / run.organs.size()], run.organs[table % run.organs.size()],
+                   answers[table]);
+  writer.Finish();
+  return troubled ? kExitDataOrOutput : kExitDone;
+}
+
+int RunDose(const CommandContext& context) {
+  const Request& request = context.request;
+  if (request.target_dose) return RunBackwards(context, Question::kDose);
+  if (request.target_rate) return RunBackwards(context, Question::kRate);
+  if (request.time_to_dose) return RunBackwards(context, Question::kTimeToDose);
+  return RunForward(context);
+}
+
+std::string CheckDose(const Request& request) {
+  const int targets = (request.target_dose ? 1 : 0) + (request.target_rate ? 1 : 0) +
+                      (request.time_to_dose ? 1 : 0);
+  if (targets > 1) return "give one of --target-dose, --target-rate and --time-to-dose";
+  const bool backwards_by_scale = request.target_dose || request.target_rate;
+  const std::string amounts = CheckDoseAmounts(request, !backwards_by_scale);
+  if (!amounts.empty()) return amounts;
+  if (request.dose_units.named == "Gy" || request.dose_units.named == "rad")
+    return "--dose-unit " + request.dose_units.named +
+           ": dose is a dose in Sv or rem (Gy and rad are for point)";
+  if (request.over && !request.target_dose) return "--over is the time of --target-dose, which is not given";
+  if (request.target_dose && !request.over)
+    return "--target-dose needs --over T UNIT, the time the dose is over";
+  const bool times = !request.times.empty() || request.range.from || request.range.to || request.measured;
+  if ((request.target_dose || request.time_to_dose) && times)
+    return std::string(request.target_dose ? "--target-dose takes its time from --over"
+                                           : "--time-to-dose looks for the time itself") +
+           ", not from --time, --times, --from/--to or --measured/--on";
+  if (request.target_rate && (request.several_times || request.range.from))
+    return "--target-rate is at one time: --time (default 0 s) or --measured/--on";
+  if (request.target_rate && request.over)
+    return "--over is the time of --target-dose; --target-rate takes --time";
+  if (request.source_age && request.equilibrium)
+    return "--source-age and --equilibrium can't be given together: the age is given or found";
   return "";
 }
+
+std::string CheckDoseOperandCount(const Request& request) { return CheckDoseOperands(request, 1); }
 
 constexpr CommandOption kOptions[] = {
     {&kPathwayOption, "the one pathway the concentration is for (see coefficients)"},
     {&kConcentrationOption,
      "Bq/m^3 (air, water or soil: every pathway but the ground\n"
      "surface) or Bq/m^2 (Ground Surface); also m3, cm^3, L, mL, m2,\n"
-     "cm^2, km^2, with Bq or Ci and an SI prefix: kBq/m3, 2 uCi/m^2"},
+     "cm^2, km^2, with Bq, Ci or dpm and an SI prefix: kBq/m3,\n"
+     "2 uCi/m^2; for soil also per kg or g, with --soil-density"},
+    {&kInventoryOption,
+     "a mixture from a CSV file with the header nuclide,value,unit\n"
+     "and a row per nuclide (# comments and blank lines allowed)"},
+    {&kSoilDensityOption, "the soil's density (g/cm3, kg/m3) for a concentration per mass"},
     {&kAgeOption, "may be given more than once (default: Adult)"},
     {&kOrganOption, "may be given more than once (default: Effective)"},
     kTimeRow,
@@ -613,9 +1249,29 @@ constexpr CommandOption kOptions[] = {
     kToRow,
     kStepsRow,
     kLogRow,
+    {&kMeasuredOption, "the day the amounts were measured (YYYY-MM-DD, UTC)"},
+    {&kOnOption, "the day of the calculation: the time is the days from --measured"},
+    {&kSourceAgeOption,
+     "the source's age at time 0: the concentration is the parent's\n"
+     "then, and each member stands where that age puts it"},
+    {&kEquilibriumOption,
+     "the age at which every member shorter-lived than the parent\n"
+     "stands within 1e-6 of its equilibrium with it (said)"},
+    {&kDoseUnitOption, "Sv (default) or rem (1 rem = 0.01 Sv)"},
+    {&kPerOption, "rates per second, hour (default), day or year (365.2425 d)"},
+    {&kTargetDoseOption,
+     "backwards: the concentration that gives this dose (1 mSv,\n"
+     "100 mrem) over the time of --over, and the scale factor"},
+    {&kOverOption, "the time of --target-dose, from 0"},
+    {&kTargetRateOption,
+     "backwards: the concentration that gives this rate (10 uSv/h)\nat --time (default 0 s)"},
+    {&kTimeToDoseOption,
+     "the time at which the dose from time 0 reaches this dose, or\n"
+     "never, with the dose it approaches"},
     {&kFormatOption,
      "csv: one row per nuclide, age, organ, time and member, and a\n"
-     "total row (member empty, nuclide \"total\")"},
+     "total row (member empty, nuclide \"total\"); a mixture's rows\n"
+     "after them (nuclide \"mixture\")"},
 };
 
 }  // namespace
@@ -624,7 +1280,10 @@ extern const CommandSpec kDoseCommand{
     .name = "dose",
     .operands = "NUCLIDE...",
     .summary = "the dose rate and the dose from a concentration, progeny grown in",
-    .usage = "NUCLIDE... --pathway P --concentration VALUE UNIT [OPTION]...",
+    .usage =
+        "NUCLIDE... --pathway P --concentration VALUE UNIT [OPTION]...\n"
+        "NUCLIDE=VALUE... --pathway P [OPTION]...\n"
+        "--inventory FILE --pathway P [OPTION]...",
     .least = 1,
     .most = -1,
     .operand = "a nuclide",
@@ -637,14 +1296,18 @@ extern const CommandSpec kDoseCommand{
         "grown in: at time t the dose rate is the sum over the chain's members of C0 x A(t)/Ao x h,\n"
         "and the dose from 0 to t the sum of C0 x nt/Ao x h, where h is the member's coefficient for\n"
         "the pathway, age and organ. A member without a coefficient record adds nothing and is\n"
-        "listed as such. Rates are in Sv/h, doses in Sv (text: with an SI prefix, uSv/h).\n",
+        "listed as such. Rates are in Sv/h, doses in Sv (text: with an SI prefix, uSv/h).\n"
+        "A mixture gives each nuclide its amount (Cs-137=1.2kBq/m2 Cs-134=400Bq/m2, or --inventory);\n"
+        "after each nuclide's tables come the mixture's totals with each nuclide's share.\n",
     .after =
         "At most 5000000 rows (the times, times each chain's members and total, times the ages and\n"
         "organs). A result beyond the largest number a double holds (1.798E+308) is refused.\n"
+        "Backwards (--target-dose, --target-rate) the concentration may be left out: it is then 1\n"
+        "Bq/m^2 or Bq/m^3, and the scale factor is the concentration in that unit.\n"
         "With the bundled sample data set the coefficients are demonstration values, and the output\n"
         "says so (text and json; csv on standard error).\n",
     .check = CheckDose,
-    .check_operands = nullptr,
+    .check_operands = CheckDoseOperandCount,
     .run = RunDose,
 };
 

@@ -239,6 +239,101 @@ bool ReadList(OptionReader& in, Request& request) {
   }
 }
 
+// An option whose value is "VALUE UNIT" read by `read`, the unit in the value or in the next
+// argument ("--distance 1 m", "--distance=1 m"), as --concentration takes it. False with the
+// usage error said.
+template <typename Value>
+bool ReadValueAndUnit(OptionReader& in, std::optional<Value> (*read)(std::string_view, std::string*),
+                      std::optional<Value>* into) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  std::string text = *value;
+  std::string error;
+  std::optional<Value> got = read(text, &error);
+  if (!got && IsNumber(text) && in.Next() != nullptr && !in.Next()->starts_with("--")) {
+    std::string joined = text + " " + *in.Next();
+    std::string joined_error;
+    got = read(joined, &joined_error);
+    in.Take();
+    text = std::move(joined);
+    error = std::move(joined_error);
+  }
+  if (!got) return in.Fail(std::string(in.name()) + " '" + text + "': " + error);
+  *into = std::move(got);
+  return true;
+}
+
+bool ReadInventory(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  if (value->empty()) return in.Fail("--inventory needs a file name");
+  request.inventory = *value;
+  return true;
+}
+
+bool ReadSoilDensityValue(OptionReader& in, Request& request) {
+  return ReadValueAndUnit(in, ReadSoilDensity, &request.soil_density);
+}
+bool ReadDistanceValue(OptionReader& in, Request& request) {
+  return ReadValueAndUnit(in, ReadDistance, &request.distance);
+}
+bool ReadTargetDose(OptionReader& in, Request& request) {
+  return ReadValueAndUnit(in, ReadDose, &request.target_dose);
+}
+bool ReadTimeToDose(OptionReader& in, Request& request) {
+  return ReadValueAndUnit(in, ReadDose, &request.time_to_dose);
+}
+bool ReadTargetRate(OptionReader& in, Request& request) {
+  return ReadValueAndUnit(in, ReadDoseRate, &request.target_rate);
+}
+
+bool ReadDoseUnit(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  for (const std::string_view unit : {"Sv", "rem", "Gy", "rad"}) {
+    if (*value != unit) continue;
+    request.dose_units.rem = unit == "rem" || unit == "rad";
+    request.dose_units.named = *value;
+    return true;
+  }
+  return in.Fail("--dose-unit is Sv or rem (for point also Gy or rad), not '" + *value + "'");
+}
+
+bool ReadPer(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  const std::optional<double> seconds = PerSeconds(*value);
+  if (!seconds)
+    return in.Fail("--per is s, h, d or y (a rate per second, hour, day or year), not '" + *value + "'");
+  request.dose_units.per = *value;
+  request.dose_units.per_seconds = *seconds;
+  return true;
+}
+
+bool ReadEquilibrium(OptionReader&, Request& request) {
+  request.equilibrium = true;
+  return true;
+}
+
+bool ReadDoseFlag(OptionReader&, Request& request) {
+  request.dose = true;
+  return true;
+}
+
+template <std::optional<GivenDate> Request::*date>
+bool ReadDate(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  std::string error;
+  std::optional<GivenDate> read = ReadIsoDate(*value, &error);
+  if (!read) return in.Fail(std::string(in.name()) + " '" + *value + "' " + error);
+  request.*date = std::move(read);
+  return true;
+}
+
+std::optional<GivenTime>& SourceAgeOf(Request& r) { return r.source_age; }
+std::optional<GivenTime>& OverOf(Request& r) { return r.over; }
+
 // serve's --port: 0 (any free port) to 65535.
 bool ReadPort(OptionReader& in, Request& request) {
   const auto value = in.TakeValue();
@@ -281,6 +376,20 @@ const OptionSpec kAllOption{"--all", "", "", false, false, ReadAll};
 const OptionSpec kLongerThanOption{"--longer-than", "", "VALUE UNIT", false, true, ReadTimeInto<LongerOf>};
 const OptionSpec kShorterThanOption{"--shorter-than", "", "VALUE UNIT", false, true, ReadTimeInto<ShorterOf>};
 const OptionSpec kModeOption{"--mode", "", "MODE", true, false, ReadList<&Request::modes>};
+const OptionSpec kInventoryOption{"--inventory", "", "FILE", false, false, ReadInventory};
+const OptionSpec kSoilDensityOption{"--soil-density", "", "VALUE UNIT", false, false, ReadSoilDensityValue};
+const OptionSpec kDoseUnitOption{"--dose-unit", "", "Sv|rem", false, false, ReadDoseUnit};
+const OptionSpec kPerOption{"--per", "", "s|h|d|y", false, false, ReadPer};
+const OptionSpec kSourceAgeOption{"--source-age", "", "VALUE UNIT", false, true, ReadTimeInto<SourceAgeOf>};
+const OptionSpec kEquilibriumOption{"--equilibrium", "", "", false, false, ReadEquilibrium};
+const OptionSpec kTargetDoseOption{"--target-dose", "", "VALUE UNIT", false, false, ReadTargetDose};
+const OptionSpec kOverOption{"--over", "", "VALUE UNIT", false, true, ReadTimeInto<OverOf>};
+const OptionSpec kTargetRateOption{"--target-rate", "", "VALUE UNIT", false, false, ReadTargetRate};
+const OptionSpec kTimeToDoseOption{"--time-to-dose", "", "VALUE UNIT", false, false, ReadTimeToDose};
+const OptionSpec kMeasuredOption{"--measured", "", "DATE", false, false, ReadDate<&Request::measured>};
+const OptionSpec kOnOption{"--on", "", "DATE", false, false, ReadDate<&Request::on>};
+const OptionSpec kDistanceOption{"--distance", "", "VALUE UNIT", false, false, ReadDistanceValue};
+const OptionSpec kDoseOption{"--dose", "", "", false, false, ReadDoseFlag};
 const OptionSpec kPortOption{"--port", "", "N", false, false, ReadPort};
 const OptionSpec kOpenOption{"--open", "", "", false, false, ReadOpen};
 
@@ -289,6 +398,18 @@ std::string CheckTimes(const Request& request, bool plot_axis) {
   const bool ranged = range.from || range.to;
   if (request.Given("--time") && request.Given("--times"))
     return "--time and --times can't be given together";
+  if (request.measured || request.on) {
+    if (!(request.measured && request.on))
+      return request.measured ? "--measured needs --on" : "--on needs --measured";
+    if (!request.times.empty() || ranged)
+      return std::string(request.several_times ? "--times"
+                         : ranged              ? "--from/--to"
+                                               : "--time") +
+             " and --measured/--on can't be given together: the days between the dates are the time";
+    if (request.on->day < request.measured->day)
+      return "--on " + request.on->text + " is before --measured " + request.measured->text +
+             ": the time of the calculation starts at the measurement";
+  }
   if (!request.times.empty() && ranged)
     return std::string(request.several_times ? "--times" : "--time") +
            " and --from/--to can't be given together";

@@ -36,6 +36,21 @@ extern const OptionSpec kModeOption;
 // serve.
 extern const OptionSpec kPortOption;
 extern const OptionSpec kOpenOption;
+// Mixtures, units, sources grown in, backwards, dates, a point source.
+extern const OptionSpec kInventoryOption;    // --inventory FILE
+extern const OptionSpec kSoilDensityOption;  // --soil-density VALUE UNIT
+extern const OptionSpec kDoseUnitOption;     // --dose-unit Sv|rem
+extern const OptionSpec kPerOption;          // --per s|h|d|y
+extern const OptionSpec kSourceAgeOption;    // --source-age VALUE UNIT
+extern const OptionSpec kEquilibriumOption;  // --equilibrium
+extern const OptionSpec kTargetDoseOption;   // --target-dose VALUE UNIT
+extern const OptionSpec kOverOption;         // --over VALUE UNIT
+extern const OptionSpec kTargetRateOption;   // --target-rate VALUE UNIT
+extern const OptionSpec kTimeToDoseOption;   // --time-to-dose VALUE UNIT
+extern const OptionSpec kMeasuredOption;     // --measured DATE
+extern const OptionSpec kOnOption;           // --on DATE
+extern const OptionSpec kDistanceOption;     // --distance VALUE UNIT
+extern const OptionSpec kDoseOption;         // plot --dose
 
 // The rows every command has: --data, --help and --version.
 inline constexpr CommandOption kDataRow{&kDataOption,
@@ -64,8 +79,9 @@ inline constexpr CommandOption kStepsRow{&kStepsOption,
                                          "most 10000)"};
 inline constexpr CommandOption kLogRow{&kLogOption, "the steps equal in the logarithm of the time"};
 inline constexpr std::string_view kTimesAfter =
-    "Only one of --time, --times and --from/--to, each once. A run solves at most 100000 chain\n"
-    "members at their times (the times, times the members of each chain); more is refused.\n";
+    "Only one of --time, --times, --from/--to and --measured/--on, each once. A run solves at\n"
+    "most 100000 chain members at their times (the times, times the members of each chain); more\n"
+    "is refused.\n";
 
 // How the times of a command are given: one of --time, --times and --from/--to, each once; a
 // range whole, rising, above 0 where it is logarithmic, and wide enough for its steps. `plot`'s

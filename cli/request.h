@@ -28,12 +28,41 @@ struct TimeRange {
   bool log = false;
 };
 
-// A concentration with its unit turned into becquerels per square metre (`per_area`) or per cubic
-// metre; `text` is how the user wrote it ("1 kBq/m3").
+// A concentration with its unit turned into becquerels per square metre (`per_area`), per
+// kilogram (`per_mass`: soil, with its density) or per cubic metre; or, for a point source, an
+// activity alone in becquerels (`activity_alone`). `text` is how the user wrote it ("1 kBq/m3"),
+// `given` its number and `unit` its unit as written ("1" and "kBq/m3").
 struct Concentration {
   double value = 0;
   bool per_area = false;
   std::string text;
+  bool per_mass = false;
+  bool activity_alone = false;
+  double given = 0;
+  std::string unit;
+};
+
+// A value with its unit turned into the unit the commands count in (a density in kg/m^3, a
+// distance in metres, a dose in Sv, a dose rate in Sv/s), and `text` as the user wrote it.
+struct GivenValue {
+  double value = 0;
+  std::string text;
+};
+
+// A calendar day as written ("2024-03-01") and its number, counted from 1970-01-01 (UTC days of
+// the proleptic Gregorian calendar).
+struct GivenDate {
+  long long day = 0;
+  std::string text;
+};
+
+// The units results are written in: Sv (or for air kerma Gy), or rem (rad) with 1 rem = 0.01 Sv;
+// rates per hour unless --per says otherwise.
+struct DoseUnits {
+  bool rem = false;
+  std::string named;  // --dose-unit as given ("rem"), empty without it
+  std::string per = "h";
+  double per_seconds = 3600;
 };
 
 // The most times a run takes: --times gives at most kMostTimes, --steps at most kMostSteps
@@ -73,6 +102,26 @@ struct Request {
   TimeRange range;
   // dose: --concentration.
   std::optional<Concentration> concentration;
+  // dose, point and plot --dose: NUCLIDE=VALUE operands make a mixture, each nuclide with its own
+  // amount (the operands keep them as typed); --inventory names a file of one, as given.
+  std::string inventory;
+  // --soil-density in kg/m^3, for concentrations per mass on the soil pathways.
+  std::optional<GivenValue> soil_density;
+  // --dose-unit and --per.
+  DoseUnits dose_units;
+  // --source-age: the source's age at time 0; --equilibrium: the age at which its short-lived
+  // members stand at their equilibrium with the parent.
+  std::optional<GivenTime> source_age;
+  bool equilibrium = false;
+  // dose, backwards: --target-dose (Sv) over --over, --target-rate (Sv/s), --time-to-dose (Sv).
+  std::optional<GivenValue> target_dose, target_rate, time_to_dose;
+  std::optional<GivenTime> over;
+  // --measured and --on: the time of the calculation is the days between them.
+  std::optional<GivenDate> measured, on;
+  // point: --distance in metres.
+  std::optional<GivenValue> distance;
+  // plot: --dose, the dose rate of the dose command's arguments instead of the chain.
+  bool dose = false;
   // plot: --out as given, and the file it names in full from where the program was started
   // (RunTarvik sets it); --members as given (names or member numbers), in order.
   std::string out_path;

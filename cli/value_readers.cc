@@ -2,9 +2,12 @@
 
 #include <bit>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "cli/name_matching.h"
 #include "viewer/text/blanks.h"
@@ -87,28 +90,125 @@ std::string ValueText(double value, int digits) {
   return std::string(text, result.ptr);
 }
 
+// A unit as an exact factor: mantissa x 10^exponent / divisor, each part exact in a double, so
+// that a value in the unit is converted with one rounding (in long double, then to double): 3
+// pCi/L are 111 Bq/m^3, 100 uSv are 1e-4 Sv and 3 ft are 0.9144 m, as their definitions say, not
+// 110.99999999999999 or 9.999999999999999e-05 as a product of inexact factors would make them.
+struct ExactFactor {
+  long double mantissa = 1;
+  int exponent = 0;
+  long double divisor = 1;
+};
+
+// `value` in the unit `factor` gives, rounded once; infinite beyond the largest double.
+double InBaseUnit(double value, const ExactFactor& factor) {
+  long double power = 1;
+  for (int k = 0; k < std::abs(factor.exponent); ++k) power *= 10;
+  long double x = static_cast<long double>(value) * factor.mantissa;
+  x = factor.exponent >= 0 ? x * power : x / power;
+  x /= factor.divisor;
+  if (std::fabs(x) > static_cast<long double>(DBL_MAX)) return x > 0 ? HUGE_VAL : -HUGE_VAL;
+  return static_cast<double>(x);
+}
+
 struct Prefix {
   std::string_view symbol;
-  double factor;
+  int exponent;
 };
 constexpr Prefix kPrefixes[] = {
-    {"", 1},     {"y", 1e-24}, {"z", 1e-21},       {"a", 1e-18},       {"f", 1e-15}, {"p", 1e-12},
-    {"n", 1e-9}, {"u", 1e-6},  {"\xc2\xb5", 1e-6}, {"\xce\xbc", 1e-6}, {"m", 1e-3},  {"k", 1e3},
-    {"M", 1e6},  {"G", 1e9},   {"T", 1e12},        {"P", 1e15},        {"E", 1e18},
+    {"", 0},   {"y", -24}, {"z", -21},       {"a", -18},       {"f", -15}, {"p", -12},
+    {"n", -9}, {"u", -6},  {"\xc2\xb5", -6}, {"\xce\xbc", -6}, {"m", -3},  {"k", 3},
+    {"M", 6},  {"G", 9},   {"T", 12},        {"P", 15},        {"E", 18},
 };
-constexpr double kBecquerelsPerCurie = 3.7e10;
+// A curie is 3.7e10 Bq, 37 x 10^9; a disintegration per minute a sixtieth of a becquerel.
+constexpr int kCurieMantissa = 37;
+constexpr int kCurieExponent = 9;
+constexpr int kDpmPerBecquerel = 60;
 
+enum class PerWhat { kArea, kVolume, kMass };
 struct Per {
   std::string_view unit;
-  double per_m;  // how many of them make a square or cubic metre
-  bool area;
+  int exponent;  // 10^exponent of them make a square or cubic metre, or a kilogram
+  PerWhat what;
 };
 constexpr Per kPers[] = {
-    {"m^2", 1, true},   {"m2", 1, true},         {"m\xc2\xb2", 1, true}, {"cm^2", 1e4, true},
-    {"cm2", 1e4, true}, {"km^2", 1e-6, true},    {"km2", 1e-6, true},    {"m^3", 1, false},
-    {"m3", 1, false},   {"m\xc2\xb3", 1, false}, {"cm^3", 1e6, false},   {"cm3", 1e6, false},
-    {"L", 1e3, false},  {"l", 1e3, false},       {"mL", 1e6, false},     {"ml", 1e6, false},
+    {"m^2", 0, PerWhat::kArea},         {"m2", 0, PerWhat::kArea},     {"m\xc2\xb2", 0, PerWhat::kArea},
+    {"cm^2", 4, PerWhat::kArea},        {"cm2", 4, PerWhat::kArea},    {"km^2", -6, PerWhat::kArea},
+    {"km2", -6, PerWhat::kArea},        {"m^3", 0, PerWhat::kVolume},  {"m3", 0, PerWhat::kVolume},
+    {"m\xc2\xb3", 0, PerWhat::kVolume}, {"cm^3", 6, PerWhat::kVolume}, {"cm3", 6, PerWhat::kVolume},
+    {"L", 3, PerWhat::kVolume},         {"l", 3, PerWhat::kVolume},    {"mL", 6, PerWhat::kVolume},
+    {"ml", 6, PerWhat::kVolume},        {"kg", 0, PerWhat::kMass},     {"g", 3, PerWhat::kMass},
 };
+
+// The activity unit `symbol` (Bq, Ci or dpm with an SI prefix) as a factor to becquerels, or
+// nullopt when it is none of them.
+std::optional<ExactFactor> ActivityFactor(std::string_view symbol) {
+  for (const Prefix& prefix : kPrefixes) {
+    if (symbol == std::string(prefix.symbol) + "Bq") return ExactFactor{1, prefix.exponent, 1};
+    if (symbol == std::string(prefix.symbol) + "Ci")
+      return ExactFactor{kCurieMantissa, prefix.exponent + kCurieExponent, 1};
+    if (symbol == std::string(prefix.symbol) + "dpm")
+      return ExactFactor{1, prefix.exponent, kDpmPerBecquerel};
+  }
+  return std::nullopt;
+}
+
+constexpr std::string_view kActivityUnits = "Bq, Ci or dpm, with an SI prefix: kBq, MBq, uCi";
+
+// "VALUE UNIT" or "VALUEUNIT" with a unit of `units` and a value above 0: the value times the
+// unit's factor. nullopt with what is wrong in `error`, for `what` ("a density").
+struct UnitFactor {
+  std::string_view unit;
+  ExactFactor factor;
+};
+std::optional<GivenValue> ReadWithUnit(std::string_view text, std::span<const UnitFactor> units,
+                                       std::string_view what, std::string_view listed, bool zero_allowed,
+                                       std::string* error) {
+  std::string_view unit;
+  const std::optional<double> value = LeadingNumber(text, &unit);
+  if (!value) {
+    *error = "needs a value and a unit (" + std::string(listed) + ")";
+    return std::nullopt;
+  }
+  if (*value < 0 || (*value == 0 && !zero_allowed)) {
+    *error = std::string(what) + (zero_allowed ? " can't be negative" : " must be above 0");
+    return std::nullopt;
+  }
+  if (unit.empty()) {
+    *error = "has no unit (" + std::string(listed) + ")";
+    return std::nullopt;
+  }
+  for (const UnitFactor& each : units) {
+    if (unit != each.unit) continue;
+    const double in_base = InBaseUnit(*value, each.factor);
+    if (!std::isfinite(in_base)) {
+      *error = "beyond the largest " + std::string(what.substr(what.find(' ') + 1)) + " that can be counted";
+      return std::nullopt;
+    }
+    return GivenValue{in_base, std::string(Trim(text))};
+  }
+  *error = "'" + std::string(unit) + "' is no unit of " + std::string(what.substr(what.find(' ') + 1)) +
+           " (" + std::string(listed) + ")";
+  return std::nullopt;
+}
+
+// A line of a file as a message quotes it: cut to 60 characters.
+std::string ShownLine(std::string_view line) {
+  constexpr std::size_t kLongest = 60;
+  return line.size() <= kLongest ? std::string(line) : std::string(line.substr(0, kLongest)) + "...";
+}
+
+// The days from 1970-01-01 to the given day of the proleptic Gregorian calendar.
+long long DaysFromCivil(int year, int month, int day) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int year_of_era = y - era * 400;
+  const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return static_cast<long long>(era) * 146097 + day_of_era - 719468;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 }  // namespace
 
@@ -243,29 +343,276 @@ std::optional<Concentration> ReadConcentration(std::string_view text, std::strin
   const std::string_view activity = Trim(unit.substr(0, slash));
   const std::string_view per = slash == std::string_view::npos ? std::string_view()
                                                                : Trim(unit.substr(slash + 1));
-  double becquerels = 0;
-  for (const Prefix& prefix : kPrefixes) {
-    if (activity == std::string(prefix.symbol) + "Bq") becquerels = prefix.factor;
-    if (activity == std::string(prefix.symbol) + "Ci") becquerels = prefix.factor * kBecquerelsPerCurie;
-  }
-  if (becquerels == 0) {
-    *unit_error = "'" + std::string(activity) +
-                  "' is no unit of activity (Bq or Ci, with an SI prefix: kBq, MBq, uCi)";
+  std::optional<ExactFactor> factor = ActivityFactor(activity);
+  if (!factor) {
+    *unit_error = "'" + std::string(activity) + "' is no unit of activity (" + std::string(kActivityUnits) +
+                  ")";
     return std::nullopt;
   }
   for (const Per& each : kPers) {
     if (per != each.unit) continue;
-    const double bq = *value * becquerels * each.per_m;
+    factor->exponent += each.exponent;
+    const double bq = InBaseUnit(*value, *factor);
     if (!std::isfinite(bq)) {
       *unit_error = "beyond the largest concentration that can be counted";
       return std::nullopt;
     }
-    return Concentration{bq, each.area, std::string(Trim(text))};
+    Concentration read;
+    read.value = bq;
+    read.per_area = each.what == PerWhat::kArea;
+    read.text = std::string(Trim(text));
+    read.per_mass = each.what == PerWhat::kMass;
+    read.given = *value;
+    read.unit = std::string(unit);
+    return read;
   }
-  *unit_error = per.empty() ? "an activity alone is no concentration: per m^2 or per m^3 (Bq/m^3, kBq/m2)"
+  *unit_error = per.empty() ? "an activity alone is no concentration: per m^2, per m^3 or per kg (Bq/m^3, "
+                              "kBq/m2, Bq/kg)"
                             : "'/" + std::string(per) +
-                                  "' is neither an area (m^2, cm^2, km^2) nor a volume (m^3, cm^3, L, mL)";
+                                  "' is neither an area (m^2, cm^2, km^2), a volume (m^3, cm^3, L, mL) nor a "
+                                  "mass (kg, g)";
   return std::nullopt;
 }
+
+std::optional<Concentration> ReadActivity(std::string_view text, std::string* unit_error) {
+  std::string_view unit;
+  const std::optional<double> value = LeadingNumber(text, &unit);
+  if (!value) return std::nullopt;
+  if (*value < 0) {
+    *unit_error = "an activity can't be negative";
+    return std::nullopt;
+  }
+  if (unit.empty()) return std::nullopt;
+  if (unit.find('/') != std::string_view::npos) {
+    *unit_error = "a point source's activity is in Bq, Ci or dpm alone, not per area, volume or mass";
+    return std::nullopt;
+  }
+  const std::optional<ExactFactor> factor = ActivityFactor(unit);
+  if (!factor) {
+    *unit_error = "'" + std::string(unit) + "' is no unit of activity (" + std::string(kActivityUnits) + ")";
+    return std::nullopt;
+  }
+  const double becquerels = InBaseUnit(*value, *factor);
+  if (!std::isfinite(becquerels)) {
+    *unit_error = "beyond the largest activity that can be counted";
+    return std::nullopt;
+  }
+  Concentration read;
+  read.value = becquerels;
+  read.text = std::string(Trim(text));
+  read.activity_alone = true;
+  read.given = *value;
+  read.unit = std::string(unit);
+  return read;
+}
+
+std::optional<GivenValue> ReadSoilDensity(std::string_view text, std::string* error) {
+  static constexpr UnitFactor kUnits[] = {
+      {"g/cm3", {1, 3, 1}}, {"g/cm^3", {1, 3, 1}}, {"g/cm\xc2\xb3", {1, 3, 1}},
+      {"kg/m3", {1, 0, 1}}, {"kg/m^3", {1, 0, 1}}, {"kg/m\xc2\xb3", {1, 0, 1}},
+  };
+  return ReadWithUnit(text, kUnits, "a density", "g/cm3 or kg/m3, such as 1.6 g/cm3", false, error);
+}
+
+std::optional<GivenValue> ReadDistance(std::string_view text, std::string* error) {
+  // The foot is 0.3048 m and the inch 0.0254 m exactly.
+  static constexpr UnitFactor kUnits[] = {
+      {"m", {1, 0, 1}},  {"cm", {1, -2, 1}},    {"mm", {1, -3, 1}},
+      {"km", {1, 3, 1}}, {"ft", {3048, -4, 1}}, {"in", {254, -4, 1}},
+  };
+  return ReadWithUnit(text, kUnits, "a distance", "m, cm, mm, km, ft or in, such as 1 m", true, error);
+}
+
+namespace {
+
+// A dose unit, Sv or rem with an SI prefix, as a factor to sieverts; a rem is 0.01 Sv.
+std::optional<ExactFactor> DoseFactor(std::string_view symbol) {
+  for (const Prefix& prefix : kPrefixes) {
+    if (symbol == std::string(prefix.symbol) + "Sv") return ExactFactor{1, prefix.exponent, 1};
+    if (symbol == std::string(prefix.symbol) + "rem") return ExactFactor{1, prefix.exponent - 2, 1};
+  }
+  return std::nullopt;
+}
+
+constexpr std::string_view kDoseUnits = "Sv or rem with an SI prefix, such as 1 mSv or 100 mrem";
+
+// A dose, or with `rate` a dose per s, h, d or y: in Sv or Sv/s.
+std::optional<GivenValue> ReadDoseOrRate(std::string_view text, bool rate, std::string* error) {
+  std::string_view unit;
+  const std::optional<double> value = LeadingNumber(text, &unit);
+  const std::string_view what = rate ? "a dose rate" : "a dose";
+  const std::string listed = rate ? "a dose per s, h, d or y, such as 10 uSv/h or 100 mrem/y"
+                                  : std::string(kDoseUnits);
+  if (!value || unit.empty()) {
+    *error = "needs a value and a unit (" + listed + ")";
+    return std::nullopt;
+  }
+  if (!(*value > 0)) {
+    *error = std::string(what) + " must be above 0";
+    return std::nullopt;
+  }
+  const std::size_t slash = unit.find('/');
+  if (rate != (slash != std::string_view::npos)) {
+    *error = "'" + std::string(unit) + "' is no unit of " + std::string(what.substr(2)) + " (" + listed + ")";
+    return std::nullopt;
+  }
+  std::optional<ExactFactor> factor = DoseFactor(Trim(unit.substr(0, slash)));
+  if (!factor) {
+    *error = "'" + std::string(Trim(unit.substr(0, slash))) + "' is no unit of dose (" +
+             std::string(kDoseUnits) + ")";
+    return std::nullopt;
+  }
+  if (rate) {
+    const std::string_view per_code = Trim(unit.substr(slash + 1));
+    const std::optional<double> per = PerSeconds(per_code);
+    if (!per) {
+      *error = "'/" + std::string(per_code) + "' is none of /s, /h, /d and /y";
+      return std::nullopt;
+    }
+    factor->divisor = *per;
+  }
+  const double in_base = InBaseUnit(*value, *factor);
+  if (!std::isfinite(in_base)) {
+    *error = "beyond the largest " + std::string(what.substr(2)) + " that can be counted";
+    return std::nullopt;
+  }
+  return GivenValue{in_base, std::string(Trim(text))};
+}
+
+}  // namespace
+
+std::optional<GivenValue> ReadDose(std::string_view text, std::string* error) {
+  return ReadDoseOrRate(text, false, error);
+}
+
+std::optional<GivenValue> ReadDoseRate(std::string_view text, std::string* error) {
+  return ReadDoseOrRate(text, true, error);
+}
+
+std::optional<double> PerSeconds(std::string_view code) {
+  for (const std::string_view each : {"s", "h", "d", "y"}) {
+    if (code == each) return TimeUnitSeconds(code);
+  }
+  return std::nullopt;
+}
+
+std::optional<GivenDate> ReadIsoDate(std::string_view text, std::string* error) {
+  const std::string_view date = Trim(text);
+  // YYYY-MM-DD, or the same without the dashes.
+  const bool extended = date.size() == 10 && date[4] == '-' && date[7] == '-';
+  const bool basic = date.size() == 8;
+  auto digits = [&](std::size_t from, std::size_t count, int* number) {
+    *number = 0;
+    for (std::size_t k = from; k < from + count; ++k) {
+      if (date[k] < '0' || date[k] > '9') return false;
+      *number = *number * 10 + (date[k] - '0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0;
+  if (!(extended || basic) || !digits(0, 4, &year) || !digits(extended ? 5 : 4, 2, &month) ||
+      !digits(extended ? 8 : 6, 2, &day)) {
+    *error = "is no date: a date is written YYYY-MM-DD (such as 2024-03-01)";
+    return std::nullopt;
+  }
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || month < 1 || month > 12 || day < 1 ||
+      day > kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0)) {
+    *error = "is no day of the calendar";
+    return std::nullopt;
+  }
+  return GivenDate{DaysFromCivil(year, month, day), std::string(date)};
+}
+
+bool SplitAmount(std::string_view operand, std::string* name, std::string* amount) {
+  const std::size_t equals = operand.find('=');
+  if (equals == std::string_view::npos) return false;
+  *name = std::string(Trim(operand.substr(0, equals)));
+  *amount = std::string(Trim(operand.substr(equals + 1)));
+  return true;
+}
+
+namespace {
+
+// The fields of one CSV line (RFC 4180: a field in double quotes may hold commas and doubled
+// quotes). False when a quote is left open or text follows a closing quote.
+bool CsvFields(std::string_view line, std::vector<std::string>* fields) {
+  fields->clear();
+  std::string field;
+  std::size_t k = 0;
+  for (;;) {
+    field.clear();
+    if (k < line.size() && line[k] == '"') {
+      for (++k;; ++k) {
+        if (k >= line.size()) return false;
+        if (line[k] != '"') {
+          field += line[k];
+        } else if (k + 1 < line.size() && line[k + 1] == '"') {
+          field += '"';
+          ++k;
+        } else {
+          ++k;
+          break;
+        }
+      }
+      if (k < line.size() && line[k] != ',') return false;
+    } else {
+      while (k < line.size() && line[k] != ',') field += line[k++];
+    }
+    fields->emplace_back(Trim(field));
+    if (k >= line.size()) return true;
+    ++k;  // the comma
+  }
+}
+
+}  // namespace
+
+InventoryText ReadInventoryText(std::string_view text) {
+  InventoryText inventory;
+  bool header = false;
+  int line_number = 0;
+  std::vector<std::string> fields;
+  while (!text.empty()) {
+    ++line_number;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A byte-order mark before the header, as some spreadsheets write it.
+    if (line_number == 1 && line.substr(0, 3) == "\xef\xbb\xbf") line.remove_prefix(3);
+    const std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == '#') continue;
+    auto bad = [&](const std::string& what) { inventory.errors.emplace_back(line_number, what); };
+    if (!CsvFields(line, &fields)) {
+      bad("a quote is not closed where it should be");
+      continue;
+    }
+    if (!header) {
+      header = true;
+      std::string folded;
+      for (std::size_t k = 0; k < fields.size(); ++k) folded += (k > 0 ? "," : "") + Folded(fields[k]);
+      if (folded != "nuclide,value,unit")
+        bad("the first row is the header nuclide,value,unit, not '" + ShownLine(line) + "'");
+      continue;
+    }
+    if (fields.size() != 3) {
+      bad(std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+          " where a row has 3 (nuclide,value,unit): '" + ShownLine(line) + "'");
+      continue;
+    }
+    if (fields[0].empty() || fields[1].empty() || fields[2].empty()) {
+      bad(std::string(fields[0].empty()   ? "no nuclide"
+                      : fields[1].empty() ? "no value"
+                                          : "no unit") +
+          ": '" + ShownLine(line) + "'");
+      continue;
+    }
+    inventory.rows.push_back({line_number, fields[0], fields[1], fields[2]});
+  }
+  if (!header) inventory.errors.emplace_back(0, "no header nuclide,value,unit and no rows");
+  return inventory;
+}
+
+std::string DaysText(long long days) { return std::to_string(days) + " d"; }
 
 }  // namespace tarvik

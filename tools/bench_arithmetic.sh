@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # How long tarvik's arithmetic takes: `tarvik chain` at 1,001 times (1 s to 1e10 years, equal
 # steps in the logarithm) for the longest chain of the data set, and `tarvik dose` for every
-# nuclide of the data set in one run. Each on processor CPU alone (taskset; the last one there is
-# unless told), its processor time the figure: targets 0.1 s for the chain and 1 s for the dose.
+# nuclide of the data set in one run; then the dose questions: a mixture of every nuclide of the
+# data set (1 Bq/m^2 each, an inventory file) on the ground surface at 100 times, every age,
+# Effective, and the time at which Cs-137's dose reaches 100 uSv. Each on processor CPU alone
+# (taskset; the last one there is unless told), its processor time the figure: targets 0.1 s for
+# the chain, 1 s for the dose and for the mixture, 0.05 s for the time to a dose. A run that is
+# refused or fails counts as over its target, with what it said.
 # The chain is also timed on every processor there is (wall clock, for comparison; a chain's
 # times are solved on all the processors there are). The best of RUNS is the figure, the median
 # beside it; all write CSV to /dev/null.
@@ -14,11 +18,14 @@ RUNS=${3:-5}
 CPU=${CPU:-$(($(nproc) - 1))}
 CHAIN_TARGET=0.1
 DOSE_TARGET=1
+MIXTURE_TARGET=1
+TIME_TO_DOSE_TARGET=0.05
 [ -x "$TARVIK" ] || { echo "no program at $TARVIK (build it, or name it)" >&2; exit 2; }
 [ -f "$DATA/ExtDC.NDX" ] || { echo "no ExtDC.NDX in $DATA" >&2; exit 2; }
 command -v taskset > /dev/null || { echo "bench_arithmetic: needs taskset (util-linux)" >&2; exit 2; }
 TIMES=$(mktemp)
-trap 'rm -f "$TIMES"' EXIT
+INVENTORY=$(mktemp --suffix=.csv)
+trap 'rm -f "$TIMES" "$INVENTORY"' EXIT
 
 mapfile -t names < <("$TARVIK" list --all --format csv --data "$DATA" | tail -n +2 | cut -d, -f1)
 # The longest chain: the most rows at the report time.
@@ -35,6 +42,13 @@ over=0
 measure() {
   local what=$1 target=$2
   shift 2
+  local said
+  if ! said=$("$@" 2>&1 >/dev/null); then
+    printf '%-46s refused or failed: %s\n' "$what" "${said##*$'\n'}"
+    echo "  over the target of $target s" >&2
+    over=1
+    return
+  fi
   : >"$TIMES"
   for _ in $(seq "$RUNS"); do
     /usr/bin/time -f "%e %U %S" -a -o "$TIMES" "$@" >/dev/null 2>&1
@@ -56,5 +70,16 @@ measure "chain $longest at 1,001 times, processor $CPU:" "$CHAIN_TARGET" taskset
 measure "chain $longest at 1,001 times, all processors:" - "$TARVIK" "${range[@]}"
 measure "dose for ${#names[@]} nuclides, processor $CPU:" "$DOSE_TARGET" taskset -c "$CPU" "$TARVIK" dose "${names[@]}" \
   --pathway submersion --concentration 1 Bq/m3 --format csv --data "$DATA"
-[ "$over" = 0 ] && echo "within the targets ($CHAIN_TARGET s for the chain, $DOSE_TARGET s for the dose)"
+{
+  echo "nuclide,value,unit"
+  printf '%s,1,Bq/m2\n' "${names[@]}"
+} >"$INVENTORY"
+ages=(--age Newborn --age 1-y-old --age 5-y-old --age 10-y-old --age 15-y-old --age Adult)
+measure "mixture of ${#names[@]} at 100 times, processor $CPU:" "$MIXTURE_TARGET" taskset -c "$CPU" "$TARVIK" dose \
+  --inventory "$INVENTORY" --pathway ground-surface "${ages[@]}" --organ Effective --from 1 d --to 100 y \
+  --steps 99 --log --format csv --data "$DATA"
+measure "time to 100 uSv from Cs-137, processor $CPU:" "$TIME_TO_DOSE_TARGET" taskset -c "$CPU" "$TARVIK" dose Cs-137 \
+  --pathway ground-surface --concentration 1 kBq/m2 --time-to-dose 100 uSv --format csv --data "$DATA"
+[ "$over" = 0 ] && echo "within the targets ($CHAIN_TARGET s for the chain, $DOSE_TARGET s for the dose," \
+  "$MIXTURE_TARGET s for the mixture, $TIME_TO_DOSE_TARGET s for the time to a dose)"
 exit "$over"

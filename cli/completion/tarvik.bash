@@ -10,7 +10,7 @@
 # a name holding `...`, $(...), a quote, a blank or any other metacharacter comes back as that
 # name and is never run. The words of the tables below need no quotes.
 
-_tarvik_commands=(case coefficients chain dose list plot serve show)
+_tarvik_commands=(case coefficients chain dose point list plot serve show)
 # The elements the data set has nuclides of (all but He, Li, B, Md, No and Lr).
 _tarvik_elements=(H Be C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As
   Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy
@@ -28,11 +28,20 @@ _tarvik_time_units=(s m h d y ky my gy ty py ey zy yy ms us ns ps fs as zs ys)
 _tarvik_modes=(A B- B+ EC IT SF n)
 # Concentrations per volume and per area, in the forms that need no quotes.
 _tarvik_concentration_units=(Bq/m3 kBq/m3 MBq/m3 Bq/L Bq/m2 kBq/m2 MBq/m2 Bq/cm2 Ci/m3 uCi/m3 pCi/L
-  Ci/m2 uCi/m2)
-# The options that take a value, and those whose value is a time.
+  Ci/m2 uCi/m2 Bq/kg Bq/g pCi/g dpm/m2)
+# Units for the other options that take a value and a unit, after the value.
+_tarvik_density_units=(g/cm3 kg/m3)
+_tarvik_distance_units=(m cm mm km ft in)
+_tarvik_dose_units=(Sv mSv uSv nSv rem mrem urem)
+_tarvik_rate_units=(Sv/h mSv/h uSv/h nSv/h uSv/d mSv/y rem/h mrem/h urem/h mrem/y)
+# The options that take a value, those whose value is a time, and those whose value's unit may be
+# a word of its own ("--distance 1 m").
 _tarvik_valued=" --data -d --format -f --pathway --age --organ --time -t --from --to --steps
-  --longer-than --shorter-than --concentration --out -o --members --mode --port "
-_tarvik_timed=" --time -t --from --to --longer-than --shorter-than "
+  --longer-than --shorter-than --concentration --out -o --members --mode --port --inventory
+  --soil-density --dose-unit --per --source-age --target-dose --over --target-rate --time-to-dose
+  --measured --on --distance "
+_tarvik_timed=" --time -t --from --to --longer-than --shorter-than --source-age --over "
+_tarvik_with_unit=" --concentration --soil-density --distance --target-dose --target-rate --time-to-dose "
 
 # _tarvik_offer PREFIX WORD...: adds to COMPREPLY the words that begin with PREFIX, case aside.
 _tarvik_offer() {
@@ -128,9 +137,15 @@ _tarvik_options() {
   case $1 in
     case) echo "$common" ;;
     coefficients) echo "$common --format -f --pathway --age --organ" ;;
-    chain) echo "$common --format -f --time -t --times --from --to --steps --log --all" ;;
-    dose) echo "$common --format -f --pathway --concentration --age --organ --time -t --times --from --to --steps --log" ;;
-    plot) echo "$common --out -o --from --to --steps --members" ;;
+    chain) echo "$common --format -f --time -t --times --from --to --steps --log --measured --on --source-age" \
+      "--equilibrium --all" ;;
+    dose) echo "$common --format -f --pathway --concentration --inventory --soil-density --age --organ --time -t" \
+      "--times --from --to --steps --log --measured --on --source-age --equilibrium --dose-unit --per" \
+      "--target-dose --over --target-rate --time-to-dose" ;;
+    point) echo "$common --format -f --distance --time -t --times --from --to --steps --log --measured --on" \
+      "--source-age --equilibrium --dose-unit --per" ;;
+    plot) echo "$common --out -o --from --to --steps --members --source-age --equilibrium --dose --pathway" \
+      "--concentration --inventory --soil-density --age --organ --dose-unit --per" ;;
     list) echo "$common --format -f --all --longer-than --shorter-than --mode" ;;
     show) echo "$common --format -f" ;;
     serve) echo "$common --port --open" ;;
@@ -212,7 +227,10 @@ _tarvik() {
             ((i += 1))
           fi
           if [ "$word" = --concentration ] && ((i + 1 < COMP_CWORD)) && [[ ${COMP_WORDS[i + 1]-} == *Bq* ||
-            ${COMP_WORDS[i + 1]-} == *Ci* ]]; then
+            ${COMP_WORDS[i + 1]-} == *Ci* || ${COMP_WORDS[i + 1]-} == *dpm* ]]; then
+            ((i += 1))
+          elif [[ $_tarvik_with_unit == *" $word "* && $word != --concentration && $next =~ ^[0-9.eE+-]+$ ]] &&
+            ((i + 1 < COMP_CWORD)) && [[ ${COMP_WORDS[i + 1]-} != -* ]]; then
             ((i += 1))
           fi
           continue ;;
@@ -235,11 +253,22 @@ _tarvik() {
         return ;;
       --out) _tarvik_paths -f "$cur"; return ;;
       --mode) _tarvik_offer "$cur" "${_tarvik_modes[@]}"; return ;;
-      --steps | --members | --concentration | --port) return ;;
+      --steps | --members | --concentration | --soil-density | --distance | --target-dose | --target-rate | \
+        --time-to-dose | --port) return ;;
+      --inventory) _tarvik_paths -f "$cur"; return ;;
+      --dose-unit)
+        if [ "$command" = point ]; then
+          _tarvik_offer "$cur" Gy rad
+        else
+          _tarvik_offer "$cur" Sv rem
+        fi
+        return ;;
+      --per) _tarvik_offer "$cur" s h d y; return ;;
+      --measured | --on) _tarvik_offer "$cur" "$(date -u +%F)"; return ;;
       --pathway) _tarvik_offer "$cur" "${_tarvik_pathways[@]}"; return ;;
       --age) _tarvik_offer "$cur" "${_tarvik_ages[@]}"; return ;;
       --organ) _tarvik_offer "$cur" "${_tarvik_organs[@]}"; return ;;
-      --time | --from | --to | --longer-than | --shorter-than | --times)
+      --time | --from | --to | --longer-than | --shorter-than | --times | --source-age | --over)
         # "--time 10d" as one word: the unit codes after the number.
         if [[ $cur =~ ^([0-9.]+([eE][-+]?[0-9]+)?)(.*)$ ]] && [ -n "${BASH_REMATCH[3]}" ]; then
           local number=${BASH_REMATCH[1]} code
@@ -269,10 +298,13 @@ _tarvik() {
         done
         return
       fi
-      if [ "$before" = --concentration ]; then
-        _tarvik_offer "$cur" "${_tarvik_concentration_units[@]}"
-        return
-      fi
+      case $before in
+        --concentration) _tarvik_offer "$cur" "${_tarvik_concentration_units[@]}"; return ;;
+        --soil-density) _tarvik_offer "$cur" "${_tarvik_density_units[@]}"; return ;;
+        --distance) _tarvik_offer "$cur" "${_tarvik_distance_units[@]}"; return ;;
+        --target-dose | --time-to-dose) _tarvik_offer "$cur" "${_tarvik_dose_units[@]}"; return ;;
+        --target-rate) _tarvik_offer "$cur" "${_tarvik_rate_units[@]}"; return ;;
+      esac
     fi
     if [[ $cur == -* ]]; then
       local -a options
@@ -285,7 +317,7 @@ _tarvik() {
   case $command in
     "") _tarvik_offer "$cur" "${_tarvik_commands[@]}" ;;
     list) _tarvik_offer "$cur" "${_tarvik_elements[@]}" ;;
-    case | coefficients | chain | dose | plot | show)
+    case | coefficients | chain | dose | point | plot | show)
       if [[ $cur == *[0-9]* || $cur == [A-Za-z]*[-_] ]]; then
         _tarvik_nuclides "$cur" "$data"
       else

@@ -316,7 +316,9 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
     plwind(range.x_low, range.x_high, range.y_low, range.y_high);
     plschr(0, 0.8);
   }
-  plmtex("l", 5.4, 0.5, 0.5, "A(t)/Ao (Bq per Bq of the parent at time 0)");
+  plmtex("l", 5.4, 0.5, 0.5,
+         plot.y_title.empty() ? "A(t)/Ao (Bq per Bq of the parent at time 0)"
+                              : PlotText(plot.y_title, kLongestText).c_str());
   plschr(0, 0.95);
   plmtex("t", 2.2, 0.5, 0.5, PlotText(plot.title, kLongestText).c_str());
   plschr(0, 0.8);

@@ -31,6 +31,9 @@ struct ChainPlot {
   std::string mark_label;
   // A line below the plot, under the time axis's title; none when empty.
   std::string caption;
+  // The title of the value axis; A(t)/Ao's when empty. The series' values are then what it
+  // says (a dose rate), drawn as the activities are.
+  std::string y_title;
 };
 
 enum class PlotFormat { kSvg, kPng };

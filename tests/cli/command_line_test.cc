@@ -229,7 +229,14 @@ TEST(CommandLineTest, Concentrations) {
        "Ci/m2",
        3.7e4, true, ""},
       {"3 pCi/L", 3 * 3.7e-2 * 1e3, false, ""},
-      {"1 Bq/kg", -1, false, "'/kg' is neither an area (m^2, cm^2, km^2) nor a volume"},
+      // Per mass, for the soil pathways with a density (the command's to check).
+      {"1 Bq/kg", 1, false, ""},
+      {"2 Bq/g", 2000, false, ""},
+      {"1 Bq/lb", -1, false,
+       "'/lb' is neither an area (m^2, cm^2, km^2), a volume (m^3, cm^3, L, mL) nor a mass"},
+      // Disintegrations per minute, a sixtieth of a becquerel.
+      {"60 dpm/m2", 1, true, ""},
+      {"6 kdpm/L", 1e5, false, ""},
       {"1 Bq", -1, false, "an activity alone is no concentration"},
       {"1 Sv/m^3", -1, false, "'Sv' is no unit of activity"},
       {"1 KBq/m3", -1, false, "'KBq' is no unit of activity"},
@@ -254,6 +261,91 @@ TEST(CommandLineTest, Concentrations) {
   ASSERT_EQ(parsed.error, "");
   EXPECT_DOUBLE_EQ(parsed.request.concentration->value, 3000);
   EXPECT_EQ(parsed.request.concentration->text, "3 kBq/m2");
+}
+
+// The values of the dose questions' options, each against its unit's definition, converted with
+// one rounding: 1 rem = 0.01 Sv, 1 ft = 0.3048 m, 1 Ci = 3.7e10 Bq, 1 dpm = 1/60 Bq.
+TEST(CommandLineTest, ValuesWithTheirUnits) {
+  using Reader = std::optional<GivenValue> (*)(std::string_view, std::string*);
+  const struct {
+    Reader read;
+    const char* text;
+    double value;  // negative: refused
+    const char* error;
+  } cases[] = {
+      {ReadDose, "1 rem", 0.01, ""},
+      {ReadDose, "100 mrem", 1e-3, ""},
+      {ReadDose, "1mSv", 1e-3, ""},
+      {ReadDose, "250 uSv", 2.5e-4, ""},
+      {ReadDose, "1 Gy", -1,
+       "'Gy' is no unit of dose (Sv or rem with an SI prefix, such as 1 mSv or 100 mrem)"},
+      {ReadDose, "0 Sv", -1, "a dose must be above 0"},
+      {ReadDose, "1 uSv/h", -1, "'uSv/h' is no unit of dose"},
+      {ReadDoseRate, "3600 uSv/h", 1e-6, ""},
+      {ReadDoseRate, "1 rem/s", 0.01, ""},
+      {ReadDoseRate, "8640 mSv/d", 1e-4, ""},
+      {ReadDoseRate, "31556952 Sv/y", 1, ""},
+      {ReadDoseRate, "1 uSv", -1, "'uSv' is no unit of dose rate"},
+      {ReadDoseRate, "1 uSv/wk", -1, "'/wk' is none of /s, /h, /d and /y"},
+      {ReadDistance, "1 m", 1, ""},
+      {ReadDistance, "3 ft", 0.9144, ""},
+      {ReadDistance, "10 in", 0.254, ""},
+      {ReadDistance, "25 cm", 0.25, ""},
+      {ReadDistance, "2.5mm", 0.0025, ""},
+      {ReadDistance, "0.5 km", 500, ""},
+      {ReadDistance, "0 m", 0, ""},
+      {ReadDistance, "-1 m", -1, "a distance can't be negative"},
+      {ReadDistance, "1 yd", -1, "'yd' is no unit of distance"},
+      {ReadSoilDensity, "1.6 g/cm3", 1600, ""},
+      {ReadSoilDensity, "1.6 g/cm^3", 1600, ""},
+      {ReadSoilDensity, "1500 kg/m3", 1500, ""},
+      {ReadSoilDensity, "1.6", -1, "has no unit (g/cm3 or kg/m3, such as 1.6 g/cm3)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    const std::optional<GivenValue> read = c.read(c.text, &error);
+    if (c.value < 0) {
+      EXPECT_FALSE(read.has_value());
+      EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << error;
+      continue;
+    }
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_EQ(read->value, c.value) << "to the last digit";
+  }
+  // A point source's activity: Bq, Ci or dpm alone.
+  const struct {
+    const char* text;
+    double bq;
+  } activities[] = {{"1 mCi", 3.7e7}, {"1Ci", 3.7e10}, {"370 kBq", 3.7e5}, {"120 dpm", 2}, {"1 uCi", 37000}};
+  for (const auto& a : activities) {
+    SCOPED_TRACE(a.text);
+    std::string error;
+    const std::optional<Concentration> read = ReadActivity(a.text, &error);
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_EQ(read->value, a.bq);
+    EXPECT_TRUE(read->activity_alone);
+  }
+  // Days of the calendar.
+  const struct {
+    const char* text;
+    long long day;  // from 1970-01-01; negative: refused
+  } dates[] = {
+      {"1970-01-01", 0},     {"1970-01-02", 1},  {"2000-03-01", 11017}, {"20000301", 11017},
+      {"2024-02-29", 19782}, {"1969-12-31", -1}, {"2023-02-29", -2},    {"2024-13-01", -2},
+      {"2024-1-1", -2},      {"today", -2},
+  };
+  for (const auto& d : dates) {
+    SCOPED_TRACE(d.text);
+    std::string error;
+    const std::optional<GivenDate> read = ReadIsoDate(d.text, &error);
+    if (d.day == -2) {
+      EXPECT_FALSE(read.has_value());
+      continue;
+    }
+    ASSERT_TRUE(read.has_value()) << error;
+    EXPECT_EQ(read->day, d.day);
+  }
 }
 
 TEST(CommandLineTest, UsageErrors) {
@@ -335,7 +427,7 @@ TEST(CommandLineTest, UsageErrors) {
       {{"dose", "Cs-137", "--pathway", "1", "--concentration", "1", "Bq/m2"},
        "--concentration '1 Bq/m2' does not fit Submersion, which takes an activity per volume: Bq/m^3"},
       {{"dose", "Cs-137", "--pathway", "1", "--concentration", "1", "Bq/kg"},
-       "--concentration '1 Bq/kg': '/kg' is"},
+       "--concentration '1 Bq/kg' does not fit Submersion, which takes an activity per volume: Bq/m^3"},
       {{"dose", "Cs-137", "--pathway", "1", "--concentration", "lots"},
        "--concentration needs a value and a unit"},
       {{"plot", "Cs-137"}, "plot: --out FILE.svg or FILE.png is needed"},

@@ -62,7 +62,7 @@ offers() {
 }
 
 # An empty word is written ''.
-expect "''" case coefficients chain dose list plot serve show
+expect "''" case coefficients chain dose point list plot serve show
 expect "c" case coefficients chain
 expect "li" list
 expect "se" serve
@@ -95,6 +95,24 @@ expect "chain --format d" dot
 expect "show --format d"
 expect "list --mode B" B- B+
 expect "dose --concentration 1 kBq" kBq/m3 kBq/m2
+# The options of mixtures, units, sources grown in, doses backwards, dates and a point source.
+expect "dose --dose-unit ''" Sv rem
+expect "point --dose-unit ''" Gy rad
+expect "dose --per ''" s h d y
+expect "dose --soil-density 1.6 g" g/cm3
+expect "point --distance 3 f" ft
+expect "dose --target-dose 1 m" mSv mrem
+expect "dose --target-rate 10 uS" uSv/h uSv/d
+expect "dose --source-age 10 m" m my ms
+expect "dose --over 1 y" y yy ys
+offers "dose -" --inventory --soil-density --dose-unit --per --source-age --equilibrium --target-dose --over \
+  --target-rate --time-to-dose --measured --on
+offers "point -" --distance --dose-unit --per --source-age --equilibrium --measured --on --times
+offers "plot -" --dose --pathway --concentration --inventory --source-age --equilibrium
+offers "chain -" --measured --on --source-age --equilibrium
+expect "dose --inventory $WORK/folders/a" "$WORK/folders/alpha"
+offers "point --distance 1 m C" Cs- Co-
+offers "dose --soil-density 1.6 g/cm3 --pathway 6 C" Cs- Co-
 expect "plot" plot
 offers "dose --pathway 1 --concentration 1 Bq/m3 C" Cs- Co-
 offers "plot --out x.svg --from 1 s --to 1 y C" Cs-

@@ -120,6 +120,19 @@ TEST_F(DemonstrationNoteTest, MarkedWithTheBundledSetInEveryFormatAndNeverWithAn
       {{"show", "Cs-137", "Co-60", "--format", "json"}, Mark::kJsonRows, Told::kIndex},
       {{"plot", "Cs-137", "--out", "plot.svg"}, Mark::kPictureText, Told::kIndex},
       {{"plot", "Cs-137", "--out", "plot.png"}, Mark::kPictureBytes, Told::kIndex},
+      // The dose questions: a mixture, backwards, a source grown in, a point source, plot --dose.
+      {{"dose", "Cs-137=1kBq/m2", "Co-60=1kBq/m2", "--pathway", "3"}, Mark::kFirstLine, Told::kGroundSurface},
+      {with(dose, {"--target-dose", "1", "mSv", "--over", "1", "y", "--format", "json"}), Mark::kJsonDose,
+       Told::kGroundSurface},
+      {with(dose, {"--time-to-dose", "1", "uSv", "--format", "csv"}), Mark::kErr, Told::kGroundSurface},
+      {with(dose, {"--equilibrium"}), Mark::kFirstLine, Told::kGroundSurface},
+      {{"chain", "Cs-137", "--equilibrium"}, Mark::kFirstLine, Told::kIndex},
+      {{"point", "Co-60=1mCi", "--distance", "1", "m"}, Mark::kFirstLine, Told::kIndex},
+      {{"point", "Co-60=1mCi", "--distance", "1", "m", "--format", "csv"}, Mark::kErr, Told::kIndex},
+      {{"point", "Co-60=1mCi", "--distance", "1", "m", "--format", "json"}, Mark::kJsonDose, Told::kIndex},
+      {{"plot", "--dose", "Cs-137=1kBq/m2", "--pathway", "3", "--out", "dose.svg"},
+       Mark::kPictureText,
+       Told::kGroundSurface},
   };
   for (const auto& c : cases) {
     std::string line;

@@ -208,13 +208,17 @@ TEST_F(DoseCommandTest, RefusedConcentrations) {
   } cases[] = {
       {{"--pathway", "ground surface", "--concentration", "1", "Bq/m3"},
        "tarvik: --concentration '1 Bq/m3' does not fit Ground Surface, which takes an activity per area: "
-       "Bq/m^2 (also cm^2, km^2), in Bq or Ci with an SI prefix (kBq, MBq, uCi, pCi, ...)\n"},
+       "Bq/m^2 (also cm^2, km^2), in Bq, Ci or dpm with an SI prefix (kBq, MBq, uCi, pCi, ...)\n"},
+      // Per mass is for the soil pathways alone.
       {{"--pathway", "immersion", "--concentration", "1", "Bq/kg"},
-       "tarvik: --concentration '1 Bq/kg': '/kg' is neither an area (m^2, cm^2, km^2) nor a volume (m^3, "
-       "cm^3, L, mL)\n"},
+       "tarvik: --concentration '1 Bq/kg' does not fit Immersion, which takes an activity per volume: Bq/m^3 "
+       "(also cm^3, L, mL), in Bq, Ci or dpm with an SI prefix (kBq, MBq, uCi, pCi, ...)\n"},
+      {{"--pathway", "immersion", "--concentration", "1", "Bq/lb"},
+       "tarvik: --concentration '1 Bq/lb': '/lb' is neither an area (m^2, cm^2, km^2), a volume (m^3, "
+       "cm^3, L, mL) nor a mass (kg, g)\n"},
       {{"--pathway", "soil-15cm", "--concentration", "1", "mSv/h"},
-       "tarvik: --concentration '1 mSv/h': 'mSv' is no unit of activity (Bq or Ci, with an SI prefix: kBq, "
-       "MBq, uCi)\n"},
+       "tarvik: --concentration '1 mSv/h': 'mSv' is no unit of activity (Bq, Ci or dpm, with an SI prefix: "
+       "kBq, MBq, uCi)\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"dose", "Cs-137"};
