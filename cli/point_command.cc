@@ -464,9 +464,6 @@ std::string CheckPoint(const Request& request) {
            "': a point source's air kerma at a distance of 0 is not finite; give a distance above 0";
   if (request.source_age && request.equilibrium)
     return "--source-age and --equilibrium can't be given together: the age is given or found";
-  if (request.dose_units.named == "Sv" || request.dose_units.named == "rem")
-    return "--dose-unit " + request.dose_units.named + ": point gives air kerma, in Gy or rad (" +
-           request.dose_units.named + " is a unit of dose, for dose)";
   return "";
 }
 
@@ -486,7 +483,7 @@ constexpr CommandOption kOptions[] = {
     {&kEquilibriumOption,
      "the age at which every member shorter-lived than the parent\n"
      "stands within 1e-6 of its equilibrium with it (said)"},
-    {&kDoseUnitOption, "Gy (default) or rad (1 rad = 0.01 Gy); Sv and rem are refused"},
+    {&kDoseUnitOption, "Gy (default; Sv taken for it) or rad (rem taken for it; 1 rad = 0.01 Gy)"},
     {&kPerOption, "rates per second, hour (default), day or year (365.2425 d)"},
     {&kFormatOption,
      "csv: one row per source, time and member, and a total row\n"
