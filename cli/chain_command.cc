@@ -1,21 +1,27 @@
 // `tarvik chain`: the chain analysis of the viewer's report, solved at the report time, at the
 // time or times asked for, or drawn as a graph.
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "cli/pictures/chain_graph.h"
+#include "cli/chain_pictures.h"
 #include "cli/commands.h"
+#include "cli/picture_loader.h"
+#include "cli/pictures/chain_graph.h"
 #include "cli/options.h"
 #include "cli/json_writer.h"
 #include "cli/report_lines.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
+#include "viewer/data/nuclide_index.h"
+#include "viewer/data/nuclide_names.h"
 #include "viewer/data/sample_data.h"
 #include "viewer/display/chain_report.h"
 #include "viewer/text/blanks.h"
+#include "viewer/text/number_text.h"
 
 namespace tarvik {
 namespace {
@@ -210,27 +216,42 @@ void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const C
   out.Write(text + "\n");
 }
 
-ChainGraph GraphOfChain(const ChainAnalysis& analysis, bool demonstration) {
-  const DecayChainRecord& chain = DecayChain;
-  ChainGraph graph;
-  graph.parent = analysis.parent;
-  if (demonstration) graph.caption = kDemonstrationNote;
-  // Marked only where the chain may be cut: at its last member the whole chain counts.
-  graph.truncation_member = analysis.truncation_member < chain.MemberCount ? analysis.truncation_member : 0;
-  for (int i = 1; i <= chain.MemberCount; ++i) {
-    GraphMember member;
-    member.number = i;
-    member.name = TrimmedName(chain.MemberName[i]);
-    member.fission = IsFissionMember(chain.MemberName[i]);
-    if (!member.fission) member.half_life = HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]);
-    graph.members.push_back(member);
-    for (int j = 1; j <= chain.MemberCount; ++j) {
-      if (j != i && IsShownFraction(chain.BranchFraction[j][i]))
-        graph.branches.push_back({i, j, chain.BranchFraction[j][i]});
-    }
+// The blank-separated codes of a decay mode field ("B- A") hold `code`.
+bool HasMode(std::string_view modes, std::string_view code) {
+  while (!modes.empty()) {
+    const std::size_t start = modes.find_first_not_of(' ');
+    if (start == std::string_view::npos) return false;
+    modes.remove_prefix(start);
+    const std::size_t end = std::min(modes.find(' '), modes.size());
+    if (modes.substr(0, end) == code) return true;
+    modes.remove_prefix(end);
   }
-  return graph;
+  return false;
 }
+
+// The decay mode that leads from `parent` to `daughter`, by what changes between them: two
+// protons and two neutrons (A), a neutron into a proton (B-), a proton into a neutron (EC or B+,
+// as the parent's modes `modes` have them), the state alone (IT), a neutron (n); the fission
+// member is SF. Empty when the names say none of these.
+std::string BranchMode(const std::string& parent, const std::string& daughter, std::string_view modes) {
+  if (IsFissionMember(daughter)) return "SF";
+  const std::optional<TypedNuclide> from = ReadTypedNuclide(parent), to = ReadTypedNuclide(daughter);
+  if (!from || !to || from->atomic_number == 0 || to->atomic_number == 0) return "";
+  const int dz = to->atomic_number - from->atomic_number, da = to->mass - from->mass;
+  if (dz == -2 && da == -4) return "A";
+  if (dz == 1 && da == 0) return "B-";
+  if (dz == -1 && da == 0) {
+    const bool ec = HasMode(modes, "EC"), positron = HasMode(modes, "B+");
+    return ec && positron ? "EC/B+" : positron ? "B+" : "EC";
+  }
+  if (dz == 0 && da == 0 && to->isomer != from->isomer) return "IT";
+  if (dz == 0 && da == -1) return "n";
+  if (dz == 1 && da == -1) return "B-n";
+  return "";
+}
+
+// The time the graph's title names: the one asked for, or the viewer's 100 years.
+std::string GraphTime(const Request& request) { return request.times.empty() ? "100 y" : request.times.front().text; }
 
 int RunChain(const CommandContext& context) {
   const Request& request = context.request;
@@ -247,6 +268,9 @@ int RunChain(const CommandContext& context) {
     return kExitUsage;
   const bool troubled = context.faults.Tell(context.messages) > 0;
   const bool demonstration = DataSetHasSampleIndex();
+  const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg ||
+                     request.format == OutputFormat::kPng || request.format == OutputFormat::kPdf;
+  const DataSetIdentity data_set = graph ? IdentifyDataSet(request) : DataSetIdentity{};
   if (demonstration) {
     SayDemonstrationNote(context, request.format);
     if (request.format == OutputFormat::kText) context.out.Line("");
@@ -272,24 +296,41 @@ int RunChain(const CommandContext& context) {
         WriteJson(context.out, times.front(), first, demonstration);
       }
       break;
-    case OutputFormat::kDot: context.out.Write(ChainDot(GraphOfChain(first, demonstration))); break;
-    case OutputFormat::kSvg: {
-      std::string svg;
-      if (!RenderDotAsSvg(ChainDot(GraphOfChain(first, demonstration)), &svg, &error)) {
+    case OutputFormat::kDot: context.out.Write(ChainDot(GraphOfChain(first, GraphTime(request), data_set))); break;
+    case OutputFormat::kSvg:
+    case OutputFormat::kPng:
+    case OutputFormat::kPdf: {
+      if (request.format != OutputFormat::kSvg && context.out.IsTerminal()) {
+        context.messages.Say("--format png and pdf write a picture's bytes, not text for a terminal: redirect "
+                             "standard output to a file");
+        return kExitUsage;
+      }
+      const PictureFunctions* pictures = LoadPictures(&error);
+      if (pictures == nullptr) {
+        context.messages.Say(error);
+        return kExitDataOrOutput;
+      }
+      const GraphFormat format = request.format == OutputFormat::kSvg   ? GraphFormat::kSvg
+                                 : request.format == OutputFormat::kPng ? GraphFormat::kPng
+                                                                        : GraphFormat::kPdf;
+      std::string drawn;
+      if (!pictures->graph(ChainDot(GraphOfChain(first, GraphTime(request), data_set)), format, &drawn, &error)) {
         context.messages.Say("can't draw the chain: " + error);
         return kExitDataOrOutput;
       }
-      context.out.Write(svg);
+      context.out.Write(drawn);
       break;
     }
+    case OutputFormat::kHtml: break;  // the parser takes html for report only
   }
   return troubled ? kExitDataOrOutput : kExitDone;
 }
 
 std::string CheckChain(const Request& request) {
-  const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg;
+  const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg ||
+                     request.format == OutputFormat::kPng || request.format == OutputFormat::kPdf;
   if (graph && (request.several_times || request.range.from))
-    return "--format dot and svg draw the chain at one time: --time, not --times or --from/--to";
+    return "--format dot, svg, png and pdf draw the chain at one time: --time, not --times or --from/--to";
   return "";
 }
 
@@ -305,6 +346,66 @@ constexpr CommandOption kOptions[] = {
 
 }  // namespace
 
+ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time, const DataSetIdentity& data_set) {
+  const DecayChainRecord& chain = DecayChain;
+  ChainGraph graph;
+  graph.parent = analysis.parent;
+  graph.time = time;
+  graph.caption.push_back(DataSetLine(data_set));
+  if (data_set.demonstration) graph.caption.emplace_back(kDemonstrationNote);
+  // Marked only where the chain may be cut: at its last member the whole chain counts.
+  graph.truncation_member = analysis.truncation_member < chain.MemberCount ? analysis.truncation_member : 0;
+  std::vector<std::string> stable;  // the stable products met, in order
+  for (int i = 1; i <= chain.MemberCount; ++i) {
+    GraphMember member;
+    member.number = i;
+    member.name = TrimmedName(chain.MemberName[i]);
+    member.fission = IsFissionMember(chain.MemberName[i]);
+    if (!member.fission) member.half_life = HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]);
+    graph.members.push_back(member);
+  }
+  for (int i = 1; i <= chain.MemberCount; ++i) {
+    if (IsFissionMember(chain.MemberName[i])) continue;
+    const int record = FindNuclideRecord(chain.MemberName[i]);
+    std::string modes;
+    if (record > 0) {
+      ReadIndexRecord(record);
+      modes = std::string(CurrentIndexRecord.DecayMode());
+    }
+    const NuclideIndexRecord own = CurrentIndexRecord;
+    for (int j = 1; j <= chain.MemberCount; ++j) {
+      if (j != i && IsShownFraction(chain.BranchFraction[j][i]))
+        graph.branches.push_back({i, j, chain.BranchFraction[j][i],
+                                  BranchMode(TrimmedName(chain.MemberName[i]), TrimmedName(chain.MemberName[j]), modes),
+                                  false});
+    }
+    if (record <= 0 || chain.MemberMissing[i]) continue;
+    // The daughters without a record of their own are the stable products.
+    for (int slot = 1; slot <= own.ProgenyShown(); ++slot) {
+      if (ReadRecordNumber(own.DaughterRecord(slot)) != 0) continue;
+      const std::string name(Trim(own.Daughter(slot)));
+      const double fraction = static_cast<double>(ReadNumber(own.DaughterFraction(slot)));
+      if (name.empty() || !IsShownFraction(fraction)) continue;
+      bool member = false;
+      for (int k = 1; k <= chain.MemberCount; ++k) member = member || TrimmedName(chain.MemberName[k]) == name;
+      if (member) continue;
+      auto at = std::find(stable.begin(), stable.end(), name);
+      if (at == stable.end()) {
+        stable.push_back(name);
+        at = stable.end() - 1;
+        GraphMember product;
+        product.number = static_cast<int>(at - stable.begin()) + 1;
+        product.name = name;
+        product.stable = true;
+        graph.members.push_back(product);
+      }
+      graph.branches.push_back({i, static_cast<int>(at - stable.begin()) + 1, fraction,
+                                BranchMode(TrimmedName(chain.MemberName[i]), name, modes), true});
+    }
+  }
+  return graph;
+}
+
 extern const CommandSpec kChainCommand{
     .name = "chain",
     .operands = "NUCLIDE",
@@ -316,7 +417,7 @@ extern const CommandSpec kChainCommand{
     .most = 1,
     .operand = "a nuclide",
     .options = kOptions,
-    .formats = "text|csv|json|dot|svg",
+    .formats = "text|csv|json|dot|svg|png|pdf",
     .times = Times::kSolvedAt,
     .setup = {.nuclides = true, .coefficient_files = false},
     .before =
@@ -327,9 +428,11 @@ extern const CommandSpec kChainCommand{
         "With several times, text writes the activity table once per time; csv and json have one\n"
         "row per time and member (time in seconds and as given, member, A(t)/Ao, nt/Ao, cumulative\n"
         "energies, the truncation member at that time), ready to plot. dot is the chain as\n"
-        "Graphviz text (members with their half-lives, branches with their fractions, the\n"
-        "truncation member with a double border) and svg that graph drawn by Graphviz; both at one\n"
-        "time, which sets the truncation member.\n",
+        "Graphviz text (members with their half-lives, the stable end products, branches with their\n"
+        "decay modes and fractions, the truncation member filled and named in its node, a title\n"
+        "with the time and the data set); svg, png and pdf are that graph drawn by Graphviz (from\n"
+        "the package tarvik-pictures; png and pdf not to a terminal). All at one time, which sets\n"
+        "the truncation member.\n",
     .check = CheckChain,
     .check_operands = nullptr,
     .run = RunChain,

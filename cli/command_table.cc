@@ -13,20 +13,22 @@ extern const CommandSpec kChainCommand;
 extern const CommandSpec kDoseCommand;
 extern const CommandSpec kListCommand;
 extern const CommandSpec kPlotCommand;
+extern const CommandSpec kReportCommand;
 extern const CommandSpec kShowCommand;
 
 namespace {
 
-constexpr std::array<const CommandSpec*, 7> kCommands = {
-    &kCaseCommand, &kCoefficientsCommand, &kChainCommand, &kDoseCommand,
-    &kListCommand, &kPlotCommand,         &kShowCommand,
+constexpr std::array<const CommandSpec*, 8> kCommands = {
+    &kCaseCommand, &kCoefficientsCommand, &kChainCommand,  &kDoseCommand,
+    &kListCommand, &kPlotCommand,         &kReportCommand, &kShowCommand,
 };
 
-constexpr std::array<const OptionSpec*, 20> kOptions = {
+constexpr std::array<const OptionSpec*, 23> kOptions = {
     &kDataOption,    &kFormatOption, &kHelpOption,       &kVersionOption,       &kPathwayOption,
     &kAgeOption,     &kOrganOption,  &kTimeOption,       &kTimesOption,         &kFromOption,
     &kToOption,      &kStepsOption,  &kLogOption,        &kConcentrationOption, &kOutOption,
     &kMembersOption, &kAllOption,    &kLongerThanOption, &kShorterThanOption,   &kModeOption,
+    &kTimeUnitOption, &kLinearOption, &kDecadesOption,
 };
 
 }  // namespace

@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/pictures/chain_plot.h"
+#include "cli/chain_pictures.h"
 #include "cli/commands.h"
+#include "cli/picture_loader.h"
+#include "cli/pictures/chain_plot.h"
 #include "cli/options.h"
 #include "cli/value_readers.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_names.h"
+#include "viewer/data/regular_file.h"
 #include "viewer/data/sample_data.h"
 #include "viewer/text/blanks.h"
 
@@ -32,9 +35,9 @@ std::optional<PlotFormat> FormatOfName(const std::string& path) {
   return std::nullopt;
 }
 
-// The default time axis: from a tenth of the shortest half-life to ten times the longest, in
-// whole decades, from 1 s at the latest and to 1000 years at the earliest, so that the report
-// time is always on it, and to 1e20 s at the latest.
+// The default time axis: from a tenth of the shortest half-life of the members drawn to ten times
+// the longest, in whole decades, from 1 s at the latest and to 1000 years at the earliest, so
+// that the report time is always on it, and to 1e20 s at the latest.
 TimeRange DefaultRange(const std::vector<int>& members) {
   double shortest = 1, longest = 1000 * kSecondsPerYear;
   for (const int i : members) {
@@ -94,16 +97,109 @@ bool ChosenMembers(const CommandContext& context, const ChainAnalysis& analysis,
   return true;
 }
 
+// The unit a time was written in ("d" of "10 d"), or empty.
+std::string UnitOf(const GivenTime& time) {
+  std::string_view code;
+  if (!LeadingNumber(Trim(time.text), &code)) return "";
+  return std::string(Trim(code));
+}
+
+// The time axis's unit: --time-unit; else the unit both ends of --from/--to are written in;
+// else one that fits the last time: seconds up to five minutes, minutes up to five hours, hours
+// up to three days, days up to a year, and years beyond.
+GivenTime AxisUnit(const Request& request, double last) {
+  if (request.time_unit) return *request.time_unit;
+  if (request.range.from && request.range.to) {
+    const std::string from = UnitOf(*request.range.from), to = UnitOf(*request.range.to);
+    if (!from.empty() && from == to) {
+      if (const std::optional<double> seconds = TimeUnitSeconds(from)) return {*seconds, from};
+    }
+  }
+  if (last < 300) return {1, "s"};
+  if (last < 5 * 3600.0) return {60, "m"};
+  if (last < 3 * 86400.0) return {3600, "h"};
+  if (last < kSecondsPerYear) return {86400, "d"};
+  return {kSecondsPerYear, "y"};
+}
+
 int RunPlot(const CommandContext& context) {
-  const Request& request = context.request;
-  const std::optional<PlotFormat> format = FormatOfName(request.out_path);
-  ChainAnalysis analysis = AnalyseChain(context.nuclides.front(), kReportTime);
+  const std::optional<PlotFormat> format = FormatOfName(context.request.out_path);
+  const PictureFunctions* pictures = nullptr;
+  std::string error;
+  if (context.request.out_path == "-" && context.out.IsTerminal()) {
+    context.messages.Say("--out - writes the picture to standard output, which is a terminal here: "
+                         "redirect it to a file");
+    return kExitUsage;
+  }
+  pictures = LoadPictures(&error);
+  if (pictures == nullptr) {
+    context.messages.Say(error);
+    return kExitDataOrOutput;
+  }
+  ChainPlot plot;
+  const int status = PlotOfChain(context, context.nuclides.front(), IdentifyDataSet(context.request), &plot);
+  if (status != kExitDone) return status;
   const bool troubled = context.faults.Tell(context.messages) > 0;
+  std::string bytes;
+  if (!pictures->plot(plot, format.value_or(PlotFormat::kSvg), &bytes, &error)) {
+    context.messages.Say("can't draw the picture: " + error);
+    return kExitDataOrOutput;
+  }
+  const int written = WritePicture(context, bytes, "picture");
+  if (written != kExitDone) return written;
+  return troubled ? kExitDataOrOutput : kExitDone;
+}
+
+std::string CheckPlot(const Request& request) {
+  if (request.out_path.empty()) return "plot: --out FILE.svg or FILE.png is needed";
+  if (request.out_path == "-") {
+    if (!request.Given("--format")) return "--out - writes to standard output: --format svg or png says in which form";
+    if (request.format != OutputFormat::kSvg && request.format != OutputFormat::kPng)
+      return "plot --format is svg or png";
+    return "";
+  }
+  if (request.Given("--format")) return "plot --format is only for --out - (the file's name says its form)";
+  if (!FormatOfName(request.out_path))
+    return "--out names the picture: a name ending in .svg or .png, not '" + request.out_path + "'";
+  return "";
+}
+
+constexpr CommandOption kOptions[] = {
+    {&kOutOption,
+     "the picture to write, or - for standard output (with --format); a\n"
+     "file that is there is replaced with its mode (and owner and group\n"
+     "where they may be set), through a link"},
+    {&kFromOption,
+     "the time axis's start (default: a tenth of the shortest half-life,\n"
+     "1 s at the latest)"},
+    {&kToOption, "its end (default: ten times the longest, at least 1000 y and at most\n1e20 s)"},
+    {&kStepsOption, "N logarithmic steps, N + 1 times (default 200, at most 10000)"},
+    {&kMembersOption,
+     "only these members (names or member numbers); may be given\n"
+     "more than once; the default time axis spans theirs"},
+    {&kTimeUnitOption,
+     "the time axis's unit, a half-life unit code (default: that of\n"
+     "--from and --to when both have it, else one fit to the axis)"},
+    {&kLinearOption, "a linear time axis (from 0 s unless --from), activity axis, or both"},
+    {&kDecadesOption, "how many decades the activity axis spans at most (default 12)"},
+    {&kFormatOption, "with --out -: the form written to standard output"},
+};
+
+}  // namespace
+
+int PlotOfChain(const CommandContext& context, const std::string& key, const DataSetIdentity& data_set,
+                ChainPlot* plot) {
+  const Request& request = context.request;
+  ChainAnalysis analysis = AnalyseChain(key, kReportTime);
   std::vector<int> members;
   if (!ChosenMembers(context, analysis, &members)) return kExitUsage;
 
-  TimeRange range = request.range.from ? request.range : DefaultRange(analysis.rows);
-  range.log = true;
+  // The default axis spans the members drawn.
+  TimeRange range = request.range.from ? request.range : DefaultRange(members);
+  range.log = !request.linear_time;
+  if (request.linear_time && !request.range.from) {
+    range.from = GivenTime{0, "0 s"};
+  }
   range.steps = request.range.steps;
   std::string error;
   const std::vector<GivenTime> times = RangeTimes(range, kDefaultPlotSteps, &error);
@@ -115,73 +211,66 @@ int RunPlot(const CommandContext& context) {
     return kExitUsage;
 
   const DecayChainRecord& chain = DecayChain;
-  ChainPlot plot;
-  plot.title = "Decay chain of " + analysis.parent;
-  plot.mark_time = kReportTime;
-  plot.mark_label = "100 y";
-  if (DataSetHasSampleIndex()) plot.caption = kDemonstrationNote;
+  plot->title = "Decay chain of " + analysis.parent;
+  plot->mark_time = kReportTime;
+  plot->mark_label = "100 y";
+  plot->caption.push_back(DataSetLine(data_set));
+  if (data_set.demonstration) plot->caption.emplace_back(kDemonstrationNote);
+  const GivenTime unit = AxisUnit(request, times.back().seconds);
+  plot->time_unit = unit.text;
+  plot->unit_seconds = unit.seconds;
+  plot->linear_time = request.linear_time;
+  plot->linear_activity = request.linear_activity;
+  if (request.decades > 0) plot->decades = request.decades;
   for (const int i : members) {
     const std::string half_life = HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]);
-    plot.members.push_back(
+    plot->members.push_back(
         {TrimmedName(chain.MemberName[i]) + (half_life.empty() ? "" : "  " + half_life), {}});
   }
   OverTimes(times, SolveAnalysedChain(times.front().seconds),
             [&](const GivenTime& time, const ChainAnalysis&) {
-              plot.times.push_back(time.seconds);
+              plot->times.push_back(time.seconds);
               for (std::size_t k = 0; k < members.size(); ++k) {
                 const int i = members[k];
-                plot.members[k].activity.push_back(i <= chain.RowsSolved ? chain.Activity[i] : 0.0);
+                plot->members[k].activity.push_back(i <= chain.RowsSolved ? chain.Activity[i] : 0.0);
               }
             });
   for (const std::string& note : chain.Notes) context.messages.Say(std::string(Trim(note)));
+  return kExitDone;
+}
 
-  if (!WriteChainPlot(plot, format.value_or(PlotFormat::kSvg), request.out_file, &error)) {
-    context.messages.Say("can't write the picture: " + error);
+int WritePicture(const CommandContext& context, const std::string& bytes, const std::string& what) {
+  if (context.request.out_path == "-") {
+    context.out.Write(bytes);
+    return kExitDone;
+  }
+  std::string error;
+  if (!regular_file::ReplaceWhole(context.request.out_file, bytes, &error)) {
+    context.messages.Say("can't write the " + what + ": " + error);
     return kExitDataOrOutput;
   }
-  return troubled ? kExitDataOrOutput : kExitDone;
+  return kExitDone;
 }
-
-std::string CheckPlot(const Request& request) {
-  if (request.out_path.empty()) return "plot: --out FILE.svg or FILE.png is needed";
-  if (!FormatOfName(request.out_path))
-    return "--out names the picture: a name ending in .svg or .png, not '" + request.out_path + "'";
-  return "";
-}
-
-constexpr CommandOption kOptions[] = {
-    {&kOutOption,
-     "the picture to write; a file that is there is replaced with its\n"
-     "mode (and owner and group where they may be set), through a link"},
-    {&kFromOption,
-     "the time axis's start (default: a tenth of the shortest half-life,\n"
-     "1 s at the latest)"},
-    {&kToOption, "its end (default: ten times the longest, at least 1000 y and at most\n1e20 s)"},
-    {&kStepsOption, "N logarithmic steps, N + 1 times (default 200, at most 10000)"},
-    {&kMembersOption,
-     "only these members (names or member numbers); may be given\n"
-     "more than once"},
-};
-
-}  // namespace
 
 extern const CommandSpec kPlotCommand{
     .name = "plot",
     .operands = "NUCLIDE",
     .summary = "a picture of the chain's activities over time (SVG or PNG)",
-    .usage = "NUCLIDE --out FILE.svg|FILE.png [OPTION]...",
+    .usage = "NUCLIDE --out FILE.svg|FILE.png [OPTION]...\nNUCLIDE --out - --format svg|png [OPTION]...",
     .least = 1,
     .most = 1,
     .operand = "a nuclide",
     .options = kOptions,
-    .formats = "",
+    .formats = "svg|png",
     .times = Times::kPlotAxis,
     .setup = {.nuclides = true, .coefficient_files = false},
     .before =
         "A picture of the activity of every chain member relative to the parent's initial activity,\n"
-        "A(t)/Ao, against time, both axes logarithmic, with a legend of the members and their\n"
-        "half-lives and the viewer's report time of 100 years marked. SVG or PNG by the name's end.\n",
-    .after = "",
+        "A(t)/Ao, against time, both axes logarithmic unless asked, the time in a unit fit to the\n"
+        "axis, with a legend of the members and their half-lives, each member in a colour, dashes\n"
+        "and marker of its own, the viewer's report time of 100 years marked and a caption naming\n"
+        "the data set. SVG or PNG by the name's end.\n",
+    .after = "The pictures come with the package tarvik-pictures.\n",
     .check = CheckPlot,
     .check_operands = nullptr,
     .run = RunPlot,

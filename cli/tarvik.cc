@@ -95,9 +95,10 @@ int RunTarvik(std::span<const std::string> args, Sink& out_sink, Sink& err) {
     return Finish(out, messages, kExitDone);
   }
 
-  // A file named on the command line is the user's, where the user is: named in full.
+  // A file named on the command line is the user's, where the user is: named in full ("-" is
+  // standard output).
   std::string out_path = request.out_path;
-  if (!out_path.empty() && out_path.front() != '/') {
+  if (!out_path.empty() && out_path != "-" && out_path.front() != '/') {
     std::error_code failed;
     const std::filesystem::path here = std::filesystem::current_path(failed);
     if (failed) {

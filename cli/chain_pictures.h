@@ -1,0 +1,32 @@
+// The chain's pictures as tarvik draws them, shared by chain (its graph), plot and report: the
+// models of chain_graph.h and chain_plot.h filled in from the chain analysis.
+#pragma once
+
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/data_set_identity.h"
+#include "cli/pictures/chain_graph.h"
+#include "cli/pictures/chain_plot.h"
+#include "viewer/chain/chain_analysis.h"
+
+namespace tarvik {
+
+// The graph of the chain DecayChain holds, as `analysis` found it at `time` (the text the title
+// gives it): its members, the stable products its members decay into (from their index
+// records), each branch with its decay mode, the truncation member, and the data set.
+ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time, const DataSetIdentity& data_set);
+
+// The plot of `key`'s chain as the request asks for it (--members, --from/--to, --steps,
+// --time-unit, --linear, --decades; each left to its default when the command has no such
+// option): the chain solved at each time of the axis. kExitDone, or the status after the reason
+// has been said.
+int PlotOfChain(const CommandContext& context, const std::string& key, const DataSetIdentity& data_set,
+                ChainPlot* plot);
+
+// Writes a picture or report made by the pictures' plugin where --out names it: standard output
+// for "-" (refused when that is a terminal), else the file, replaced whole. kExitDone, or
+// kExitDataOrOutput after the reason has been said.
+int WritePicture(const CommandContext& context, const std::string& bytes, const std::string& what);
+
+}  // namespace tarvik
