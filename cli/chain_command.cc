@@ -251,7 +251,9 @@ std::string BranchMode(const std::string& parent, const std::string& daughter, s
 }
 
 // The time the graph's title names: the one asked for, or the viewer's 100 years.
-std::string GraphTime(const Request& request) { return request.times.empty() ? "100 y" : request.times.front().text; }
+std::string GraphTime(const Request& request) {
+  return request.times.empty() ? "100 y" : request.times.front().text;
+}
 
 int RunChain(const CommandContext& context) {
   const Request& request = context.request;
@@ -296,13 +298,16 @@ int RunChain(const CommandContext& context) {
         WriteJson(context.out, times.front(), first, demonstration);
       }
       break;
-    case OutputFormat::kDot: context.out.Write(ChainDot(GraphOfChain(first, GraphTime(request), data_set))); break;
+    case OutputFormat::kDot:
+      context.out.Write(ChainDot(GraphOfChain(first, GraphTime(request), data_set)));
+      break;
     case OutputFormat::kSvg:
     case OutputFormat::kPng:
     case OutputFormat::kPdf: {
       if (request.format != OutputFormat::kSvg && context.out.IsTerminal()) {
-        context.messages.Say("--format png and pdf write a picture's bytes, not text for a terminal: redirect "
-                             "standard output to a file");
+        context.messages.Say(
+            "--format png and pdf write a picture's bytes, not text for a terminal: redirect "
+            "standard output to a file");
         return kExitUsage;
       }
       const PictureFunctions* pictures = LoadPictures(&error);
@@ -314,7 +319,8 @@ int RunChain(const CommandContext& context) {
                                  : request.format == OutputFormat::kPng ? GraphFormat::kPng
                                                                         : GraphFormat::kPdf;
       std::string drawn;
-      if (!pictures->graph(ChainDot(GraphOfChain(first, GraphTime(request), data_set)), format, &drawn, &error)) {
+      if (!pictures->graph(ChainDot(GraphOfChain(first, GraphTime(request), data_set)), format, &drawn,
+                           &error)) {
         context.messages.Say("can't draw the chain: " + error);
         return kExitDataOrOutput;
       }
@@ -346,7 +352,8 @@ constexpr CommandOption kOptions[] = {
 
 }  // namespace
 
-ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time, const DataSetIdentity& data_set) {
+ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time,
+                        const DataSetIdentity& data_set) {
   const DecayChainRecord& chain = DecayChain;
   ChainGraph graph;
   graph.parent = analysis.parent;
@@ -375,9 +382,9 @@ ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time, 
     const NuclideIndexRecord own = CurrentIndexRecord;
     for (int j = 1; j <= chain.MemberCount; ++j) {
       if (j != i && IsShownFraction(chain.BranchFraction[j][i]))
-        graph.branches.push_back({i, j, chain.BranchFraction[j][i],
-                                  BranchMode(TrimmedName(chain.MemberName[i]), TrimmedName(chain.MemberName[j]), modes),
-                                  false});
+        graph.branches.push_back(
+            {i, j, chain.BranchFraction[j][i],
+             BranchMode(TrimmedName(chain.MemberName[i]), TrimmedName(chain.MemberName[j]), modes), false});
     }
     if (record <= 0 || chain.MemberMissing[i]) continue;
     // The daughters without a record of their own are the stable products.
@@ -387,7 +394,8 @@ ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time, 
       const double fraction = static_cast<double>(ReadNumber(own.DaughterFraction(slot)));
       if (name.empty() || !IsShownFraction(fraction)) continue;
       bool member = false;
-      for (int k = 1; k <= chain.MemberCount; ++k) member = member || TrimmedName(chain.MemberName[k]) == name;
+      for (int k = 1; k <= chain.MemberCount; ++k)
+        member = member || TrimmedName(chain.MemberName[k]) == name;
       if (member) continue;
       auto at = std::find(stable.begin(), stable.end(), name);
       if (at == stable.end()) {

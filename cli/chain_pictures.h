@@ -15,7 +15,8 @@ namespace tarvik {
 // The graph of the chain DecayChain holds, as `analysis` found it at `time` (the text the title
 // gives it): its members, the stable products its members decay into (from their index
 // records), each branch with its decay mode, the truncation member, and the data set.
-ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time, const DataSetIdentity& data_set);
+ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time,
+                        const DataSetIdentity& data_set);
 
 // The plot of `key`'s chain as the request asks for it (--members, --from/--to, --steps,
 // --time-unit, --linear, --decades; each left to its default when the command has no such

@@ -24,10 +24,10 @@ constexpr std::array<const CommandSpec*, 8> kCommands = {
 };
 
 constexpr std::array<const OptionSpec*, 23> kOptions = {
-    &kDataOption,    &kFormatOption, &kHelpOption,       &kVersionOption,       &kPathwayOption,
-    &kAgeOption,     &kOrganOption,  &kTimeOption,       &kTimesOption,         &kFromOption,
-    &kToOption,      &kStepsOption,  &kLogOption,        &kConcentrationOption, &kOutOption,
-    &kMembersOption, &kAllOption,    &kLongerThanOption, &kShorterThanOption,   &kModeOption,
+    &kDataOption,     &kFormatOption, &kHelpOption,       &kVersionOption,       &kPathwayOption,
+    &kAgeOption,      &kOrganOption,  &kTimeOption,       &kTimesOption,         &kFromOption,
+    &kToOption,       &kStepsOption,  &kLogOption,        &kConcentrationOption, &kOutOption,
+    &kMembersOption,  &kAllOption,    &kLongerThanOption, &kShorterThanOption,   &kModeOption,
     &kTimeUnitOption, &kLinearOption, &kDecadesOption,
 };
 

@@ -37,7 +37,7 @@ bool ReadFormat(OptionReader& in, Request& request) {
   const auto value = in.TakeValue();
   if (!value) return false;
   static constexpr std::pair<std::string_view, OutputFormat> kFormats[] = {
-      {"text", OutputFormat::kText}, {"csv", OutputFormat::kCsv}, {"json", OutputFormat::kJson},
+      {"text", OutputFormat::kText}, {"csv", OutputFormat::kCsv},   {"json", OutputFormat::kJson},
       {"dot", OutputFormat::kDot},   {"svg", OutputFormat::kSvg},   {"png", OutputFormat::kPng},
       {"pdf", OutputFormat::kPdf},   {"html", OutputFormat::kHtml},
   };
@@ -47,7 +47,8 @@ bool ReadFormat(OptionReader& in, Request& request) {
       return true;
     }
   }
-  return in.Fail("--format is text, csv or json (or for chain dot, svg, png or pdf), not '" + *value + "'");
+  return in.Fail("--format is text, csv or json (or for chain dot, svg, png or pdf; for report html or pdf), not '" +
+                 *value + "'");
 }
 
 void AddSorted(std::vector<int>& list, int value) {

@@ -56,13 +56,15 @@ Loaded Load() {
     if (functions == nullptr || functions->interface != kPictureInterface ||
         std::strcmp(functions->version, TARVIK_VERSION) != 0) {
       unusable = path.string() + " is not the pictures of tarvik " TARVIK_VERSION +
-                 (functions != nullptr ? std::string(" (it is of ") + functions->version + ")" : std::string());
+                 (functions != nullptr ? std::string(" (it is of ") + functions->version + ")"
+                                       : std::string());
       break;
     }
     return {functions, ""};
   }
-  std::string error = "the pictures (plot, the graph drawn, report) come with the package " + std::string(kPackage) +
-                      ", which is not installed here: install it (apt install " + kPackage + ")";
+  std::string error = "the pictures (plot, the graph drawn, report) come with the package " +
+                      std::string(kPackage) + ", which is not installed here: install it (apt install " +
+                      kPackage + ")";
   if (!unusable.empty()) {
     error = unusable + "; reinstall the package " + kPackage + " of tarvik " TARVIK_VERSION;
   }

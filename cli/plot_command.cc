@@ -127,8 +127,9 @@ int RunPlot(const CommandContext& context) {
   const PictureFunctions* pictures = nullptr;
   std::string error;
   if (context.request.out_path == "-" && context.out.IsTerminal()) {
-    context.messages.Say("--out - writes the picture to standard output, which is a terminal here: "
-                         "redirect it to a file");
+    context.messages.Say(
+        "--out - writes the picture to standard output, which is a terminal here: "
+        "redirect it to a file");
     return kExitUsage;
   }
   pictures = LoadPictures(&error);
@@ -153,7 +154,8 @@ int RunPlot(const CommandContext& context) {
 std::string CheckPlot(const Request& request) {
   if (request.out_path.empty()) return "plot: --out FILE.svg or FILE.png is needed";
   if (request.out_path == "-") {
-    if (!request.Given("--format")) return "--out - writes to standard output: --format svg or png says in which form";
+    if (!request.Given("--format"))
+      return "--out - writes to standard output: --format svg or png says in which form";
     if (request.format != OutputFormat::kSvg && request.format != OutputFormat::kPng)
       return "plot --format is svg or png";
     return "";

@@ -45,7 +45,9 @@ std::optional<ReportFormat> ReportFormatOf(const Request& request) {
 }
 
 ReportBlock Heading(std::string text) { return {ReportBlock::Kind::kHeading, std::move(text), {}, {}, ""}; }
-ReportBlock Paragraph(std::string text) { return {ReportBlock::Kind::kParagraph, std::move(text), {}, {}, ""}; }
+ReportBlock Paragraph(std::string text) {
+  return {ReportBlock::Kind::kParagraph, std::move(text), {}, {}, ""};
+}
 ReportBlock Table(ReportTable table) { return {ReportBlock::Kind::kTable, "", std::move(table), {}, ""}; }
 
 std::string Energy(std::string_view field) {
@@ -57,15 +59,17 @@ ReportTable DecayDataTable(const NuclideIndexRecord& r) {
   ReportTable table;
   table.caption = "Decay data";
   table.columns = {"Quantity", "Value"};
-  table.rows.push_back({"Half-life", std::string(Trim(r.HalfLife())) + " " + std::string(Trim(r.HalfLifeUnit()))});
+  table.rows.push_back(
+      {"Half-life", std::string(Trim(r.HalfLife())) + " " + std::string(Trim(r.HalfLifeUnit()))});
   table.rows.push_back({"Decay mode", std::string(Trim(r.DecayMode()))});
   table.rows.push_back({"Alpha energy (MeV/nt)", Energy(r.AlphaEnergy())});
   table.rows.push_back({"Electron energy (MeV/nt)", Energy(r.ElectronEnergy())});
   table.rows.push_back({"Photon energy (MeV/nt)", Energy(r.PhotonEnergy())});
   const int shown = r.ProgenyShown();
   for (int slot = 1; slot <= shown; ++slot) {
-    table.rows.push_back({"Progeny " + std::to_string(slot) + ", fraction",
-                          std::string(Trim(r.Daughter(slot))) + "  " + std::string(Trim(r.DaughterFraction(slot)))});
+    table.rows.push_back(
+        {"Progeny " + std::to_string(slot) + ", fraction",
+         std::string(Trim(r.Daughter(slot))) + "  " + std::string(Trim(r.DaughterFraction(slot)))});
   }
   if (shown == 0) table.rows.push_back({"Progeny", "None"});
   if (r.HasAirKermaConstant())
@@ -80,7 +84,8 @@ void ChainBlocks(const ChainAnalysis& analysis, const std::string& when, std::ve
   const DecayChainRecord& chain = DecayChain;
   ReportTable members;
   members.caption = analysis.parent + " Decay Chain: " +
-                    (chain.MemberCount >= 2 ? "Half-lives and Branching Fractions" : "No radioactive daughters.");
+                    (chain.MemberCount >= 2 ? "Half-lives and Branching Fractions"
+                                            : "No radioactive daughters.");
   members.columns = {"Member", "Nuclide", "Half-life", "Daughter products (fraction)"};
   for (const int i : analysis.rows) {
     std::string daughters;
@@ -94,14 +99,16 @@ void ChainBlocks(const ChainAnalysis& analysis, const std::string& when, std::ve
   }
   blocks.push_back(Table(members));
   ReportTable activity;
-  activity.caption = analysis.parent + ": Activity, Transformations, and Cumulative Energies (MeV) at " + when;
+  activity.caption = analysis.parent + ": Activity, Transformations, and Cumulative Energies (MeV) at " +
+                     when;
   activity.columns = {"Member", "Nuclide", "T1/2", "A(t)/Ao", "nt/Ao (s)", "Alpha", "Electron", "Photon"};
   for (const int i : analysis.rows) {
     if (i > chain.RowsSolved) break;
     activity.rows.push_back({std::to_string(i), TrimmedName(chain.MemberName[i]),
-                             HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]), Number(chain.Activity[i]),
-                             Number(chain.Transformations[i]), Number(chain.CumulativeAlpha[i]),
-                             Number(chain.CumulativeElectron[i]), Number(chain.CumulativePhoton[i])});
+                             HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]),
+                             Number(chain.Activity[i]), Number(chain.Transformations[i]),
+                             Number(chain.CumulativeAlpha[i]), Number(chain.CumulativeElectron[i]),
+                             Number(chain.CumulativePhoton[i])});
   }
   blocks.push_back(Table(activity));
   for (const std::string& note : chain.Notes) blocks.push_back(Paragraph(std::string(Trim(note))));
@@ -120,7 +127,8 @@ int RunReport(const CommandContext& context) {
   const Request& request = context.request;
   const std::optional<ReportFormat> format = ReportFormatOf(request);
   if (request.out_path == "-" && *format == ReportFormat::kPdf && context.out.IsTerminal()) {
-    context.messages.Say("--out - writes the PDF to standard output, which is a terminal here: redirect it to a file");
+    context.messages.Say(
+        "--out - writes the PDF to standard output, which is a terminal here: redirect it to a file");
     return kExitUsage;
   }
   std::string error;
@@ -132,13 +140,15 @@ int RunReport(const CommandContext& context) {
   const CoefficientFileSet& files = *context.files;
   const DataSetIdentity data_set = IdentifyDataSet(request);
   bool sample_coefficients = true;
-  for (int p = 1; p <= kPathwayCount; ++p) sample_coefficients = sample_coefficients && PathwayHasSampleCoefficients(p);
+  for (int p = 1; p <= kPathwayCount; ++p)
+    sample_coefficients = sample_coefficients && PathwayHasSampleCoefficients(p);
   const std::vector<GivenTime> times = RequestedTimes(request, &error);
   const GivenTime& when = times.front();
 
   ReportDocument report;
   std::string names;
-  for (const std::string& key : context.nuclides) names += (names.empty() ? "" : ", ") + std::string(Trim(key));
+  for (const std::string& key : context.nuclides)
+    names += (names.empty() ? "" : ", ") + std::string(Trim(key));
   report.title = "Tarvik report: " + names;
   report.facts = {{"Nuclides", names},
                   {"Data folder", data_set.folder},
@@ -172,11 +182,13 @@ int RunReport(const CommandContext& context) {
         const std::string_view stored = records[static_cast<std::size_t>(age - 1)].nuclide;
         if (stored == key) continue;
         problems = true;
-        context.messages.Say(WrongRecord(n, p, age, stored, name) + (Trim(stored).empty() ? "; its texts are blank" : ""));
+        context.messages.Say(WrongRecord(n, p, age, stored, name) +
+                             (Trim(stored).empty() ? "; its texts are blank" : ""));
       }
       for (int k = 1; k <= kOrganCount; ++k) {
         std::vector<std::string> row = {std::string(Trim(OrganLabel(k)))};
-        for (const CoefficientDataRecord& each : records) row.push_back(each.coefficients[static_cast<std::size_t>(k - 1)]);
+        for (const CoefficientDataRecord& each : records)
+          row.push_back(each.coefficients[static_cast<std::size_t>(k - 1)]);
         table.rows.push_back(std::move(row));
       }
       section.blocks.push_back(Table(std::move(table)));
@@ -186,7 +198,8 @@ int RunReport(const CommandContext& context) {
     const ChainAnalysis analysis = AnalyseChain(key, when.seconds);
     ChainBlocks(analysis, when.text, section.blocks);
     section.blocks.push_back(Heading("The chain as a graph"));
-    section.blocks.push_back({ReportBlock::Kind::kGraph, "", {}, {}, ChainDot(GraphOfChain(analysis, when.text, data_set))});
+    section.blocks.push_back(
+        {ReportBlock::Kind::kGraph, "", {}, {}, ChainDot(GraphOfChain(analysis, when.text, data_set))});
     section.blocks.push_back(Heading("Activities over time"));
     ReportBlock plot{ReportBlock::Kind::kPlot, "", {}, {}, ""};
     const int status = PlotOfChain(context, key, data_set, &plot.plot);
@@ -234,8 +247,10 @@ constexpr CommandOption kOptions[] = {
 extern const CommandSpec kReportCommand{
     .name = "report",
     .operands = "NUCLIDE...",
-    .summary = "each nuclide's decay data, coefficients, chain, graph and plot in one\ndocument (HTML or PDF)",
-    .usage = "NUCLIDE... --out FILE.html|FILE.pdf [OPTION]...\nNUCLIDE... --out - --format html|pdf [OPTION]...",
+    .summary =
+        "each nuclide's decay data, coefficients, chain, graph and plot in one\ndocument (HTML or PDF)",
+    .usage =
+        "NUCLIDE... --out FILE.html|FILE.pdf [OPTION]...\nNUCLIDE... --out - --format html|pdf [OPTION]...",
     .least = 1,
     .most = -1,
     .operand = "a nuclide",

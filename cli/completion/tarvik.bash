@@ -10,7 +10,7 @@
 # a name holding `...`, $(...), a quote, a blank or any other metacharacter comes back as that
 # name and is never run. The words of the tables below need no quotes.
 
-_tarvik_commands=(case coefficients chain dose list plot show)
+_tarvik_commands=(case coefficients chain dose list plot report show)
 # The elements the data set has nuclides of (all but He, Li, B, Md, No and Lr).
 _tarvik_elements=(H Be C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As
   Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy
@@ -31,7 +31,7 @@ _tarvik_concentration_units=(Bq/m3 kBq/m3 MBq/m3 Bq/L Bq/m2 kBq/m2 MBq/m2 Bq/cm2
   Ci/m2 uCi/m2)
 # The options that take a value, and those whose value is a time.
 _tarvik_valued=" --data --format --pathway --age --organ --time --from --to --steps --longer-than
-  --shorter-than --concentration --out --members --mode "
+  --shorter-than --concentration --out --members --mode --time-unit --linear --decades "
 _tarvik_timed=" --time --from --to --longer-than --shorter-than "
 
 # _tarvik_offer PREFIX WORD...: adds to COMPREPLY the words that begin with PREFIX, case aside.
@@ -119,7 +119,8 @@ _tarvik_options() {
     coefficients) echo "$common --format --pathway --age --organ" ;;
     chain) echo "$common --format --time --times --from --to --steps --log" ;;
     dose) echo "$common --format --pathway --concentration --age --organ --time --times --from --to --steps --log" ;;
-    plot) echo "$common --out --from --to --steps --members" ;;
+    plot) echo "$common --out --from --to --steps --members --time-unit --linear --decades --format" ;;
+    report) echo "$common --out --time --format" ;;
     list) echo "$common --format --all --longer-than --shorter-than --mode" ;;
     show) echo "$common --format" ;;
     *) echo "$common --format" ;;
@@ -212,12 +213,16 @@ _tarvik() {
     case $option in
       --data) _tarvik_paths -d "$cur"; return ;;
       --format)
-        if [ "$command" = chain ]; then
-          _tarvik_offer "$cur" text csv json dot svg
-        else
-          _tarvik_offer "$cur" text csv json
-        fi
+        case $command in
+          chain) _tarvik_offer "$cur" text csv json dot svg png pdf ;;
+          plot) _tarvik_offer "$cur" svg png ;;
+          report) _tarvik_offer "$cur" html pdf ;;
+          *) _tarvik_offer "$cur" text csv json ;;
+        esac
         return ;;
+      --time-unit) _tarvik_offer "$cur" "${_tarvik_time_units[@]}"; return ;;
+      --linear) _tarvik_offer "$cur" time activity both; return ;;
+      --decades) return ;;
       --out) _tarvik_paths -f "$cur"; return ;;
       --mode) _tarvik_offer "$cur" "${_tarvik_modes[@]}"; return ;;
       --steps | --members | --concentration) return ;;
@@ -266,7 +271,7 @@ _tarvik() {
   case $command in
     "") _tarvik_offer "$cur" "${_tarvik_commands[@]}" ;;
     list) _tarvik_offer "$cur" "${_tarvik_elements[@]}" ;;
-    case | coefficients | chain | dose | plot | show)
+    case | coefficients | chain | dose | plot | report | show)
       if [[ $cur == *[0-9]* || $cur == [A-Za-z]*[-_] ]]; then
         _tarvik_nuclides "$cur" "$data"
       else

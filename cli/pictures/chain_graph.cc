@@ -80,9 +80,11 @@ std::string ChainDot(const ChainGraph& graph) {
   AppendAttribute(line, "ranksep", "0.5");
   bool marked = false;
   for (const GraphMember& member : graph.members) {
-    marked = marked || (graph.truncation_member != 0 && !member.stable && member.number == graph.truncation_member);
+    marked = marked ||
+             (graph.truncation_member != 0 && !member.stable && member.number == graph.truncation_member);
   }
-  std::vector<std::string> title = {"Decay chain of " + graph.parent + (graph.time.empty() ? "" : " at " + graph.time)};
+  std::vector<std::string> title = {"Decay chain of " + graph.parent +
+                                    (graph.time.empty() ? "" : " at " + graph.time)};
   if (marked) {
     for (const std::string& key : WrappedLines(
              "Filled: the truncation member" + (graph.time.empty() ? std::string() : " at " + graph.time) +
@@ -139,7 +141,8 @@ std::string ChainDot(const ChainGraph& graph) {
   for (const GraphBranch& branch : graph.branches) {
     if (nodes.count({false, branch.from}) == 0 || nodes.count({branch.to_stable, branch.to}) == 0) continue;
     line = "  " + NodeId(branch.from, false) + " -> " + NodeId(branch.to, branch.to_stable) + " [";
-    AppendAttribute(line, "label", (branch.mode.empty() ? "" : branch.mode + " ") + FractionText(branch.fraction));
+    AppendAttribute(line, "label",
+                    (branch.mode.empty() ? "" : branch.mode + " ") + FractionText(branch.fraction));
     dot += line + "];\n";
   }
   dot += "}\n";

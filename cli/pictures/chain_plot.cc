@@ -78,11 +78,12 @@ Rgb MemberColour(std::size_t member) {
 
 }  // namespace
 
-// The dash pattern and the marker run through their lists at once: as 5 and 8 have no common
-// factor, member n's pair (n mod 5, n mod 8) is another for each n below 40.
+// The first eight members are solid lines, each with a marker of its own; each eight after
+// them take the markers again with a dash pattern of their own: member n's pair (n / 8, n mod 8)
+// is another for each n below 40.
 PlotStyle MemberStyle(std::size_t member) {
   const Rgb colour = MemberColour(member);
-  return {colour.r, colour.g, colour.b, static_cast<int>(member % kPlotDashes),
+  return {colour.r, colour.g, colour.b, static_cast<int>(member / kPlotMarkers % kPlotDashes),
           kMarkers[member % kPlotMarkers]};
 }
 
@@ -404,7 +405,8 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
     std::vector<std::vector<std::array<double, 2>>> runs;
     if (plot.linear_activity) {
       std::vector<std::array<double, 2>> run;
-      for (std::size_t i = 0; i < plot.times.size(); ++i) run.push_back({axis_times[i], plot.members[m].activity[i]});
+      for (std::size_t i = 0; i < plot.times.size(); ++i)
+        run.push_back({axis_times[i], plot.members[m].activity[i]});
       runs.push_back(std::move(run));
     } else {
       runs = Runs(axis_times, plot.members[m].activity, range.y_low);

@@ -54,7 +54,7 @@ constexpr int kMaxPlotMembers = 40;
 // still tells every curve apart; and the colours differ too.
 struct PlotStyle {
   int red, green, blue;
-  int dash;            // 0 solid, then kPlotDashes - 1 patterns of dashes and dots
+  int dash;            // 0 solid, then kPlotDashes - 1 patterns of dashes
   const char* marker;  // the marker drawn on the curve and in the legend (UTF-8)
 };
 inline constexpr int kPlotDashes = 5;

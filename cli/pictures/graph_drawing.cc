@@ -55,8 +55,9 @@ std::string OneLine(std::string text) {
 // meanwhile is gathered for the error.
 // With `points`, the graph is drawn at 72 dots to the inch, a point a unit, whatever the
 // renderer's own default.
-bool WithLaidOutGraph(const std::string& dot, const std::function<bool(GVC_t*, Agraph_t*, std::string*)>& draw,
-                      std::string* error, bool points = false) {
+bool WithLaidOutGraph(const std::string& dot,
+                      const std::function<bool(GVC_t*, Agraph_t*, std::string*)>& draw, std::string* error,
+                      bool points = false) {
   std::lock_guard<std::mutex> lock(graphviz_mutex);
   std::string messages;
   graphviz_messages = &messages;
@@ -122,7 +123,8 @@ bool LaidOutSize(Agraph_t* graph, double* width, double* height, std::string* wh
 
 bool MeasureDot(const std::string& dot, double* width, double* height, std::string* error) {
   return WithLaidOutGraph(
-      dot, [&](GVC_t*, Agraph_t* graph, std::string* what) { return LaidOutSize(graph, width, height, what); },
+      dot,
+      [&](GVC_t*, Agraph_t* graph, std::string* what) { return LaidOutSize(graph, width, height, what); },
       error, true);
 }
 
@@ -165,10 +167,11 @@ bool DrawDotOnCairo(const std::string& dot, _cairo* cairo, double width, double 
   std::string svg;
   if (!RenderDot(dot, GraphFormat::kSvg, &svg, error)) return false;
   GError* failure = nullptr;
-  RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &failure);
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(),
+                                                 &failure);
   if (handle == nullptr) {
-    *error = std::string("librsvg could not read the graph's SVG: ") + (failure != nullptr ? failure->message : "");
+    *error = std::string("librsvg could not read the graph's SVG: ") +
+             (failure != nullptr ? failure->message : "");
     if (failure != nullptr) g_error_free(failure);
     return false;
   }

@@ -25,10 +25,10 @@ struct ReportTable {
 struct ReportBlock {
   enum class Kind { kHeading, kParagraph, kTable, kPlot, kGraph };
   Kind kind = Kind::kParagraph;
-  std::string text;    // a heading's or paragraph's text
-  ReportTable table;   // kTable
-  ChainPlot plot;      // kPlot
-  std::string dot;     // kGraph: the chain's graph as DOT text (chain_graph.h)
+  std::string text;   // a heading's or paragraph's text
+  ReportTable table;  // kTable
+  ChainPlot plot;     // kPlot
+  std::string dot;    // kGraph: the chain's graph as DOT text (chain_graph.h)
 };
 
 // One nuclide's part; each starts on a page of its own.

@@ -54,7 +54,8 @@ void AppendTable(std::string& html, const ReportTable& table) {
   for (const std::vector<std::string>& row : table.rows) {
     html += "<tr>";
     for (std::size_t k = 0; k < row.size(); ++k) {
-      const bool number = !row[k].empty() && std::string_view("0123456789-+.").find(row[k][0]) != std::string_view::npos;
+      const bool number = !row[k].empty() &&
+                          std::string_view("0123456789-+.").find(row[k][0]) != std::string_view::npos;
       html += (k == 0 || !number ? "<td class=\"name\">" : "<td>") + Xml(row[k]) + "</td>";
     }
     html += "</tr>\n";
@@ -67,7 +68,8 @@ void AppendTable(std::string& html, const ReportTable& table) {
 std::string InlineSvg(const std::string& svg, const std::string& place) {
   const std::size_t root = svg.find("<svg");
   std::string inline_svg = root == std::string::npos ? std::string() : svg.substr(root);
-  while (!inline_svg.empty() && (inline_svg.back() == '\n' || inline_svg.back() == ' ')) inline_svg.pop_back();
+  while (!inline_svg.empty() && (inline_svg.back() == '\n' || inline_svg.back() == ' '))
+    inline_svg.pop_back();
   for (std::size_t at = 0; (at = inline_svg.find(" id=\"", at)) != std::string::npos; at += 5)
     inline_svg.insert(at + 5, place + "-");
   return inline_svg;
@@ -103,8 +105,9 @@ bool RenderHtmlReport(const ReportDocument& report, std::string* bytes, std::str
                                  : RenderDot(block.dot, GraphFormat::kSvg, &svg, error);
           if (!drawn) return false;
           const std::string place = "n" + std::to_string(s + 1) + "-p" + std::to_string(++picture);
-          html += "<figure class=\"" + std::string(block.kind == ReportBlock::Kind::kPlot ? "plot" : "graph") +
-                  "\">\n" + InlineSvg(svg, place) + "\n</figure>\n";
+          html += "<figure class=\"" +
+                  std::string(block.kind == ReportBlock::Kind::kPlot ? "plot" : "graph") + "\">\n" +
+                  InlineSvg(svg, place) + "\n</figure>\n";
           break;
         }
       }

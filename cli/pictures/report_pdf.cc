@@ -142,7 +142,8 @@ class PdfPages {
     pango_layout_set_text(layout_, plain.c_str(), static_cast<int>(plain.size()));
   }
   void Foot() {
-    const std::string foot = title_ + (running_.empty() ? "" : " - " + running_) + " - page " + std::to_string(page_);
+    const std::string foot = title_ + (running_.empty() ? "" : " - " + running_) + " - page " +
+                             std::to_string(page_);
     cairo_set_source_rgb(cairo_, 0, 0, 0);
     cairo_move_to(cairo_, kMargin, kPageHeight - kMargin - 2);
     cairo_line_to(cairo_, kMargin + kTextWidth, kPageHeight - kMargin - 2);
@@ -162,7 +163,8 @@ class PdfPages {
 
 // Numbers are set right in their cells, names and words left.
 bool IsNumber(const std::string& text) {
-  return !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+' || text[0] == '.');
+  return !text.empty() &&
+         ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+' || text[0] == '.');
 }
 
 // A table in the flow: its columns as wide as their widest text (the first, the rows' names,
@@ -171,7 +173,9 @@ bool IsNumber(const std::string& text) {
 void DrawTable(PdfPages& pages, const ReportTable& table) {
   // A table without headings (the report's header) takes its count of columns from its rows.
   const bool headed = !table.columns.empty();
-  const std::size_t columns = headed ? table.columns.size() : table.rows.empty() ? 0 : table.rows.front().size();
+  const std::size_t columns = headed               ? table.columns.size()
+                              : table.rows.empty() ? 0
+                                                   : table.rows.front().size();
   if (columns == 0) return;
   std::vector<double> widths(columns, 0);
   double w = 0, h = 0, row_height = 0;
@@ -227,7 +231,8 @@ void DrawTable(PdfPages& pages, const ReportTable& table) {
   const double heading = headed ? row_of(table.columns, kCellHeading) : 0;
   // The caption, the headings and the first rows together.
   pages.Need(caption_height + 2 + heading + 3 * row_height);
-  if (!table.caption.empty()) pages.Advance(pages.Draw(table.caption, {8.5, true}, kMargin, pages.y(), kTextWidth) + 2);
+  if (!table.caption.empty())
+    pages.Advance(pages.Draw(table.caption, {8.5, true}, kMargin, pages.y(), kTextWidth) + 2);
   if (headed) draw_row(table.columns, kCellHeading, heading, true);
   for (const auto& row : table.rows) {
     const double height = row_of(row, kCell);
@@ -305,7 +310,8 @@ bool RenderPdfReport(const ReportDocument& report, std::string* bytes, std::stri
           // Centred across the text's width.
           cairo_translate(pages.cairo(), kMargin + (kTextWidth - width * scale) / 2, pages.y());
           double drawn = 0;
-          const bool ok = DrawDotOnCairo(block.dot, pages.cairo(), width * scale, height * scale, &drawn, error);
+          const bool ok = DrawDotOnCairo(block.dot, pages.cairo(), width * scale, height * scale, &drawn,
+                                         error);
           cairo_restore(pages.cairo());
           if (!ok) return false;
           pages.Advance(drawn + 6);

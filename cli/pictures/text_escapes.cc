@@ -73,7 +73,8 @@ void AppendXmlText(std::string& out, std::string_view text) {
 
 std::string PlainText(std::string_view text) {
   std::string out;
-  AppendPictureText(out, text, std::string_view::npos, "\\", [](std::string&, unsigned char) { return false; });
+  AppendPictureText(out, text, std::string_view::npos, "\\",
+                    [](std::string&, unsigned char) { return false; });
   return out;
 }
 

@@ -409,11 +409,14 @@ TEST_F(ChainCommandTest, TheChainAsAGraph) {
   const TarvikRun dot = Run({"chain", "Pb-212", "--format", "dot"});
   ASSERT_EQ(dot.status, 0) << dot.err;
   EXPECT_EQ(dot.out.substr(0, 8), "digraph ");
-  for (const char* text : {"Pb-212", "Bi-212", "Po-212", "Tl-208", "0.6406", "0.3594"})
+  // The members, the stable end product Pb-208, the decay modes beside the fractions.
+  for (const char* text :
+       {"Pb-212", "Bi-212", "Po-212", "Tl-208", "B- 6.406E-01", "A 3.594E-01",
+        "s1 [label=\"Pb-208\\nstable\"", "m3 -> s1", "m4 -> s1", "label=\"Decay chain of Pb-212 at 100 y\\n"})
     EXPECT_NE(dot.out.find(text), std::string::npos) << text;
   std::size_t edges = 0;
   for (std::size_t at = dot.out.find("->"); at != std::string::npos; at = dot.out.find("->", at + 2)) ++edges;
-  EXPECT_EQ(edges, 3u);
+  EXPECT_EQ(edges, 5u);
   const TarvikRun svg = Run({"chain", "Pb-212", "--format", "svg", "--time", "1", "d"});
   ASSERT_EQ(svg.status, 0) << svg.err;
   EXPECT_NE(svg.out.find("<svg"), std::string::npos);
@@ -475,22 +478,48 @@ TEST_F(ChainCommandTest, ThePlotOfAChain) {
   for (const char* entry : {"Pb-212  10.64 h", "Bi-212  60.55 m", "Po-212  0.299 us", "Tl-208  3.053 m"})
     EXPECT_TRUE(shows(found, entry)) << entry;
   EXPECT_TRUE(shows(found, "Decay chain of Pb-212"));
-  EXPECT_TRUE(shows(found, "Time (s)"));
   EXPECT_TRUE(shows(found, "100 y"));
-  // The time axis's labels are the powers of ten lowest on the picture, from 1 s.
-  double lowest = std::numeric_limits<double>::infinity();
-  for (const Label& l : found) {
-    if (l.power) lowest = std::min(lowest, l.y);
+  // The time axis's labels are the powers of ten lowest on the picture, in the axis's unit: a
+  // range that ends in years is in years (from 1 s, 3.2e-8 y, to 1e6 y); one whose ends are
+  // both in one unit, in that unit; --time-unit sets it.
+  auto time_powers = [](const std::vector<Label>& shown) {
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const Label& l : shown) {
+      if (l.power) lowest = std::min(lowest, l.y);
+    }
+    std::vector<int> powers;
+    for (const Label& l : shown) {
+      if (l.power && std::abs(l.y - lowest) < 0.5) powers.push_back(*l.power);
+    }
+    return powers;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* title;
+    int first, last;  // the lowest and the highest power labelled
+  } axes[] = {
+      {"a range from seconds to years", {"--from", "1", "s", "--to", "1e6", "y"}, "Time (y)", -7, 6},
+      {"both ends in seconds", {"--from", "1", "s", "--to", "1e6", "s"}, "Time (s)", 0, 6},
+      {"both ends in days", {"--from", "1", "d", "--to", "1e4", "d"}, "Time (d)", 0, 4},
+      {"the unit asked for", {"--from", "1", "s", "--to", "1e6", "y", "--time-unit", "s"}, "Time (s)", 0, 13},
+  };
+  for (const auto& axis : axes) {
+    SCOPED_TRACE(axis.what);
+    std::vector<std::string> args = {"plot", "Pb-212", "--out", "axis.svg"};
+    args.insert(args.end(), axis.args.begin(), axis.args.end());
+    const TarvikRun drawn = Run(args);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const std::vector<Label> axis_labels = labels(ReadFile("axis.svg"));
+    EXPECT_TRUE(shows(axis_labels, axis.title));
+    const std::vector<int> powers = time_powers(axis_labels);
+    ASSERT_FALSE(powers.empty());
+    EXPECT_GE(*std::min_element(powers.begin(), powers.end()), axis.first);
+    EXPECT_LE(*std::min_element(powers.begin(), powers.end()), axis.first + 1);
+    // Labels every decade or every other one.
+    EXPECT_GE(*std::max_element(powers.begin(), powers.end()), axis.last - 1);
+    EXPECT_LE(*std::max_element(powers.begin(), powers.end()), axis.last);
   }
-  std::vector<int> powers;
-  for (const Label& l : found) {
-    if (l.power && std::abs(l.y - lowest) < 0.5) powers.push_back(*l.power);
-  }
-  ASSERT_FALSE(powers.empty());
-  EXPECT_EQ(*std::min_element(powers.begin(), powers.end()), 0);
-  // Labels every decade or every other one, as far as 3.2e13 s goes.
-  EXPECT_GE(*std::max_element(powers.begin(), powers.end()), 12);
-  EXPECT_LE(*std::max_element(powers.begin(), powers.end()), 13);
 
   // Only the members asked for, by name or number, in PNG.
   run = Run({"plot", "Pb-212", "--out", "some.PNG", "--members", "tl208,1"});

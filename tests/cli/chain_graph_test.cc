@@ -38,7 +38,7 @@ ChainGraph Chain() {
                    {5, "U-240", "14.1 h", false, false},
                    {1, "Np-240", "", false, true}};
   graph.branches = {{1, 2, 0.96908, "A", false}, {1, 3, 0.03092, "SF", false}, {2, 4, 0.9161, "A", false},
-                    {2, 3, 0.0839, "SF", false},  {4, 5, 0.9988, "A", false},  {5, 1, 1, "B-", true}};
+                    {2, 3, 0.0839, "SF", false}, {4, 5, 0.9988, "A", false},   {5, 1, 1, "B-", true}};
   graph.truncation_member = 4;
   return graph;
 }
@@ -71,7 +71,7 @@ std::optional<ReadBack> Parse(const std::string& dot) {
   ReadBack read;
   read.graph_label = Get(graph.get(), "label");
   for (Agnode_t* node = agfstnode(graph.get()); node != nullptr; node = agnxtnode(graph.get(), node)) {
-    read.nodes[agnameof(node)] = {Get(node, "label"), Get(node, "shape"),  Get(node, "peripheries"),
+    read.nodes[agnameof(node)] = {Get(node, "label"),  Get(node, "shape"), Get(node, "peripheries"),
                                   Get(node, "xlabel"), Get(node, "style"), Get(node, "fillcolor")};
     for (Agedge_t* edge = agfstout(graph.get(), node); edge != nullptr; edge = agnxtout(graph.get(), edge)) {
       read.edges.push_back({agnameof(agtail(edge)), agnameof(aghead(edge)), Get(edge, "label")});
@@ -150,7 +150,9 @@ TEST(ChainGraphTest, EachMemberIsANodeAndEachBranchAnEdge) {
     const std::string id = IdOf(member.number, member.stable);
     ASSERT_EQ(read->nodes.count(id), 1u);
     const ReadBack::Node& node = read->nodes.at(id);
-    const std::string second = member.fission ? "spontaneous fission" : member.stable ? "stable" : member.half_life;
+    const std::string second = member.fission  ? "spontaneous fission"
+                               : member.stable ? "stable"
+                                               : member.half_life;
     const bool truncation = !member.stable && member.number == graph.truncation_member;
     EXPECT_EQ(Shown(node.label), member.name + "\n" + second + (truncation ? "\ntruncation member" : ""));
     // The fission member in a shape of its own; the others, stable products too, in the
@@ -184,14 +186,14 @@ TEST(ChainGraphTest, FractionsHaveOneNumberStyle) {
     double fraction;
     const char* text;
   } cases[] = {
-      {0.9437, "9.437E-01"},            // four digits as they are
-      {1, "1.000E+00"},                 // a whole branch
-      {1e-7, "1.000E-07"},              // small
-      {0.1 + 0.2, "3.000E-01"},         // rounded to four digits
-      {0.0016, "1.600E-03"},            // stored as 0.0016
-      {2e-04, "2.000E-04"},             // stored as 2e-04
-      {5.46e-07, "5.460E-07"},          // stored as 5.46e-07
-      {0.96908, "9.691E-01"},           // rounded up
+      {0.9437, "9.437E-01"},     // four digits as they are
+      {1, "1.000E+00"},          // a whole branch
+      {1e-7, "1.000E-07"},       // small
+      {0.1 + 0.2, "3.000E-01"},  // rounded to four digits
+      {0.0016, "1.600E-03"},     // stored as 0.0016
+      {2e-04, "2.000E-04"},      // stored as 2e-04
+      {5.46e-07, "5.460E-07"},   // stored as 5.46e-07
+      {0.96908, "9.691E-01"},    // rounded up
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -211,8 +213,9 @@ TEST(ChainGraphTest, FractionsHaveOneNumberStyle) {
 TEST(ChainGraphTest, TheTitleNamesTheNuclideTheTimeAndTheDataSetInLines) {
   ChainGraph graph = Chain();
   graph.time = "100 y";
-  graph.caption = {"Data set: /a/DATA, index CRC-32 0123abcd", "a long note " + std::string(100, 'y') + " and " +
-                                                                   "some more words to make it run over the width"};
+  graph.caption = {
+      "Data set: /a/DATA, index CRC-32 0123abcd",
+      "a long note " + std::string(100, 'y') + " and " + "some more words to make it run over the width"};
   const auto read = Parse(ChainDot(graph));
   ASSERT_TRUE(read.has_value());
   const std::string shown = Shown(read->graph_label);
@@ -392,8 +395,8 @@ TEST(ChainGraphTest, TheSvgShowsTheMembersAndTheBranches) {
     // The truncation member's node holds its third line.
     EXPECT_EQ(texts.size() == 3 && texts[2] == "truncation member", member.number == 4 && !member.stable);
   }
-  std::multiset<std::string> fractions,
-      expected = {"A 9.691E-01", "SF 3.092E-02", "A 9.161E-01", "SF 8.390E-02", "A 9.988E-01", "B- 1.000E+00"};
+  std::multiset<std::string> fractions, expected = {"A 9.691E-01",  "SF 3.092E-02", "A 9.161E-01",
+                                                    "SF 8.390E-02", "A 9.988E-01",  "B- 1.000E+00"};
   for (const XmlElement* edge : groups["edge"]) {
     for (const std::string& text : texts_of(edge)) fractions.insert(text);
   }

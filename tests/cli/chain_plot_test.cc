@@ -49,6 +49,8 @@ ChainPlot ThreeMembers() {
   }
   plot.mark_time = 3.15576e9;
   plot.mark_label = "100 y";
+  // Down to 1e-20, where the first two leave the plot.
+  plot.decades = 20;
   return plot;
 }
 
@@ -60,6 +62,7 @@ struct Picture {
     double x = 0, y = 0;
     // For "10" with a raised exponent, as PLplot writes the labels of log axes.
     std::optional<int> power;
+    std::string fill;
   };
   struct Line {
     std::string stroke;
@@ -129,7 +132,8 @@ Picture Draw(const ChainPlot& plot) {
   if (!svg) return picture;
   EXPECT_EQ(svg->name, "svg");
   for (const XmlElement* text : svg->FindAll("text")) {
-    Picture::Text shown{text->Text(), 0, 0, PowerOfTen(*text)};
+    const std::string* fill = text->Attribute("fill");
+    Picture::Text shown{text->Text(), 0, 0, PowerOfTen(*text), fill != nullptr ? *fill : ""};
     // matrix(1 0 0 -1 x y): the place of the text.
     const std::string* transform = text->Attribute("transform");
     if (transform != nullptr && transform->rfind("matrix(", 0) == 0) {
@@ -211,6 +215,13 @@ TEST(ChainPlotTest, EachMemberHasItsCurveAndItsLegendEntry) {
     ASSERT_NE(sample, nullptr);
     colours.insert(sample->stroke);
 
+    // Its markers in its colour, on the curve and on the sample.
+    const std::string marker = MemberStyle(m).marker;
+    const auto markers = std::count_if(
+        picture.texts.begin(), picture.texts.end(),
+        [&](const Picture::Text& t) { return t.text == marker && t.fill == sample->stroke; });
+    EXPECT_GE(markers, 3) << marker;
+
     // Its other line is its curve, inside the plot area.
     std::vector<const Picture::Line*> curve;
     for (const Picture::Line* line : picture.LinesOf(sample->stroke)) {
@@ -252,25 +263,32 @@ TEST(ChainPlotTest, AxesAreLabelledWithTheirUnitsAndPowersOfTen) {
 }
 
 // The top of the activity axis is the power of ten at or above the largest value, the bottom the
-// one at or below the smallest value above 0, but no more than 20 decades down.
+// one at or below the smallest value above 0, but no more decades down than the plot asks for:
+// 12 unless asked.
 TEST(ChainPlotTest, TheActivityAxisSpansTheDecadesOfTheData) {
   struct Case {
     const char* what;
     double largest, smallest;
+    int decades;  // 0: the plot's own
     int top, bottom;
   } cases[] = {
-      {"a parent from 1", 1, 1e-5, 0, -5},
-      {"values between the decades", 0.3, 3e-7, 0, -7},
-      {"the largest value on a decade", 1e-3, 2.5e-4, -3, -4},
-      {"more than 20 decades", 1, 1e-40, 0, -20},
-      {"above 1", 5e3, 20, 4, 1},
-      {"one value", 5e3, 5e3, 4, 3},
+      {"a parent from 1", 1, 1e-5, 20, 0, -5},
+      {"values between the decades", 0.3, 3e-7, 20, 0, -7},
+      {"the largest value on a decade", 1e-3, 2.5e-4, 20, -3, -4},
+      {"more than 20 decades", 1, 1e-40, 20, 0, -20},
+      {"above 1", 5e3, 20, 20, 4, 1},
+      {"one value", 5e3, 5e3, 20, 4, 3},
+      {"more than 12 decades, by default", 1, 1e-40, 0, 0, -12},
+      {"12 decades below a top above 1, by default", 5e3, 1e-30, 0, 4, -8},
+      {"fewer than there are, when asked", 1, 1e-40, 5, 0, -5},
+      {"within the 12, by default", 0.3, 3e-7, 0, 0, -7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ChainPlot plot;
     plot.times = Times();
     plot.members = {{"Xx-1", {}}};
+    if (c.decades > 0) plot.decades = c.decades;
     for (std::size_t i = 0; i < plot.times.size(); ++i) {
       plot.members[0].activity.push_back(i == 0 ? c.largest : i == 1 ? c.smallest : c.largest);
     }
@@ -375,6 +393,66 @@ TEST(ChainPlotTest, FortyMembersEachHaveAReadableColourOfTheirOwn) {
     EXPECT_GE(y, 0);
   }
   for (const PlotSeries& member : plot.members) EXPECT_TRUE(picture.Shows(member.label)) << member.label;
+}
+
+// Every member of up to 40 has a style of its own: the dash pattern and the marker together
+// tell any two apart in a grey print, and the colours differ as well. In the picture each
+// legend entry has its marker in its member's colour, and the dashed curves are cut in dashes.
+TEST(ChainPlotTest, EveryMemberHasAStyleOfItsOwn) {
+  std::set<std::pair<int, std::string>> print;
+  std::set<std::array<int, 3>> colours;
+  for (std::size_t m = 0; m < static_cast<std::size_t>(kMaxPlotMembers); ++m) {
+    SCOPED_TRACE(m);
+    const PlotStyle style = MemberStyle(m);
+    EXPECT_GE(style.dash, 0);
+    EXPECT_LT(style.dash, kPlotDashes);
+    EXPECT_TRUE(print.insert({style.dash, style.marker}).second) << "dash and marker taken already";
+    EXPECT_TRUE(colours.insert({style.red, style.green, style.blue}).second) << "colour taken already";
+    // Members side by side differ in colour and marker.
+    if (m > 0) {
+      EXPECT_NE(std::string(MemberStyle(m - 1).marker), style.marker);
+    }
+  }
+  // The pairs that looked alike: Bi-210 and Bi-209, Pb-210 and Tl-206, members 12 and 13, 14
+  // and 18 of U-238's chain.
+  for (const auto& [a, b] :
+       {std::pair<std::size_t, std::size_t>{11, 12}, {13, 17}, {10, 20}, {0, 10}, {0, 20}}) {
+    SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+    const PlotStyle first = MemberStyle(a), second = MemberStyle(b);
+    EXPECT_TRUE(first.dash != second.dash || std::string(first.marker) != second.marker);
+  }
+
+  ChainPlot plot;
+  plot.times = Times();
+  for (int m = 0; m < kMaxPlotMembers; ++m) {
+    PlotSeries member{"Xx-" + std::to_string(100 + m), {}};
+    for (const double t : plot.times) member.activity.push_back(std::exp(-t / std::pow(10.0, 1 + m * 0.2)));
+    plot.members.push_back(member);
+  }
+  const Picture picture = Draw(plot);
+  for (int m = 0; m < kMaxPlotMembers; ++m) {
+    SCOPED_TRACE(m);
+    const PlotStyle style = MemberStyle(static_cast<std::size_t>(m));
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", style.red, style.green, style.blue);
+    const auto label = std::find_if(picture.texts.begin(), picture.texts.end(),
+                                    [&](const Picture::Text& t) { return t.text == plot.members[m].label; });
+    ASSERT_NE(label, picture.texts.end());
+    // The legend's marker, left of its label on its row.
+    EXPECT_TRUE(std::any_of(picture.texts.begin(), picture.texts.end(),
+                            [&](const Picture::Text& t) {
+                              return t.text == style.marker && t.fill == colour && t.x < label->x &&
+                                     std::abs(t.y - label->y) < 15;
+                            }))
+        << style.marker << " " << colour;
+    // A dashed curve comes as many pieces, a solid one as one.
+    const auto lines = picture.LinesOf(colour);
+    if (style.dash == 0) {
+      EXPECT_LE(lines.size(), 2u);
+    } else {
+      EXPECT_GT(lines.size(), 4u);
+    }
+  }
 }
 
 // Input at the edges of what is valid still gives a picture, with nothing printed: PLplot
