@@ -47,8 +47,9 @@ bool ReadFormat(OptionReader& in, Request& request) {
       return true;
     }
   }
-  return in.Fail("--format is text, csv or json (or for chain dot, svg, png or pdf; for report html or pdf), not '" +
-                 *value + "'");
+  return in.Fail(
+      "--format is text, csv or json (or for chain dot, svg, png or pdf; for report html or pdf), not '" +
+      *value + "'");
 }
 
 void AddSorted(std::vector<int>& list, int value) {

@@ -142,7 +142,11 @@ int RunPlot(const CommandContext& context) {
   if (status != kExitDone) return status;
   const bool troubled = context.faults.Tell(context.messages) > 0;
   std::string bytes;
-  if (!pictures->plot(plot, format.value_or(PlotFormat::kSvg), &bytes, &error)) {
+  const PlotFormat form = context.request.out_path == "-"
+                              ? (context.request.format == OutputFormat::kPng ? PlotFormat::kPng
+                                                                              : PlotFormat::kSvg)
+                              : format.value_or(PlotFormat::kSvg);
+  if (!pictures->plot(plot, form, &bytes, &error)) {
     context.messages.Say("can't draw the picture: " + error);
     return kExitDataOrOutput;
   }

@@ -475,13 +475,6 @@ TEST_F(ChainCommandTest, ThePlotOfAChain) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   std::vector<Label> found = labels(ReadFile("chain.svg"));
-  for (const char* entry : {"Pb-212  10.64 h", "Bi-212  60.55 m", "Po-212  0.299 us", "Tl-208  3.053 m"})
-    EXPECT_TRUE(shows(found, entry)) << entry;
-  EXPECT_TRUE(shows(found, "Decay chain of Pb-212"));
-  EXPECT_TRUE(shows(found, "100 y"));
-  // The time axis's labels are the powers of ten lowest on the picture, in the axis's unit: a
-  // range that ends in years is in years (from 1 s, 3.2e-8 y, to 1e6 y); one whose ends are
-  // both in one unit, in that unit; --time-unit sets it.
   auto time_powers = [](const std::vector<Label>& shown) {
     double lowest = std::numeric_limits<double>::infinity();
     for (const Label& l : shown) {
@@ -493,6 +486,13 @@ TEST_F(ChainCommandTest, ThePlotOfAChain) {
     }
     return powers;
   };
+  for (const char* entry : {"Pb-212  10.64 h", "Bi-212  60.55 m", "Po-212  0.299 us", "Tl-208  3.053 m"})
+    EXPECT_TRUE(shows(found, entry)) << entry;
+  EXPECT_TRUE(shows(found, "Decay chain of Pb-212"));
+  EXPECT_TRUE(shows(found, "100 y"));
+  // The time axis's labels are the powers of ten lowest on the picture, in the axis's unit: a
+  // range that ends in years is in years (from 1 s, 3.2e-8 y, to 1e6 y); one whose ends are
+  // both in one unit, in that unit; --time-unit sets it.
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -520,6 +520,32 @@ TEST_F(ChainCommandTest, ThePlotOfAChain) {
     EXPECT_GE(*std::max_element(powers.begin(), powers.end()), axis.last - 1);
     EXPECT_LE(*std::max_element(powers.begin(), powers.end()), axis.last);
   }
+
+  // The default axis spans the members drawn: Po-212's 0.3 us brings it down to 1e-8 s; without
+  // it, it starts at 1 s.
+  for (const auto& [members, first] : {std::pair<std::string, int>{"1,2,3,4", -8}, {"pb212,tl208", 0}}) {
+    SCOPED_TRACE(members);
+    const TarvikRun drawn = Run(
+        {"plot", "Pb-212", "--out", "members.svg", "--members", members, "--time-unit", "s"});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const std::vector<int> powers = time_powers(labels(ReadFile("members.svg")));
+    ASSERT_FALSE(powers.empty());
+    EXPECT_EQ(*std::min_element(powers.begin(), powers.end()), first);
+  }
+  // Linear axes, from 0 when asked; a logarithmic axis still refuses 0.
+  run = Run(
+      {"plot", "Pb-212", "--out", "linear.svg", "--linear", "both", "--from", "0", "d", "--to", "3", "d"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  found = labels(ReadFile("linear.svg"));
+  EXPECT_TRUE(shows(found, "Time (d)"));
+  EXPECT_TRUE(time_powers(found).empty());
+  run = Run({"plot", "Pb-212", "--out", "log.svg", "--from", "0", "d", "--to", "3", "d"});
+  EXPECT_EQ(run.status, 2);
+  // The caption names the data set.
+  const std::string folder = std::filesystem::canonical(dir_ / "DATA").string();
+  EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const Label& l) {
+    return l.text.rfind("Data set: " + folder + ", index CRC-32 ", 0) == 0;
+  }));
 
   // Only the members asked for, by name or number, in PNG.
   run = Run({"plot", "Pb-212", "--out", "some.PNG", "--members", "tl208,1"});

@@ -334,6 +334,54 @@ TEST(ChainPlotTest, TheMarkIsShownOnlyWithinTheTimes) {
   }
 }
 
+// The mark's label stands inside the frame, beside its line: right of it, or left of it near
+// the right edge.
+TEST(ChainPlotTest, TheMarksLabelIsInsideTheFrame) {
+  for (const double time : {3.15576e4, 3.15576e9}) {
+    SCOPED_TRACE(time);
+    ChainPlot plot = ThreeMembers();
+    plot.mark_time = time;
+    const Picture picture = Draw(plot);
+    const auto label = std::find_if(picture.texts.begin(), picture.texts.end(),
+                                    [](const Picture::Text& t) { return t.text == "100 y"; });
+    ASSERT_NE(label, picture.texts.end());
+    EXPECT_LT(label->y, picture.top);
+    EXPECT_GT(label->y, picture.top - 60);
+    EXPECT_GT(label->x, picture.left);
+    EXPECT_LT(label->x, picture.right);
+    const double x = picture.left + std::log10(time) / 10 * (picture.right - picture.left);
+    EXPECT_LT(std::abs(label->x - x), 60) << "beside its line";
+  }
+}
+
+// The time axis in the unit the plot gives, titled with it; the caption's lines below; linear
+// axes when asked, labelled by PLplot's own numbers.
+TEST(ChainPlotTest, TheAxesInTheirUnitsAndScales) {
+  ChainPlot plot = ThreeMembers();
+  plot.time_unit = "d";
+  plot.unit_seconds = 86400;
+  plot.caption = {"Data set: /a/DATA, index CRC-32 0123abcd", "a second line"};
+  Picture picture = Draw(plot);
+  EXPECT_TRUE(picture.Shows("Time (d)"));
+  EXPECT_FALSE(picture.Shows(kTimeLabel));
+  EXPECT_TRUE(picture.Shows("Data set: /a/DATA, index CRC-32 0123abcd"));
+  EXPECT_TRUE(picture.Shows("a second line"));
+  // 1 s to 1e10 s is 1.16e-5 d to 1.16e5 d: the decades -4 to 5 labelled.
+  std::vector<int> powers;
+  for (const auto& label : picture.TimeLabels()) powers.push_back(*label.power);
+  ASSERT_FALSE(powers.empty());
+  EXPECT_EQ(powers.front(), -4);
+  EXPECT_EQ(powers.back(), 5);
+
+  plot.linear_time = true;
+  plot.linear_activity = true;
+  plot.times.front() = 0;  // a linear axis may start at 0
+  picture = Draw(plot);
+  EXPECT_TRUE(picture.TimeLabels().empty()) << "no powers of ten";
+  EXPECT_TRUE(picture.ActivityLabels().empty());
+  EXPECT_TRUE(picture.Shows("0.2")) << "PLplot's numbers";
+}
+
 // Text from the data files reaches PLplot as text: its escape character, XML's own characters
 // and Latin-1 letters come out as they stand, control bytes as "\x" and hex, and text long
 // enough to overrun PLplot's buffer is cut.

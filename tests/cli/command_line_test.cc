@@ -324,7 +324,8 @@ TEST(CommandLineTest, UsageErrors) {
       {{"chain", "Cs-137", "--times"}, "--times needs a value"},
       {{"chain", "Cs-137", "--format", "dot", "--times", "1", "2", "d"},
        "--format dot, svg, png and pdf draw the chain at one"},
-      {{"show", "Cs-137", "--format", "svg"}, "--format dot, svg, png and pdf are for chain only (svg and png also for plot, html and pdf for report, "
+      {{"show", "Cs-137", "--format", "svg"},
+       "--format dot, svg, png and pdf are for chain only (svg and png also for plot, html and pdf for report, "
        "with --out -)"},
       {{"dose", "Cs-137", "--concentration", "1", "Bq/m3"}, "dose: --pathway is needed"},
       {{"dose", "Cs-137", "--pathway", "1", "--pathway", "2", "--concentration", "1", "Bq/m3"},

@@ -182,9 +182,11 @@ TEST_F(DemonstrationNoteTest, MarkedWithTheBundledSetInEveryFormatAndNeverWithAn
         case Mark::kDotLabel: {
           // The note laid out in lines at the end of the title.
           std::string label = run.out.substr(0, run.out.find('\n', run.out.find("graph [")));
-          for (std::size_t at = 0; (at = label.find("\\n", at)) != std::string::npos;) label.replace(at, 2, " ");
+          for (std::size_t at = 0; (at = label.find("\\n", at)) != std::string::npos;)
+            label.replace(at, 2, " ");
           EXPECT_EQ(label.find(" " + Note() + "\"]") != std::string::npos, bundled) << label;
-          EXPECT_NE(label.find(" Filled: the truncation member"), std::string::npos) << "the truncation member's key stays";
+          EXPECT_NE(label.find(" Filled: the truncation member"), std::string::npos)
+              << "the truncation member's key stays";
           break;
         }
         case Mark::kSvgText: EXPECT_EQ(SvgShowsTheNote(run.out), bundled); break;
