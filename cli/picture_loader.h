@@ -1,7 +1,7 @@
 // The pictures (plot, the chain's graph drawn, report) come as a plugin of their own,
 // tarvik-pictures.so, in the package tarvik-pictures, so that tarvik itself and the viewer run
 // where X11, cairo and pango are not installed. The plugin is looked for beside the program (the
-// distribution folder) and then in <prefix>/lib/tarvik (an installed tree: the program in
+// distribution folder) and then in <prefix>/lib/tarvik/plugins (an installed tree: the program in
 // <prefix>/bin); a build that links the pictures in (the tests) uses those.
 #pragma once
 
