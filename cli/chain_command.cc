@@ -358,7 +358,7 @@ ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time,
   ChainGraph graph;
   graph.parent = analysis.parent;
   graph.time = time;
-  graph.caption.push_back(DataSetLine(data_set));
+  graph.caption = DataSetLines(data_set);
   if (data_set.demonstration) graph.caption.emplace_back(kDemonstrationNote);
   // Marked only where the chain may be cut: at its last member the whole chain counts.
   graph.truncation_member = analysis.truncation_member < chain.MemberCount ? analysis.truncation_member : 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/data_set_identity.h"
@@ -24,6 +25,17 @@ ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time,
 // has been said.
 int PlotOfChain(const CommandContext& context, const std::string& key, const DataSetIdentity& data_set,
                 ChainPlot* plot);
+
+// The end of a file's name after its last dot, in lower case ("svg" of "Chain.SVG"); empty when
+// it has none.
+std::string NameEnd(const std::string& path);
+
+// The usage errors of --out and --format for a command that writes `what` ("picture", "report"),
+// whose form is said by the name's end (`ends`, "svg or png") or, with --out -, by --format
+// (`forms`, "svg or png"): "" or the message. `known` says whether the name's end or --format
+// named a form the command writes.
+std::string CheckOut(const Request& request, std::string_view what, std::string_view ends,
+                     std::string_view forms, bool known);
 
 // Writes a picture or report made by the pictures' plugin where --out names it: standard output
 // for "-" (refused when that is a terminal), else the file, replaced whole. kExitDone, or

@@ -39,9 +39,15 @@ DataSetIdentity IdentifyDataSet(const Request& request) {
   return identity;
 }
 
+std::vector<std::string> DataSetLines(const DataSetIdentity& identity) {
+  return {"Data set: " + identity.folder,
+          "index CRC-32 " + identity.index_crc +
+              (identity.demonstration ? " (the bundled sample set: demonstration values)" : "")};
+}
+
 std::string DataSetLine(const DataSetIdentity& identity) {
-  return "Data set: " + identity.folder + ", index CRC-32 " + identity.index_crc +
-         (identity.demonstration ? " (the bundled sample set: demonstration values)" : "");
+  const std::vector<std::string> lines = DataSetLines(identity);
+  return lines[0] + ", " + lines[1];
 }
 
 }  // namespace tarvik

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/request.h"
 
@@ -21,5 +22,7 @@ DataSetIdentity IdentifyDataSet(const Request& request);
 // "Data set: /usr/share/tarvik/DATA, index CRC-32 1a2b3c4d (the bundled sample set: demonstration
 // values)", one line.
 std::string DataSetLine(const DataSetIdentity& identity);
+// The same in two lines, the folder and then the rest, for a narrow picture.
+std::vector<std::string> DataSetLines(const DataSetIdentity& identity);
 
 }  // namespace tarvik

@@ -26,10 +26,7 @@ namespace {
 constexpr double kSecondsPerYear = 31556952;
 
 std::optional<PlotFormat> FormatOfName(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return std::nullopt;
-  std::string end = path.substr(dot + 1);
-  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string end = NameEnd(path);
   if (end == "svg") return PlotFormat::kSvg;
   if (end == "png") return PlotFormat::kPng;
   return std::nullopt;
@@ -157,17 +154,11 @@ int RunPlot(const CommandContext& context) {
 
 std::string CheckPlot(const Request& request) {
   if (request.out_path.empty()) return "plot: --out FILE.svg or FILE.png is needed";
-  if (request.out_path == "-") {
-    if (!request.Given("--format"))
-      return "--out - writes to standard output: --format svg or png says in which form";
-    if (request.format != OutputFormat::kSvg && request.format != OutputFormat::kPng)
-      return "plot --format is svg or png";
-    return "";
-  }
-  if (request.Given("--format")) return "plot --format is only for --out - (the file's name says its form)";
-  if (!FormatOfName(request.out_path))
-    return "--out names the picture: a name ending in .svg or .png, not '" + request.out_path + "'";
-  return "";
+  const bool known = request.out_path == "-"
+                         ? request.Given("--format") &&
+                               (request.format == OutputFormat::kSvg || request.format == OutputFormat::kPng)
+                         : FormatOfName(request.out_path).has_value();
+  return CheckOut(request, "picture", ".svg or .png", "svg or png", known);
 }
 
 constexpr CommandOption kOptions[] = {
@@ -243,6 +234,30 @@ int PlotOfChain(const CommandContext& context, const std::string& key, const Dat
             });
   for (const std::string& note : chain.Notes) context.messages.Say(std::string(Trim(note)));
   return kExitDone;
+}
+
+std::string NameEnd(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return "";
+  std::string end = path.substr(dot + 1);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return end;
+}
+
+std::string CheckOut(const Request& request, std::string_view what, std::string_view ends,
+                     std::string_view forms, bool known) {
+  const std::string command(request.command != nullptr ? request.command->name : "");
+  if (request.out_path == "-") {
+    if (!known)
+      return "--out - writes to standard output: --format " + std::string(forms) + " says in which form";
+    return "";
+  }
+  if (request.Given("--format"))
+    return command + " --format is only for --out - (the file's name says its form)";
+  if (!known)
+    return "--out names the " + std::string(what) + ": a name ending in " + std::string(ends) + ", not '" +
+           request.out_path + "'";
+  return "";
 }
 
 int WritePicture(const CommandContext& context, const std::string& bytes, const std::string& what) {

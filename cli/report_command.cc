@@ -35,10 +35,7 @@ std::optional<ReportFormat> ReportFormatOf(const Request& request) {
     if (request.format == OutputFormat::kPdf) return ReportFormat::kPdf;
     return std::nullopt;
   }
-  const std::size_t dot = request.out_path.rfind('.');
-  if (dot == std::string::npos) return std::nullopt;
-  std::string end = request.out_path.substr(dot + 1);
-  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string end = NameEnd(request.out_path);
   if (end == "html" || end == "htm" || end == "xhtml") return ReportFormat::kHtml;
   if (end == "pdf") return ReportFormat::kPdf;
   return std::nullopt;
@@ -220,15 +217,7 @@ int RunReport(const CommandContext& context) {
 
 std::string CheckReport(const Request& request) {
   if (request.out_path.empty()) return "report: --out FILE.html or FILE.pdf is needed";
-  if (request.out_path == "-") {
-    if (request.format != OutputFormat::kHtml && request.format != OutputFormat::kPdf)
-      return "--out - writes to standard output: --format html or pdf says in which form";
-    return "";
-  }
-  if (request.Given("--format")) return "report --format is only for --out - (the file's name says its form)";
-  if (!ReportFormatOf(request))
-    return "--out names the report: a name ending in .html or .pdf, not '" + request.out_path + "'";
-  return "";
+  return CheckOut(request, "report", ".html or .pdf", "html or pdf", ReportFormatOf(request).has_value());
 }
 
 constexpr CommandOption kOptions[] = {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once with warnings as errors (and the Debian package of
-# that build, installed into a scratch root), once more under the
+# Builds everything and runs every test: once with warnings as errors (and the Debian packages of
+# that build, installed into a scratch root, and the report printed by a browser), once more under the
 # address and undefined-behaviour sanitizers; then each fuzz target runs briefly (clang build);
 # then the Windows build, its tests and both programs under wine.
 set -euo pipefail
@@ -14,8 +14,10 @@ jobs=$(nproc)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
-# The Debian package of that build, installed into a scratch root and run from elsewhere.
+# The Debian packages of that build, installed into a scratch root and run from elsewhere.
 tools/test_package.sh build/ci
+# tarvik report's HTML rendered and printed by a real browser (chromium, headless).
+tools/test_report_browser.sh build/ci/dist
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

@@ -362,7 +362,10 @@ void DrawMarkers(const std::vector<std::array<double, 2>>& run, const Range& ran
     xs.push_back(run[0][0]);
     ys.push_back(run[0][1]);
   }
+  // Smaller than the text: a marker marks, it does not hide the curve.
+  plschr(0, 0.5);
   if (!xs.empty()) plstring(static_cast<PLINT>(xs.size()), xs.data(), ys.data(), marker);
+  plschr(0, 0.8);
 }
 
 // Draws the whole picture on the stream PLplot has just opened.
@@ -455,8 +458,8 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
   if (plot.members.empty()) return {};
   const std::size_t n = plot.members.size();
   std::vector<PLINT> options(n, PL_LEGEND_LINE | PL_LEGEND_SYMBOL), text_colours(n, kInk), line_colours(n),
-      line_styles(n, 1), symbol_numbers(n, 2);
-  std::vector<double> line_widths(n, 2), symbol_scales(n, 1.0);
+      line_styles(n, 1), symbol_numbers(n, 1);
+  std::vector<double> line_widths(n, 2), symbol_scales(n, 0.7);
   std::vector<std::string> texts(n);
   std::vector<const char*> text_pointers(n), symbols(n);
   for (std::size_t m = 0; m < n; ++m) {
