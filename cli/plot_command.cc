@@ -170,7 +170,7 @@ constexpr CommandOption kOptions[] = {
      "the time axis's start (default: a tenth of the shortest half-life,\n"
      "1 s at the latest)"},
     {&kToOption, "its end (default: ten times the longest, at least 1000 y and at most\n1e20 s)"},
-    {&kStepsOption, "N logarithmic steps, N + 1 times (default 200, at most 10000)"},
+    {&kStepsOption, "N steps, N + 1 times, logarithmic unless --linear time (default 200,\nat most 10000)"},
     {&kMembersOption,
      "only these members (names or member numbers); may be given\n"
      "more than once; the default time axis spans theirs"},
