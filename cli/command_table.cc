@@ -15,20 +15,21 @@ extern const CommandSpec kListCommand;
 extern const CommandSpec kPlotCommand;
 extern const CommandSpec kReportCommand;
 extern const CommandSpec kShowCommand;
+extern const CommandSpec kServeCommand;
 
 namespace {
 
-constexpr std::array<const CommandSpec*, 8> kCommands = {
-    &kCaseCommand, &kCoefficientsCommand, &kChainCommand,  &kDoseCommand,
-    &kListCommand, &kPlotCommand,         &kReportCommand, &kShowCommand,
+constexpr std::array<const CommandSpec*, 9> kCommands = {
+    &kCaseCommand, &kCoefficientsCommand, &kChainCommand, &kDoseCommand,  &kListCommand,
+    &kPlotCommand, &kReportCommand,       &kShowCommand,  &kServeCommand,
 };
 
-constexpr std::array<const OptionSpec*, 23> kOptions = {
-    &kDataOption,     &kFormatOption, &kHelpOption,       &kVersionOption,       &kPathwayOption,
-    &kAgeOption,      &kOrganOption,  &kTimeOption,       &kTimesOption,         &kFromOption,
-    &kToOption,       &kStepsOption,  &kLogOption,        &kConcentrationOption, &kOutOption,
-    &kMembersOption,  &kAllOption,    &kLongerThanOption, &kShorterThanOption,   &kModeOption,
-    &kTimeUnitOption, &kLinearOption, &kDecadesOption,
+constexpr std::array<const OptionSpec*, 25> kOptions = {
+    &kDataOption,    &kFormatOption, &kHelpOption,       &kVersionOption,       &kPathwayOption,
+    &kAgeOption,     &kOrganOption,  &kTimeOption,       &kTimesOption,         &kFromOption,
+    &kToOption,      &kStepsOption,  &kLogOption,        &kConcentrationOption, &kOutOption,
+    &kMembersOption, &kAllOption,    &kLongerThanOption, &kShorterThanOption,   &kModeOption,
+    &kPortOption,    &kOpenOption,   &kTimeUnitOption,   &kLinearOption,        &kDecadesOption,
 };
 
 }  // namespace

@@ -27,8 +27,6 @@ class OptionReader {
   // The value: after "=" in the same argument, or else the next argument; nullopt (and the
   // error said) when there is none.
   std::optional<std::string> TakeValue();
-  // True when the value was the next argument, not after "=".
-  bool Apart() const { return apart_; }
   // The argument after the last one read, or null at the end; Take() makes it read.
   const std::string* Next() const { return at_ + 1 < args_.size() ? &args_[at_ + 1] : nullptr; }
   void Take() { ++at_; }
@@ -45,7 +43,6 @@ class OptionReader {
   std::span<const std::string> args_;
   std::size_t at_;
   std::string_view name_;
-  bool apart_ = false;
   std::string error_;
 };
 

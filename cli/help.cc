@@ -88,7 +88,7 @@ std::string HelpText(const CommandSpec* command) {
     for (const CommandOption& row : command->options) text += OptionRow(command, row);
   }
   if (command->times == Times::kSolvedAt) text += kTimesAfter;
-  text += "Options for every command: --data DIR, -h or --help, --version (see tarvik --help).\n";
+  text += "Options for every command: -d or --data DIR, -h or --help, --version (see tarvik --help).\n";
   text += command->after;
   return text;
 }

@@ -170,8 +170,9 @@ int RunList(const CommandContext& context) {
     return kExitDone;
   }
   const bool json = format == OutputFormat::kJson;
-  std::vector<std::string> columns = {"nuclide", "half_life", "unit", "decay_mode"};
-  if (json) columns.push_back("half_life_s");
+  // The half-life in seconds comes last in CSV, so that scripts reading the columns by their
+  // place go on reading the same ones.
+  std::vector<std::string> columns = {"nuclide", "half_life", "unit", "decay_mode", "half_life_s"};
   if (json && demonstration) columns.insert(columns.end(), {"demonstration_coefficients", "note"});
   RowWriter rows(context.out, format, columns);
   for (const NuclideIndexRecord& r : kept) {
@@ -179,7 +180,7 @@ int RunList(const CommandContext& context) {
         .Text(Trim(r.HalfLife()))
         .Text(Trim(r.HalfLifeUnit()))
         .Text(Trim(r.DecayMode()));
-    if (json) rows.Number(HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit()).value_or(NAN));
+    rows.Number(HalfLifeSeconds(r.HalfLife(), r.HalfLifeUnit()).value_or(NAN));
     if (json && demonstration) rows.Boolean(true).Text(kDemonstrationNote);
     rows.EndRow();
   }

@@ -17,7 +17,6 @@ std::optional<std::string> OptionReader::TakeValue() {
     Fail(std::string(name_) + " needs a value");
     return std::nullopt;
   }
-  apart_ = true;
   return args_[++at_];
 }
 
@@ -74,8 +73,8 @@ std::optional<GivenTime> ReadTimeValue(OptionReader& in) {
   if (!value) return std::nullopt;
   GivenTime time{0, *value};
   if (ReadReportTime(time.text, &time.seconds)) return time;
-  // "--time 10 d": the unit may be the next argument.
-  if (in.Apart() && IsNumber(time.text) && in.Next() != nullptr) {
+  // "--time 10 d" or "--time=10 d": the unit may be the next argument.
+  if (IsNumber(time.text) && in.Next() != nullptr) {
     const std::string joined = time.text + " " + *in.Next();
     if (ReadReportTime(joined, &time.seconds)) {
       in.Take();
@@ -203,7 +202,8 @@ bool ReadConcentrationValue(OptionReader& in, Request& request) {
   std::string text = *value;
   std::string unit_error;
   std::optional<Concentration> read = ReadConcentration(text, &unit_error);
-  if (!read && in.Apart() && IsNumber(text) && in.Next() != nullptr) {
+  // "--concentration 2 kBq/m2" or "--concentration=2 kBq/m2": the unit may be the next argument.
+  if (!read && IsNumber(text) && in.Next() != nullptr) {
     text += " " + *in.Next();
     unit_error.clear();
     read = ReadConcentration(text, &unit_error);
@@ -276,17 +276,35 @@ bool ReadList(OptionReader& in, Request& request) {
   }
 }
 
+// serve's --port: 0 (any free port) to 65535.
+bool ReadPort(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  int port = 0;
+  const char* end = value->data() + value->size();
+  auto [after, error] = std::from_chars(value->data(), end, port);
+  if (value->empty() || error != std::errc() || after != end || port < 0 || port > 65535)
+    return in.Fail("--port is a whole number from 0 (any free port) to 65535, not '" + *value + "'");
+  request.port = port;
+  return true;
+}
+
+bool ReadOpen(OptionReader&, Request& request) {
+  request.open = true;
+  return true;
+}
+
 }  // namespace
 
-const OptionSpec kDataOption{"--data", "", "DIR", false, false, ReadData};
+const OptionSpec kDataOption{"--data", "-d", "DIR", false, false, ReadData};
 const OptionSpec kHelpOption{"--help", "-h", "", true, false, Nothing};
 const OptionSpec kVersionOption{"--version", "", "", true, false, Nothing};
-const OptionSpec kFormatOption{"--format", "", "FORMAT", false, false, ReadFormat};
+const OptionSpec kFormatOption{"--format", "-f", "FORMAT", false, false, ReadFormat};
 const OptionSpec kPathwayOption{"--pathway", "",    "NAME|NUMBER",
                                 true,        false, ReadChoice<PathwayNumber, &Request::pathways>};
 const OptionSpec kAgeOption{"--age", "", "NAME", true, false, ReadChoice<AgeNumber, &Request::ages>};
 const OptionSpec kOrganOption{"--organ", "", "LABEL", true, false, ReadChoice<OrganNumber, &Request::organs>};
-const OptionSpec kTimeOption{"--time", "", "VALUE UNIT", false, true, ReadTime};
+const OptionSpec kTimeOption{"--time", "-t", "VALUE UNIT", false, true, ReadTime};
 const OptionSpec kTimesOption{"--times", "", "VALUE... UNIT", false, false, ReadTimes};
 const OptionSpec kFromOption{"--from", "", "VALUE UNIT", false, true, ReadTimeInto<FromOf>};
 const OptionSpec kToOption{"--to", "", "VALUE UNIT", false, true, ReadTimeInto<ToOf>};
@@ -294,12 +312,14 @@ const OptionSpec kStepsOption{"--steps", "", "N", false, false, ReadSteps};
 const OptionSpec kLogOption{"--log", "", "", false, false, ReadLog};
 const OptionSpec kConcentrationOption{"--concentration",     "", "VALUE UNIT", false, false,
                                       ReadConcentrationValue};
-const OptionSpec kOutOption{"--out", "", "FILE", false, false, ReadOut};
+const OptionSpec kOutOption{"--out", "-o", "FILE", false, false, ReadOut};
 const OptionSpec kMembersOption{"--members", "", "NAME|NUMBER,...", true, false, ReadList<&Request::members>};
 const OptionSpec kAllOption{"--all", "", "", false, false, ReadAll};
 const OptionSpec kLongerThanOption{"--longer-than", "", "VALUE UNIT", false, true, ReadTimeInto<LongerOf>};
 const OptionSpec kShorterThanOption{"--shorter-than", "", "VALUE UNIT", false, true, ReadTimeInto<ShorterOf>};
 const OptionSpec kModeOption{"--mode", "", "MODE", true, false, ReadList<&Request::modes>};
+const OptionSpec kPortOption{"--port", "", "N", false, false, ReadPort};
+const OptionSpec kOpenOption{"--open", "", "", false, false, ReadOpen};
 const OptionSpec kTimeUnitOption{"--time-unit", "", "UNIT", false, false, ReadTimeUnit};
 const OptionSpec kLinearOption{"--linear", "", "time|activity|both", false, false, ReadLinear};
 const OptionSpec kDecadesOption{"--decades", "", "N", false, false, ReadDecades};

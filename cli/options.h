@@ -33,6 +33,9 @@ extern const OptionSpec kAllOption;
 extern const OptionSpec kLongerThanOption;
 extern const OptionSpec kShorterThanOption;
 extern const OptionSpec kModeOption;
+// serve.
+extern const OptionSpec kPortOption;
+extern const OptionSpec kOpenOption;
 // plot's axes.
 extern const OptionSpec kTimeUnitOption;
 extern const OptionSpec kLinearOption;

@@ -91,6 +91,9 @@ struct Request {
   bool all = false;
   std::optional<GivenTime> longer_than, shorter_than;
   std::vector<std::string> modes;
+  // serve: --port (-1: not given) and --open.
+  int port = -1;
+  bool open = false;
 };
 
 }  // namespace tarvik

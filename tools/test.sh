@@ -11,10 +11,15 @@ jobs=$(nproc)
 # The presets of CMakePresets.json: ci (build/ci, RelWithDebInfo, warnings as errors) and asan
 # (build/asan, Debug, with the sanitizers; its test preset sets ASAN_OPTIONS, UBSAN_OPTIONS and
 # LSAN_OPTIONS with the suppressions of tests/lsan.supp).
+# The browser test's pinned packages (tests/browser/package-lock.json); it runs offline after.
+(cd tests/browser && npm ci --no-audit --no-fund --silent)
+
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
-# The Debian packages of that build, installed into a scratch root and run from elsewhere.
+# The browser test once more with its own summary on the console.
+tests/browser/run.sh build/ci/dist/tarvik build/ci/browser
+# The Debian package of that build, installed into a scratch root and run from elsewhere.
 tools/test_package.sh build/ci
 # tarvik report's HTML rendered and printed by a real browser (chromium, headless).
 tools/test_report_browser.sh build/ci/dist

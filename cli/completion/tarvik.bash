@@ -10,7 +10,7 @@
 # a name holding `...`, $(...), a quote, a blank or any other metacharacter comes back as that
 # name and is never run. The words of the tables below need no quotes.
 
-_tarvik_commands=(case coefficients chain dose list plot report show)
+_tarvik_commands=(case coefficients chain dose list plot report serve show)
 # The elements the data set has nuclides of (all but He, Li, B, Md, No and Lr).
 _tarvik_elements=(H Be C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As
   Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy
@@ -30,9 +30,10 @@ _tarvik_modes=(A B- B+ EC IT SF n)
 _tarvik_concentration_units=(Bq/m3 kBq/m3 MBq/m3 Bq/L Bq/m2 kBq/m2 MBq/m2 Bq/cm2 Ci/m3 uCi/m3 pCi/L
   Ci/m2 uCi/m2)
 # The options that take a value, and those whose value is a time.
-_tarvik_valued=" --data --format --pathway --age --organ --time --from --to --steps --longer-than
-  --shorter-than --concentration --out --members --mode --time-unit --linear --decades "
-_tarvik_timed=" --time --from --to --longer-than --shorter-than "
+_tarvik_valued=" --data -d --format -f --pathway --age --organ --time -t --from --to --steps
+  --longer-than --shorter-than --concentration --out -o --members --mode --port --time-unit --linear
+  --decades "
+_tarvik_timed=" --time -t --from --to --longer-than --shorter-than "
 
 # _tarvik_offer PREFIX WORD...: adds to COMPREPLY the words that begin with PREFIX, case aside.
 _tarvik_offer() {
@@ -111,19 +112,31 @@ _tarvik_csv_name() {
   done
 }
 
+# _tarvik_long OPTION: the option's long name, for a short one (-d, -f, -t, -o); itself otherwise.
+_tarvik_long() {
+  case $1 in
+    -d) echo --data ;;
+    -f) echo --format ;;
+    -t) echo --time ;;
+    -o) echo --out ;;
+    *) echo "$1" ;;
+  esac
+}
+
 # _tarvik_options COMMAND: the options COMMAND takes (every option before a command is given).
 _tarvik_options() {
-  local common="--data -h --help --version"
+  local common="--data -d -h --help --version"
   case $1 in
     case) echo "$common" ;;
-    coefficients) echo "$common --format --pathway --age --organ" ;;
-    chain) echo "$common --format --time --times --from --to --steps --log" ;;
-    dose) echo "$common --format --pathway --concentration --age --organ --time --times --from --to --steps --log" ;;
-    plot) echo "$common --out --from --to --steps --members --time-unit --linear --decades --format" ;;
-    report) echo "$common --out --time --format" ;;
-    list) echo "$common --format --all --longer-than --shorter-than --mode" ;;
-    show) echo "$common --format" ;;
-    *) echo "$common --format" ;;
+    coefficients) echo "$common --format -f --pathway --age --organ" ;;
+    chain) echo "$common --format -f --time -t --times --from --to --steps --log" ;;
+    dose) echo "$common --format -f --pathway --concentration --age --organ --time -t --times --from --to --steps --log" ;;
+    plot) echo "$common --out -o --from --to --steps --members --time-unit --linear --decades --format -f" ;;
+    report) echo "$common --out -o --time -t --format -f" ;;
+    list) echo "$common --format -f --all --longer-than --shorter-than --mode" ;;
+    show) echo "$common --format -f" ;;
+    serve) echo "$common --port --open" ;;
+    *) echo "$common --format -f" ;;
   esac
 }
 
@@ -158,20 +171,22 @@ _tarvik() {
   local prev='' option=''
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   # "--format=c": bash splits the word at "=", so the option is two words back.
-  if [ "$cur" = "=" ] && [[ $prev == --* ]]; then
+  if [ "$cur" = "=" ] && [[ $prev == -* ]]; then
     option=$prev
     cur=
   elif [ "$prev" = "=" ] && ((COMP_CWORD > 1)); then
     option=${COMP_WORDS[COMP_CWORD - 2]}
-  elif [[ $prev == --* ]]; then
+  elif [[ $prev == -* ]]; then
     option=$prev
   fi
+  option=$(_tarvik_long "$option")
 
   # The command, the data folder and whether "--" has ended the options, from the words before
   # the one being completed.
   local command='' data='' ended='' i word next
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
+    [ -z "$ended" ] && word=$(_tarvik_long "$word")
     if [ -z "$ended" ]; then
       case $word in
         --) ended=1; continue ;;
@@ -192,7 +207,8 @@ _tarvik() {
           ((i + 1 < COMP_CWORD)) || continue
           ((i += 1))
           [ "$word" = --data ] && data=$next
-          # "--time 10 d", "--concentration 1 Bq/m3": the unit may be a word of its own.
+          # "--time 10 d", "--concentration 1 Bq/m3": the unit may be a word of its own (also
+          # after "--time=10").
           if [[ $_tarvik_timed == *" $word "* ]] && ((i + 1 < COMP_CWORD)) &&
             [[ " ${_tarvik_time_units[*]} " == *" ${COMP_WORDS[i + 1]-} "* ]]; then
             ((i += 1))
@@ -225,7 +241,7 @@ _tarvik() {
       --decades) return ;;
       --out) _tarvik_paths -f "$cur"; return ;;
       --mode) _tarvik_offer "$cur" "${_tarvik_modes[@]}"; return ;;
-      --steps | --members | --concentration) return ;;
+      --steps | --members | --concentration | --port) return ;;
       --pathway) _tarvik_offer "$cur" "${_tarvik_pathways[@]}"; return ;;
       --age) _tarvik_offer "$cur" "${_tarvik_ages[@]}"; return ;;
       --organ) _tarvik_offer "$cur" "${_tarvik_organs[@]}"; return ;;
@@ -239,9 +255,13 @@ _tarvik() {
         fi
         return ;;
     esac
-    # "--time 10 d": the unit after the number; after --times, after any of its numbers.
+    # "--time 10 d" or "--time=10 d": the unit after the number; after --times, after any of its
+    # numbers.
     local before=''
-    ((COMP_CWORD > 1)) && before=${COMP_WORDS[COMP_CWORD - 2]}
+    ((COMP_CWORD > 1)) && before=$(_tarvik_long "${COMP_WORDS[COMP_CWORD - 2]}")
+    if [ "$before" = "=" ] && ((COMP_CWORD > 2)); then
+      before=$(_tarvik_long "${COMP_WORDS[COMP_CWORD - 3]}")
+    fi
     if [[ $prev =~ ^[0-9.]+([eE][-+]?[0-9]+)?$ ]]; then
       local times='' k
       for ((k = COMP_CWORD - 1; k > 0; k--)); do

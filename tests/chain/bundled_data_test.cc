@@ -1,9 +1,12 @@
 // Every chain of the bundled data set, solved as the report solves it, against the matrix
-// exponential of reference_solution.h: the A(t)/Ao and nt/Ao texts of the report must agree.
+// exponential of reference_solution.h: the A(t)/Ao and nt/Ao texts of the report must agree. And
+// the solution's own two methods, the sum over paths and the chain's rate matrix, each on every
+// chain at several times: they too must give the same texts.
 //
 // The data folder is the one named by TARVIK_CHAIN_DATA in the environment, or else the one the
 // build names (the data set it generates); it must hold ExtDC.NDX. Without one the test is
 // skipped.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +14,10 @@
 
 #include "tests/chain/chain_fixture.h"
 #include "tests/chain/reference_solution.h"
+#include "viewer/chain/bateman_paths.h"
+#include "viewer/chain/chain_inputs.h"
 #include "viewer/chain/chain_solution.h"
+#include "viewer/chain/rate_matrix.h"
 #include "viewer/text/format_mask.h"
 #include "viewer/text/number_text.h"
 
@@ -40,7 +46,8 @@ struct Tally {
 };
 
 // Compares one value; returns how it agreed, or adds a failure.
-void Compare(long double solved, long double reference, const char* what, Tally& tally) {
+void Compare(long double solved, long double reference, const char* what, Tally& tally,
+             const char* against = "the reference") {
   if (Shown(solved) == Shown(reference)) return;
   if (solved < kBelowTheFloor && reference < kBelowTheFloor) {
     ++tally.below_floor;
@@ -50,40 +57,52 @@ void Compare(long double solved, long double reference, const char* what, Tally&
     ++tally.on_a_boundary;
     return;
   }
-  ADD_FAILURE() << what << ": " << Shown(solved) << " against the reference " << Shown(reference);
+  ADD_FAILURE() << what << ": " << Shown(solved) << " against " << against << " " << Shown(reference);
 }
 
-class BundledDataTest : public ChainFixture {};
-
-TEST_F(BundledDataTest, EveryChainAgreesWithTheMatrixExponential) {
-  const std::filesystem::path folder = DataFolder();
-  const std::filesystem::path index = folder / "ExtDC.NDX";
-  std::error_code error;
-  if (folder.empty() || std::filesystem::file_size(index, error) < 2 * kIndexRecordLength) {
-    GTEST_SKIP() << "no bundled data set at '" << index.string()
-                 << "': build the sample data set or set TARVIK_CHAIN_DATA to a folder holding ExtDC.NDX";
+class BundledDataTest : public ChainFixture {
+ protected:
+  // A copy of the bundled index, open, and its nuclides, each the parent of a chain.
+  void SetUp() override {
+    ChainFixture::SetUp();
+    const std::filesystem::path folder = DataFolder();
+    const std::filesystem::path index = folder / "ExtDC.NDX";
+    std::error_code error;
+    if (folder.empty() || std::filesystem::file_size(index, error) < 2 * kIndexRecordLength) {
+      GTEST_SKIP() << "no bundled data set at '" << index.string()
+                   << "': build the sample data set or set TARVIK_CHAIN_DATA to a folder holding ExtDC.NDX";
+    }
+    std::filesystem::copy_file(index, dir_ / "DATA" / "ExtDC.NDX",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string open_error;
+    ASSERT_TRUE(OpenNuclideIndex(&open_error)) << open_error;
+    const IndexHeaderRecord range = NuclideRecordRange();
+    ASSERT_LT(range.FirstNuclideRecord, range.LastNuclideRecord);
+    for (int r = range.FirstNuclideRecord; r <= range.LastNuclideRecord; ++r) {
+      ReadIndexRecord(r);
+      parents_.emplace_back(CurrentIndexRecord.Nuclide());
+    }
   }
-  std::filesystem::copy_file(index, dir_ / "DATA" / "ExtDC.NDX",
-                             std::filesystem::copy_options::overwrite_existing);
-  std::string open_error;
-  ASSERT_TRUE(OpenNuclideIndex(&open_error)) << open_error;
 
-  const IndexHeaderRecord range = NuclideRecordRange();
-  ASSERT_LT(range.FirstNuclideRecord, range.LastNuclideRecord);
-  std::vector<std::string> parents;
-  for (int r = range.FirstNuclideRecord; r <= range.LastNuclideRecord; ++r) {
-    ReadIndexRecord(r);
-    parents.emplace_back(CurrentIndexRecord.Nuclide());
-  }
-
-  Tally tally;
-  for (const std::string& parent : parents) {
-    SCOPED_TRACE(parent);
+  // The chain of `parent` as the report analyses it; the number of its nuclide members (the
+  // fission member, which stands last, aside).
+  static int AnalyseBundled(const std::string& parent) {
     // Any message on the screen would wait for a key the script does not have, and fail here.
     Analyse(parent);
     EXPECT_TRUE(DecayChain.Notes.empty()) << DecayChain.Notes.front();
     int n = DecayChain.MemberCount;
     if (n > 0 && IsFissionMember(DecayChain.MemberName[n])) --n;
+    return n;
+  }
+
+  std::vector<std::string> parents_;
+};
+
+TEST_F(BundledDataTest, EveryChainAgreesWithTheMatrixExponential) {
+  Tally tally;
+  for (const std::string& parent : parents_) {
+    SCOPED_TRACE(parent);
+    const int n = AnalyseBundled(parent);
     ASSERT_GE(n, 1);
 
     std::vector<long double> lambda(static_cast<std::size_t>(n));
@@ -113,6 +132,46 @@ TEST_F(BundledDataTest, EveryChainAgreesWithTheMatrixExponential) {
   std::cout << tally.chains << " chains, " << tally.rows << " member rows; " << tally.below_floor
             << " values below the exponential floor, " << tally.on_a_boundary << " on a rounding boundary\n";
   EXPECT_GT(tally.rows, tally.chains) << "the data set has chains with daughters";
+}
+
+TEST_F(BundledDataTest, PathSumsAndTheRateMatrixAgree) {
+  const double year = 365.2425 * 86400;
+  const double times[] = {0, 1, 86400, kReportTime, 1e6 * year, 1e9 * year};
+  Tally tally;
+  for (const std::string& parent : parents_) {
+    SCOPED_TRACE(parent);
+    const int n = AnalyseBundled(parent);
+    ASSERT_GE(n, 1);
+    const ChainInputs chain = CurrentChainInputs();
+    Work work;  // without a limit: every member by its paths
+    PathPlan paths;
+    ASSERT_TRUE(paths.Build(chain, PathLimits{1 << 20, 1 << 24, kMaxMembers}, work));
+    std::vector<long double> lambda(1, 0.0L);
+    lambda.insert(lambda.end(), chain.lambda.begin(), chain.lambda.end());
+    PathScratch path_scratch(paths, lambda);
+    MatrixPlan matrix;
+    matrix.Build(chain, work);
+    matrix.Prepare(times, work);
+    MatrixScratch matrix_scratch(matrix);
+    ++tally.chains;
+    for (const double t : times) {
+      SCOPED_TRACE(t);
+      std::vector<DecayResult> summed(static_cast<std::size_t>(chain.count + 1)), by_matrix(summed.size());
+      ASSERT_EQ(paths.Solve(t, path_scratch, summed, work), chain.count + 1);
+      matrix.Solve(t, matrix_scratch, by_matrix, work);
+      for (int q = 1; q <= n; ++q) {
+        SCOPED_TRACE(DecayChain.MemberName[q]);
+        const DecayResult& a = summed[static_cast<std::size_t>(q)];
+        const DecayResult& b = by_matrix[static_cast<std::size_t>(q)];
+        Compare(a.activity, b.activity, "A(t)/Ao", tally, "the rate matrix's");
+        Compare(a.transformations, b.transformations, "nt/Ao", tally, "the rate matrix's");
+        ++tally.rows;
+      }
+    }
+  }
+  std::cout << tally.chains << " chains, " << tally.rows << " member rows at " << std::size(times)
+            << " times; " << tally.below_floor << " values below the exponential floor, "
+            << tally.on_a_boundary << " on a rounding boundary\n";
 }
 
 }  // namespace

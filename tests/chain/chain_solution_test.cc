@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/chain/chain_fixture.h"
+#include "tests/chain/crafted_chains.h"
 #include "tests/chain/reference_solution.h"
 
 namespace {
@@ -246,6 +247,21 @@ TEST(BatemanPathTest, DecayConstantsAcrossTheExponentialFloor) {
   }
 }
 
+// A path longer than any chain the report builds: its divided differences are worked out over
+// as many nodes as it has (close decay constants put them all in one series).
+TEST(BatemanPathTest, APathLongerThanAnyChain) {
+  for (const std::size_t m : {41, 60}) {
+    SCOPED_TRACE(m);
+    std::vector<long double> x;
+    for (std::size_t j = 0; j < m; ++j) x.push_back(0.5L + 1e-3L * static_cast<long double>(j));
+    const std::vector<double> f(m - 1, 1.0);
+    const DecayResult r = Path(x, f);
+    const ReferenceMember expected = ReferencePath(x, f);
+    ExpectClose(r.activity, expected.activity, 1e-10, "A(t)/Ao");
+    ExpectClose(r.transformations, expected.transformations, 1e-10, "nt/Ao");
+  }
+}
+
 TEST(BatemanPathTest, ClusterWidthBoundary) {
   // Nodes either side of the width at which the evaluation switches from its series to the
   // difference recurrence; both sides must agree with the reference.
@@ -321,6 +337,19 @@ class SolveMemberTest : public ChainFixture {
     for (const auto& [d, p, f] : links) DecayChain.BranchFraction[d][p] = f;
     FindPredecessors();
   }
+  // Seven members in ranks, each member of one rank feeding both of the next.
+  void SetLattice() {
+    SetChain({0.3L, 1.1L, 0.02L, 4, 0.6L, 2.2L, 0.9L}, {{2, 1, 0.4},
+                                                        {3, 1, 0.6},
+                                                        {4, 2, 0.5},
+                                                        {5, 2, 0.5},
+                                                        {4, 3, 0.25},
+                                                        {5, 3, 0.75},
+                                                        {6, 4, 1.0},
+                                                        {6, 5, 0.5},
+                                                        {7, 5, 0.5},
+                                                        {7, 6, 1.0}});
+  }
   std::vector<ReferenceMember> Reference() {
     const std::size_t n = static_cast<std::size_t>(DecayChain.MemberCount);
     std::vector<long double> lambda(n);
@@ -354,16 +383,7 @@ TEST_F(SolveMemberTest, ADaughterByTwoPaths) {
 // Every path from the parent, through choices at several members: a lattice where each member
 // of one rank feeds both of the next.
 TEST_F(SolveMemberTest, EveryPathOnce) {
-  SetChain({0.3L, 1.1L, 0.02L, 4, 0.6L, 2.2L, 0.9L}, {{2, 1, 0.4},
-                                                      {3, 1, 0.6},
-                                                      {4, 2, 0.5},
-                                                      {5, 2, 0.5},
-                                                      {4, 3, 0.25},
-                                                      {5, 3, 0.75},
-                                                      {6, 4, 1.0},
-                                                      {6, 5, 0.5},
-                                                      {7, 5, 0.5},
-                                                      {7, 6, 1.0}});
+  SetLattice();
   const std::vector<ReferenceMember> whole = Reference();
   for (int q = 1; q <= 7; ++q) {
     SCOPED_TRACE(q);
@@ -412,6 +432,95 @@ TEST_F(SolveMemberTest, ChainsWhosePathsMultiply) {
         ExpectClose(r.activity, expected.activity, 1e-12, "A(t)/Ao");
       }
       ExpectClose(r.transformations, expected.transformations, 1e-12, "nt/Ao");
+    }
+  }
+}
+
+// The crafted chains of the benchmark, 40 members in every shape and with every pattern of
+// half-lives, at times from a second to a thousand million years: each member's activity and
+// transformations within 1e-10 of the reference (the part of it a Bateman sum's rounding may
+// reach and be taken as it stands: six digits to spare behind the four the report shows).
+// Below 1e-95 the exponential floor may have made an activity 0 that the reference keeps; and
+// below the range of double (1e-300 here) a value can hold no four digits: there it need only
+// be as small.
+TEST_F(SolveMemberTest, CraftedChainsAtManyTimes) {
+  const double year = 365.2425 * 86400;
+  const double times[] = {1, 86400, kReportTime, 1e6 * year, 1e9 * year};
+  auto agree = [](long double solved, long double expected, const char* what) {
+    if (expected < 1e-300L) {
+      EXPECT_LT(solved, 1e-280L) << what;
+      return;
+    }
+    EXPECT_LE(std::fabs(static_cast<double>((solved - expected) / expected)), 1e-10)
+        << what << ": " << static_cast<double>(solved) << " against " << static_cast<double>(expected);
+  };
+  for (const CraftedShape& shape : CraftedShapes()) {
+    for (const CraftedPattern& pattern : CraftedPatterns()) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + pattern.name);
+      SetUpCraftedChain(40, shape, pattern);
+      for (const double t : times) {
+        SCOPED_TRACE(t);
+        const std::size_t n = 40;
+        std::vector<long double> lambda(n);
+        std::vector<std::vector<long double>> f(n, std::vector<long double>(n, 0.0L));
+        for (std::size_t i = 0; i < n; ++i) {
+          lambda[i] = DecayChain.DecayConstant[i + 1];
+          for (std::size_t p = 0; p < i; ++p) f[i][p] = DecayChain.BranchFraction[i + 1][p + 1];
+        }
+        const std::vector<ReferenceMember> reference = ReferenceChainSolution(lambda, f, t);
+        for (int q = 1; q <= 40; ++q) {
+          SCOPED_TRACE(q);
+          const DecayResult r = SolveMember(q, t);
+          ASSERT_TRUE(std::isfinite(r.activity) && std::isfinite(r.transformations));
+          const ReferenceMember& expected = reference[static_cast<std::size_t>(q - 1)];
+          if (expected.activity > 1e-95L || expected.activity < 1e-300L)
+            agree(r.activity, expected.activity, "A(t)/Ao");
+          agree(r.transformations, expected.transformations, "nt/Ao");
+        }
+      }
+    }
+  }
+}
+
+// The times SolveChainAhead works out are, to the bit, those each time gives alone (a fresh
+// chain each time: another is solved in between), whichever method the chain takes and whatever
+// the times around it.
+TEST_F(SolveMemberTest, TimesSolvedAheadAreThoseSolvedAlone) {
+  const double year = 365.2425 * 86400;
+  const std::vector<double> times = {1, 86400, kReportTime, 1e6 * year, 1e9 * year};
+  struct Case {
+    const char* what;
+    std::function<void()> set_up;
+  };
+  const Case cases[] = {
+      {"paths that branch and join", [&] { SetLattice(); }},
+      {"four daughters, spread", [] { SetUpCraftedChain(40, CraftedShapes()[2], CraftedPatterns()[0]); }},
+      {"every later member, short, long",
+       [] { SetUpCraftedChain(40, CraftedShapes()[4], CraftedPatterns()[5]); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<DecayResult>> alone;
+    for (const double t : times) {
+      SetChain({1}, {});  // another chain
+      SolveChain(t);
+      c.set_up();
+      std::vector<DecayResult> members;
+      for (int q = 1; q <= DecayChain.MemberCount; ++q) members.push_back(SolveMember(q, t));
+      alone.push_back(members);
+    }
+    SetChain({1}, {});
+    SolveChain(1);
+    c.set_up();
+    SolveChainAhead(times);
+    for (std::size_t k = 0; k < times.size(); ++k) {
+      SCOPED_TRACE(times[k]);
+      SolveChain(times[k]);
+      for (int q = 1; q <= DecayChain.MemberCount; ++q) {
+        const DecayResult& a = alone[k][static_cast<std::size_t>(q - 1)];
+        EXPECT_EQ(DecayChain.Activity[q], a.activity) << q;
+        EXPECT_EQ(DecayChain.Transformations[q], a.transformations) << q;
+      }
     }
   }
 }

@@ -385,6 +385,81 @@ TEST(CommandLineTest, DidYouMean) {
   }
 }
 
+// Every option whose value is a value and a unit takes it in one argument, as the next two, or
+// after "=" with the unit as the next argument; and the short spellings stand for the long ones.
+TEST(CommandLineTest, AValueAndItsUnitInEveryForm) {
+  struct Case {
+    std::vector<std::string> args;
+    double seconds;     // the time read, for a time option
+    double becquerels;  // the concentration, for --concentration
+  } options[] = {
+      {{"chain", "Cs-137", "--time"}, 864000, 0},
+      {{"chain", "Cs-137", "-t"}, 864000, 0},
+      {{"chain", "Cs-137", "--time", "0 s", "--times"}, 864000, 0},
+      {{"chain", "Cs-137", "--to", "20 d", "--from"}, 864000, 0},
+      {{"chain", "Cs-137", "--from", "1 s", "--to"}, 864000, 0},
+      {{"list", "--all", "--longer-than"}, 864000, 0},
+      {{"list", "--all", "--shorter-than"}, 864000, 0},
+      {{"dose", "Cs-137", "--pathway", "1", "--concentration"}, 0, 10},
+  };
+  for (const Case& c : options) {
+    const std::string& option = c.args.back();
+    const bool concentration = option == "--concentration";
+    const std::vector<std::vector<std::string>> forms =
+        concentration ? std::vector<std::vector<std::string>>{{"10 Bq/m3"},
+                                                              {"10", "Bq/m3"},
+                                                              {"=10", "Bq/m3"},
+                                                              {"=10Bq/m3"}}
+                      : std::vector<std::vector<std::string>>{{"10 d"}, {"10", "d"}, {"=10", "d"}, {"=10d"}};
+    for (const std::vector<std::string>& form : forms) {
+      std::vector<std::string> args = c.args;
+      if (option == "--times" && form.front()[0] != '=') {
+        // --times takes several values; a time after it must not be read as one of them.
+      }
+      if (form.front()[0] == '=') {
+        args.back() += form.front();
+        args.insert(args.end(), form.begin() + 1, form.end());
+      } else {
+        args.insert(args.end(), form.begin(), form.end());
+      }
+      if (option == "--time" && c.args.size() > 3) args.erase(args.begin() + 2, args.begin() + 4);
+      std::string line;
+      for (const std::string& a : args) line += a + " ";
+      SCOPED_TRACE(line);
+      const ParsedCommandLine parsed = Parse(args);
+      if (option == "--times" || option == "--time" || option == "-t") {
+        if (option == "--times") {
+          EXPECT_NE(parsed.error, "") << "--time and --times together";
+          continue;
+        }
+        ASSERT_EQ(parsed.error, "");
+        ASSERT_EQ(parsed.request.times.size(), 1u);
+        EXPECT_EQ(parsed.request.times.front().seconds, c.seconds);
+      } else if (concentration) {
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.request.concentration->value, c.becquerels);
+      } else {
+        ASSERT_EQ(parsed.error, "");
+        const Request& r = parsed.request;
+        const double read = option == "--from"          ? r.range.from->seconds
+                            : option == "--to"          ? r.range.to->seconds
+                            : option == "--longer-than" ? r.longer_than->seconds
+                                                        : r.shorter_than->seconds;
+        EXPECT_EQ(read, c.seconds);
+      }
+    }
+  }
+  // The short spellings.
+  const ParsedCommandLine parsed = Parse({"plot", "Cs-137", "-o", "x.svg", "-d", "/d"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.request.out_path, "x.svg");
+  EXPECT_EQ(parsed.request.data_folder, "/d");
+  EXPECT_EQ(Parse({"show", "Cs-137", "-f", "csv"}).request.format, OutputFormat::kCsv);
+  EXPECT_EQ(Parse({"show", "Cs-137", "-f=json"}).request.format, OutputFormat::kJson);
+  EXPECT_EQ(Parse({"show", "Cs-137", "-f", "csv", "--format", "json"}).error,
+            "--format is given more than once");
+}
+
 TEST(CommandLineTest, HelpAndVersionNeedNothingElse) {
   struct Case {
     std::vector<std::string> args;

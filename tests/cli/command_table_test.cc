@@ -28,11 +28,31 @@ Names OptionsIn(const std::string& text) {
   return names;
 }
 
-Names OptionsOf(const CommandSpec& command, bool with_every_commands) {
+// The options of a command's row, and those of every command when asked; with their short
+// spellings ("-f") when asked.
+Names OptionsOf(const CommandSpec& command, bool with_every_commands, bool with_short = true) {
   Names names;
-  for (const CommandOption& row : command.options) names.emplace(row.option->name);
-  if (with_every_commands) names.insert({"--data", "--help", "-h", "--version"});
+  for (const CommandOption& row : command.options) {
+    names.emplace(row.option->name);
+    if (with_short && !row.option->also.empty()) names.emplace(row.option->also);
+  }
+  if (with_every_commands) {
+    for (const OptionSpec* option : {&kDataOption, &kHelpOption, &kVersionOption}) {
+      names.emplace(option->name);
+      if (with_short && !option->also.empty()) names.emplace(option->also);
+    }
+  }
   return names;
+}
+
+// Every option of every command, with the short spellings.
+Names EveryOption() {
+  Names all;
+  for (const OptionSpec* option : AllOptions()) {
+    all.emplace(option->name);
+    if (!option->also.empty()) all.emplace(option->also);
+  }
+  return all;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -66,9 +86,7 @@ TEST(CommandTableTest, EachCommandsHelpNamesItsOptionsAndNoOthers) {
     SCOPED_TRACE(command->name);
     EXPECT_EQ(OptionsIn(HelpText(command)), OptionsOf(*command, true));
   }
-  Names all;
-  for (const OptionSpec* option : AllOptions()) all.emplace(option->name);
-  all.insert("-h");
+  const Names all = EveryOption();
   const Names program = OptionsIn(HelpText(nullptr));
   for (const std::string& name : program) EXPECT_TRUE(all.count(name)) << name << " in tarvik --help";
 }
@@ -91,17 +109,14 @@ TEST(CommandTableTest, TheManualPageNamesEachCommandsOptions) {
     const std::size_t listed = text.find("\nOptions: ");
     ASSERT_NE(listed, std::string::npos);
     EXPECT_EQ(OptionsIn(text.substr(listed, text.find('\n', listed + 1) - listed)),
-              OptionsOf(*command, false));
+              OptionsOf(*command, false, false));
     for (const std::string& name : OptionsIn(text)) {
       EXPECT_TRUE(OptionsOf(*command, true).count(name))
           << name << " named in " << command->name << "'s entry";
     }
   }
   // The options themselves, each described once among them, and none that no command takes.
-  Names all;
-  for (const OptionSpec* option : AllOptions()) all.emplace(option->name);
-  all.insert("-h");
-  EXPECT_EQ(OptionsIn(page.substr(options, environment - options)), all);
+  EXPECT_EQ(OptionsIn(page.substr(options, environment - options)), EveryOption());
 }
 
 TEST(CommandTableTest, TheCompletionOffersEachCommandsOptions) {
@@ -112,8 +127,11 @@ TEST(CommandTableTest, TheCompletionOffersEachCommandsOptions) {
   }
   Names valued, timed;
   for (const OptionSpec* option : AllOptions()) {
-    if (!option->value_name.empty() && option != &kTimesOption) valued.emplace(option->name);
-    if (option->timed) timed.emplace(option->name);
+    for (const std::string_view name : {option->name, option->also}) {
+      if (name.empty()) continue;
+      if (!option->value_name.empty() && option != &kTimesOption) valued.emplace(name);
+      if (option->timed) timed.emplace(name);
+    }
   }
   EXPECT_EQ(OptionsIn(CompletionSays("echo \"$_tarvik_valued\"")), valued);
   EXPECT_EQ(OptionsIn(CompletionSays("echo \"$_tarvik_timed\"")), timed);

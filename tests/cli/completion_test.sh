@@ -62,9 +62,14 @@ offers() {
 }
 
 # An empty word is written ''.
-expect "''" case coefficients chain dose list plot report show
+expect "''" case coefficients chain dose list plot report serve show
 expect "c" case coefficients chain
 expect "li" list
+expect "se" serve
+expect "serve --p" --port
+offers "serve -" --data --port --open --help --version
+# A port is typed, not chosen.
+expect "serve --port ''"
 expect "chain --t" --time --times --to
 expect "coefficients --p" --pathway
 offers "coefficients -" --data --format --pathway --age --organ --help --version -h

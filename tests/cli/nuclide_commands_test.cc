@@ -44,9 +44,11 @@ TEST_F(NuclideCommandsTest, ListInTheViewersOrder) {
             "Cs-134m  2.912 h       IT\n"
             "Cs-137   30.08 y       B-\n");
   run = Run({"list", "h", "--format", "csv"});
-  EXPECT_EQ(run.out, "nuclide,half_life,unit,decay_mode\nH-3,12.32,y,B-\n") << "H- is not He";
+  // The half-life in seconds last, after the columns scripts have read by their place.
+  EXPECT_EQ(run.out, "nuclide,half_life,unit,decay_mode,half_life_s\nH-3,12.32,y,B-,388781648.64\n")
+      << "H- is not He";
   run = Run({"list", "Cs", "--format", "csv"});
-  EXPECT_NE(run.out.find("\nCs-99,1.2,s,\"B-,EC A\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nCs-99,1.2,s,\"B-,EC A\",1.2\n"), std::string::npos) << run.out;
   run = Run({"list", "cs", "--format", "json"});
   std::string error;
   const auto json = JsonReader::Read(run.out, &error);

@@ -59,6 +59,11 @@ start_as_job() {
   done
 }
 
+# A viewer built with the address sanitizer takes SEGV to the sanitizer's own report after the
+# terminal is restored (the crash handler passes it on), which ends it with the sanitizer's status.
+segv_status=139
+[ -n "${ASAN_OPTIONS:-}" ] && segv_status=1
+
 # way          the terminal's own flow control   exit status
 cases="
 escape         ixon -ixoff    0
@@ -67,7 +72,7 @@ no-data        ixon ixoff     0
 INT            ixon -ixoff    130
 TERM           -ixon ixoff    143
 HUP            ixon -ixoff    129
-SEGV           ixon ixoff     139
+SEGV           ixon ixoff     $segv_status
 too-small      ixon -ixoff    0
 suspend        ixon -ixoff    0
 suspend        -ixon ixoff    0

@@ -2,8 +2,10 @@
 // member's activity A(t)/Ao and its number of nuclear transformations nt/Ao (seconds) since
 // time 0, then the energies released member after member and the member from which on an
 // external dose calculation may leave the chain out. A branched chain is solved as the sum of
-// its linear paths, each with the Bateman solution, as long as its paths stay few; a chain whose
-// paths multiply is solved over its rate matrix instead. All arithmetic is in long double.
+// its linear paths, each with the Bateman solution, as long as its paths stay few and short; a
+// chain whose paths multiply is solved over its rate matrix instead. All arithmetic is in long
+// double. What does not depend on the time is worked out once per chain (chain_solution.cc says
+// what, and how each method stays exact).
 #pragma once
 
 #include <span>
@@ -41,25 +43,26 @@ DecayResult BatemanPath(std::span<const double> a, std::span<const long double> 
 // Member q of DecayChain at time t: the sum over every path that leads to q through the
 // predecessor lists, from a member without predecessors. Needs FindPredecessors.
 //
-// The first call for a chain solves all its members, in member order, and later calls for the
-// same chain and time give those results. The paths into each member are counted first, and
-// the sum over them may spend a bounded amount of work on the chain: a member with too many
-// paths, and every member from the one that used up that work on, is taken instead from the
-// exponential of the chain's rate matrix (lower triangular, its entries off the diagonal not
-// negative). That gives the same values to far more digits than the report shows, and keeps the
-// exponential floor: an activity that every path builds only from exponentials below e^-229 is
-// 0. Any chain of up to 40 members is solved in a few tens of milliseconds at most.
+// The first call for a chain and time solves all its members, and later calls for the same
+// chain and time give those results. The paths are counted first: a chain with too many of them,
+// or a path too long, is solved over the exponential of its rate matrix (lower triangular, its
+// entries off the diagonal not negative) instead, and so are the members from the one on which
+// the sum over paths used up the work it may spend at one time. That gives the same values to
+// far more digits than the report shows, and keeps the exponential floor: an activity that every
+// path builds only from exponentials below e^-229 is 0. Any chain of up to 40 members is solved
+// in a few milliseconds, and at each further time in a fraction of one.
 DecayResult SolveMember(int q, double t);
 
-// The activity table of DecayChain at time t: the chain solved afresh, then, for the members in
-// member order (the fission member aside), SolveMember and AccumulateEnergies, into Activity,
+// The activity table of DecayChain at time t: the chain solved afresh (or taken from
+// SolveChainAhead), then, for the members in member order (the fission member aside), each
+// member's solution as SolveMember gives it and AccumulateEnergies, into Activity,
 // Transformations, the cumulative energies and RowsSolved. It stops before the first member
 // whose half-life can not be used, or whose numbers would not be finite and at least 0, with a
 // line in Notes; the members before it are then those the report shows, and ChainSolved stays
 // clear. Needs SetDecayConstants and FindPredecessors.
 void SolveChain(double t);
 
-// Works out, on as many threads as the machine has processors (up to 8), the solutions of
+// Works out, on as many threads as this process has processors (up to 8), the solutions of
 // DecayChain as it stands at each of `times`, for the SolveChain and SolveMember calls that
 // follow: each of them then takes its time's solution instead of working it out, the same to
 // the bit. For a chain over many times; what is not used is forgotten at the next call, and a

@@ -1,0 +1,258 @@
+#include "viewer/chain/exp_differences.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "viewer/chain/chain_solution.h"
+
+namespace {
+
+// Nodes within this distance of each other (decay constant times time) are evaluated together
+// by a series; further apart, by the difference recurrence.
+constexpr long double kClusterWidth = 8;
+// Series terms: with nodes at most kClusterWidth apart, term k is at most 8^k / k! times the
+// first, below 1e-60 of it by k = 96.
+constexpr int kSeriesTerms = 96;
+// Degrees of a series worked out at a time (a multiple of 4): the series is the same whatever
+// this is, and with four at a time at most three are worked out past its end.
+constexpr int kSeriesChunk = 4;
+
+// What the steps below count in Work's units: a block found by its nodes, a block's value, and
+// a term of a series besides one per node.
+constexpr long long kLookupCost = 40;
+constexpr long long kBlockCost = 8;
+constexpr long long kTermCost = 6;
+
+// Adds, for each y in turn, y times h[k-1] to each h[k] of the series below, for the degrees
+// done + 1 .. done + length held in h[1..length] (length a multiple of 4); last[l] holds the
+// value after node l at degree done, and is moved on to done + length. Four degrees at a time
+// stay in registers while every node passes over them: each h value is still worked out from the
+// same operands in the same order as one degree and one node at a time, the value after the
+// last node the same to the bit, but long doubles go to memory far less often.
+void AddNodes(std::array<long double, kSeriesChunk + 1>& h, const long double* y, long double* last,
+              int count, int length) {
+  for (int base = 1; base + 3 <= length; base += 4) {
+    const auto at = static_cast<std::size_t>(base);
+    long double h1 = h[at], h2 = h[at + 1], h3 = h[at + 2], h4 = h[at + 3];
+    for (int l = 0; l < count; ++l) {
+      const long double yl = y[l];
+      long double p = last[l];
+      p = h1 + yl * p;
+      h1 = p;
+      p = h2 + yl * p;
+      h2 = p;
+      p = h3 + yl * p;
+      h3 = p;
+      p = h4 + yl * p;
+      h4 = p;
+      last[l] = p;
+    }
+    h[at] = h1;
+    h[at + 1] = h2;
+    h[at + 2] = h3;
+    h[at + 3] = h4;
+  }
+}
+
+// e^-z without the floor, and without asking for it where it is too small for long double.
+long double UnflooredExp(long double z) { return z < 11400 ? std::exp(-z) : 0.0L; }
+
+}  // namespace
+
+long double GuardedExp(long double x) { return x >= kFloorExponent ? std::exp(x) : 0.0L; }
+
+long double DecayIntegral(long double lambda, long double t) {
+  const long double x = lambda * t;
+  // 1 - e^-x, evaluated without losing the digits of a small x to the subtraction.
+  if (x >= 1e-15L) return -std::expm1(-x) / lambda;
+  return t * (1 - x / 2 * (1 - x / 3 * (1 - x / 4 * (1 - x / 5))));
+}
+
+DifferenceTable::DifferenceTable(int node_count, bool shared)
+    : node_count_(node_count), shared_(shared && node_count < 64) {}
+
+int DifferenceTable::AddStart(std::span<const int> nodes) {
+  Start start;
+  start.first = static_cast<int>(pool_.size());
+  start.count = static_cast<int>(nodes.size()) + 1;
+  pool_.push_back(0);
+  pool_.insert(pool_.end(), nodes.begin(), nodes.end());
+  starts_.push_back(start);
+  longest_ = std::max(longest_, start.count);
+  return static_cast<int>(starts_.size()) - 1;
+}
+
+int DifferenceTable::BlockOf(int start, int i, int j) {
+  const Start& s = starts_[static_cast<std::size_t>(start)];
+  std::uint64_t key = 0;
+  if (shared_) {
+    for (int p = i; p <= j; ++p) key |= std::uint64_t{1} << pool_[static_cast<std::size_t>(s.first + p)];
+  } else {
+    key = (static_cast<std::uint64_t>(start) << 32) | (static_cast<std::uint64_t>(i) << 16) |
+          static_cast<std::uint64_t>(j);
+  }
+  const auto [found, added] = by_key_.try_emplace(key, static_cast<int>(blocks_.size()));
+  if (added) {
+    const int first = s.first + i;
+    blocks_.push_back(Block{start, i, j, first, pool_[static_cast<std::size_t>(first)],
+                            pool_[static_cast<std::size_t>(s.first + j)], -1, -1});
+  }
+  return found->second;
+}
+
+int DifferenceTable::TopBlock(int start, bool with_zero) {
+  int& top = starts_[static_cast<std::size_t>(start)].top[with_zero ? 1 : 0];
+  if (top < 0) top = BlockOf(start, with_zero ? 0 : 1, starts_[static_cast<std::size_t>(start)].count - 1);
+  return top;
+}
+
+int DifferenceTable::Left(int id) {
+  Block& block = blocks_[static_cast<std::size_t>(id)];
+  if (block.left < 0) {
+    const int found = BlockOf(block.start, block.i, block.j - 1);
+    blocks_[static_cast<std::size_t>(id)].left = found;  // `block` may have moved
+  }
+  return blocks_[static_cast<std::size_t>(id)].left;
+}
+
+int DifferenceTable::Right(int id) {
+  Block& block = blocks_[static_cast<std::size_t>(id)];
+  if (block.right < 0) {
+    const int found = BlockOf(block.start, block.i + 1, block.j);
+    blocks_[static_cast<std::size_t>(id)].right = found;
+  }
+  return blocks_[static_cast<std::size_t>(id)].right;
+}
+
+void DifferenceTable::FindAllBlocks(Work& work) {
+  long long looked_up = 0;
+  for (std::size_t s = 0; s < starts_.size(); ++s) {
+    (void)TopBlock(static_cast<int>(s), false);
+    (void)TopBlock(static_cast<int>(s), true);
+  }
+  // Every block below the tops: each one's two halves, until none is left without them.
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    if (blocks_[b].i == blocks_[b].j) continue;
+    (void)Left(static_cast<int>(b));
+    (void)Right(static_cast<int>(b));
+    looked_up += 2;
+  }
+  work.spent += kLookupCost * (looked_up + 2 * static_cast<long long>(starts_.size()));
+}
+
+void DifferenceValues::Reserve(const DifferenceTable& table) {
+  const auto nodes = static_cast<std::size_t>(table.NodeCount() + 1);
+  z_.resize(nodes);
+  exp_node_.resize(nodes);
+  const auto blocks = static_cast<std::size_t>(table.BlockCount());
+  if (value_.size() < blocks) {
+    value_.resize(blocks);
+    stamp_.resize(blocks, 0);
+  }
+  const auto longest = static_cast<std::size_t>(table.LongestStart());
+  if (y_.size() < longest) {
+    y_.resize(longest);
+    last_.resize(longest);
+  }
+}
+
+void DifferenceValues::NewTime(std::span<const long double> lambda, long double t) {
+  z_[0] = 0;
+  for (std::size_t k = 1; k < z_.size(); ++k) z_[k] = lambda[k] * t;
+  std::fill(exp_node_.begin(), exp_node_.end(), -1.0L);
+  if (++now_ == 0) {
+    // After 2^32 times the stamps start again.
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    now_ = 1;
+  }
+}
+
+long double DifferenceValues::Of(DifferenceTable& table, int start, bool with_zero, Work& work) {
+  const int id = table.TopBlock(start, with_zero);
+  const auto at = static_cast<std::size_t>(id);
+  if (at < value_.size() && stamp_[at] == now_) return value_[at];
+  return Value(table, id, work);
+}
+
+long double DifferenceValues::Value(DifferenceTable& table, int id, Work& work) {
+  // Past what may be spent the result is thrown away: stop at once.
+  if (work.Over()) return 0.0L;
+  if (static_cast<std::size_t>(id) >= value_.size()) Reserve(table);
+  const auto at = static_cast<std::size_t>(id);
+  if (stamp_[at] == now_) return value_[at];
+  work.spent += kBlockCost;
+  const DifferenceTable::Block& block = table.blocks_[at];
+  const long double width = z_[static_cast<std::size_t>(block.top)] -
+                            z_[static_cast<std::size_t>(block.bottom)];
+  long double value;
+  if (width <= kClusterWidth) {
+    value = Series(table, id, work);
+  } else {
+    // (A block known already is taken without a call.)
+    const auto left = static_cast<std::size_t>(table.Left(id));
+    const long double below = left < value_.size() && stamp_[left] == now_
+                                  ? value_[left]
+                                  : Value(table, table.Left(id), work);
+    const auto right = static_cast<std::size_t>(table.Right(id));
+    const long double above = right < value_.size() && stamp_[right] == now_
+                                  ? value_[right]
+                                  : Value(table, table.Right(id), work);
+    value = (below - above) / width;
+    // The exact value is positive; only rounding at the bottom of the range can tip it below 0.
+    value = std::max(value, 0.0L);
+  }
+  if (static_cast<std::size_t>(id) >= value_.size()) Reserve(table);
+  value_[at] = value;
+  stamp_[at] = now_;
+  return value;
+}
+
+// (-1)^(r-1) times the divided difference of e^-z over the r nodes of a block at most
+// kClusterWidth wide. Around the largest node c, with y = c - z:
+//   e^-c * sum over k of h_k(y) / (r - 1 + k)!,
+// h_k the complete homogeneous symmetric polynomial of degree k. Every term is positive, so
+// nothing cancels however close or equal the nodes are. e^-c is not floored: the block may well
+// be above the floor when c is below it.
+//
+// The series stops where its terms no longer change the sum: with Y the largest y,
+// (k + 1) h_(k+1) <= Y (k + r) h_k, so from k = 2Y - 1 on each term is at most half the one
+// before; once one is below a quarter of the sum's last place, none after it can move the sum,
+// which is then the one all kSeriesTerms terms give, to the last bit.
+long double DifferenceValues::Series(const DifferenceTable& table, int id, Work& work) {
+  const DifferenceTable::Block& block = table.blocks_[static_cast<std::size_t>(id)];
+  const long double top = z_[static_cast<std::size_t>(block.top)];
+  const long double widest = top - z_[static_cast<std::size_t>(block.bottom)];
+  long double& exp_top = exp_node_[static_cast<std::size_t>(block.top)];
+  if (exp_top < 0) exp_top = UnflooredExp(top);
+  // A node equal to the top (y = 0) adds nothing to any h.
+  int count = 0;
+  const int* nodes = table.pool_.data() + block.first;
+  for (int p = 0; p <= block.j - block.i; ++p) {
+    const long double d = top - z_[static_cast<std::size_t>(nodes[p])];
+    if (d != 0) {
+      y_[static_cast<std::size_t>(count)] = d;
+      last_[static_cast<std::size_t>(count)] = 1;  // h_0 after every node
+      ++count;
+    }
+  }
+  const int r = block.j - block.i + 1;
+  long double factorial = 1;
+  for (int q = 2; q < r; ++q) factorial *= q;
+  long double sum = 1 / factorial;  // h_0 = 1
+  factorial *= r;
+  std::array<long double, kSeriesChunk + 1> h{};
+  for (int done = 0; done < kSeriesTerms; done += kSeriesChunk) {
+    std::fill(h.begin(), h.end(), 0.0L);
+    AddNodes(h, y_.data(), last_.data(), count, kSeriesChunk);
+    work.spent += static_cast<long long>(count + kTermCost) * kSeriesChunk;
+    for (int step = 1; step <= kSeriesChunk; ++step) {
+      const int k = done + step;
+      const long double term = h[static_cast<std::size_t>(step)] / factorial;
+      if (k + 1 >= 2 * widest && term < sum * 0x1p-66L) return exp_top * sum;
+      sum += term;
+      factorial *= r + k;
+    }
+  }
+  return exp_top * sum;
+}
