@@ -159,8 +159,12 @@ double AxisTime(const ChainPlot& plot, double seconds) {
 // that close together; on a linear axis a tenth of the time). On a logarithmic activity axis the
 // top of Y is the lowest power of ten at or above the largest value; the bottom the power of ten
 // at or below the smallest value above zero, but no more than `decades` below the top, and at
-// least one decade below it; with nothing above zero, 1e-1 to 1. A linear one runs from 0 to the
-// largest value and a twentieth more.
+// least one decade below it; with nothing above zero, 1e-1 to 1. Above that top the frame has a
+// little room more (kHeadroom of the axis), so that a curve at the top (a parent at 1) is seen
+// below the frame and not on it. A linear one runs from 0 to the largest value and a twentieth
+// more.
+constexpr double kHeadroom = 0.03;
+
 Range AxisRange(const ChainPlot& plot) {
   Range range{};
   range.x_low = AxisTime(plot, plot.times.front());
@@ -199,7 +203,7 @@ Range AxisRange(const ChainPlot& plot) {
   const int top = static_cast<int>(std::ceil(std::log10(largest)));
   int bottom = std::max(static_cast<int>(std::floor(std::log10(smallest))), top - std::max(1, plot.decades));
   bottom = std::min(bottom, top - 1);
-  range.y_high = top;
+  range.y_high = top + kHeadroom * (top - bottom);
   range.y_low = bottom;
   return range;
 }
@@ -334,7 +338,8 @@ void AxisBox(const Range& range, bool linear_x, bool linear_y) {
   // ticks at 2 to 9 of each decade while they stay apart; over very many decades none.
   auto box = [](double span) { return span <= 12 ? "bclst" : span <= 60 ? "bclt" : "bc"; };
   const double x_span = range.x_high - range.x_low;
-  const double y_span = range.y_high - range.y_low;
+  // The decades of a log activity axis, its room above the top aside.
+  const double y_span = (range.y_high - range.y_low) / (linear_y ? 1 : 1 + kHeadroom);
   plbox(linear_x ? "bcnst" : box(x_span), 0, 0, linear_y ? "bcnstv" : box(y_span), 0, 0);
   if (!linear_x) LabelAxis("b", 1.6, 0.5, range.x_low, range.x_high, DecadeStep(x_span, 12));
   if (!linear_y) LabelAxis("lv", 0.8, 1.0, range.y_low, range.y_high, DecadeStep(y_span, 10));

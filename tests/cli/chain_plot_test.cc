@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -298,6 +299,46 @@ TEST(ChainPlotTest, TheActivityAxisSpansTheDecadesOfTheData) {
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(*labels.back().power, c.top);
     EXPECT_EQ(*labels.front().power, c.bottom);
+  }
+}
+
+// A curve at the top of the activity axis (a parent that stays at 1, values just below a decade)
+// is drawn below the frame's top edge, never on it, while that decade stays the top label.
+TEST(ChainPlotTest, ACurveAtTheTopIsSeenBelowTheFrame) {
+  struct Case {
+    const char* what;
+    double level;
+    int decades;  // 0: the plot's own
+  } cases[] = {
+      {"a parent at 1, 12 decades", 1, 0},
+      {"on a decade above 1", 100, 0},
+      {"just below a decade", 0.999, 0},
+      {"a deep axis", 1, 40},
+      {"a shallow one", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChainPlot plot;
+    plot.times = Times();
+    plot.members = {{"Xx-1", std::vector<double>(plot.times.size(), c.level)},
+                    {"Xx-2", std::vector<double>(plot.times.size(), c.level * 1e-30)}};
+    if (c.decades > 0) plot.decades = c.decades;
+    const Picture picture = Draw(plot);
+    const auto labels = picture.ActivityLabels();
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(*labels.back().power, static_cast<int>(std::ceil(std::log10(c.level))));
+    const PlotStyle style = MemberStyle(0);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", style.red, style.green, style.blue);
+    std::size_t curves = 0;
+    for (const Picture::Line* line : picture.LinesOf(colour)) {
+      if (line->points.size() < 10) continue;  // the legend's sample
+      ++curves;
+      for (const auto& [x, y] : line->points) {
+        EXPECT_LT(y, picture.top - 0.02 * (picture.top - picture.bottom)) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(curves, 1u);
   }
 }
 
