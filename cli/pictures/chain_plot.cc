@@ -148,6 +148,9 @@ Layout LayOut(const ChainPlot& plot) {
 struct Range {
   double x_low, x_high;
   double y_low, y_high;
+  // The top of the values shown (the top decade of a log axis, the largest value of a linear
+  // one); the band above it, up to y_high, is where the mark's label stands.
+  double y_data_top;
 };
 
 double AxisTime(const ChainPlot& plot, double seconds) {
@@ -161,9 +164,9 @@ double AxisTime(const ChainPlot& plot, double seconds) {
 // at or below the smallest value above zero, but no more than `decades` below the top, and at
 // least one decade below it; with nothing above zero, 1e-1 to 1. Above that top the frame has a
 // little room more (kHeadroom of the axis), so that a curve at the top (a parent at 1) is seen
-// below the frame and not on it. A linear one runs from 0 to the largest value and a twentieth
-// more.
-constexpr double kHeadroom = 0.03;
+// below the frame and not on it, and the mark's label stands clear of it. A linear one runs from
+// 0 to the largest value and a twentieth more.
+constexpr double kHeadroom = 0.06;
 
 Range AxisRange(const ChainPlot& plot) {
   Range range{};
@@ -193,11 +196,13 @@ Range AxisRange(const ChainPlot& plot) {
     range.y_low = 0;
     range.y_high = largest > 0 ? largest * 1.05 : 1;
     if (!std::isfinite(range.y_high)) range.y_high = largest;
+    range.y_data_top = largest > 0 ? largest : range.y_high / 1.05;
     return range;
   }
   if (largest == 0) {
     range.y_high = 0;
     range.y_low = -1;
+    range.y_data_top = range.y_high - 0.07;
     return range;
   }
   const int top = static_cast<int>(std::ceil(std::log10(largest)));
@@ -205,6 +210,7 @@ Range AxisRange(const ChainPlot& plot) {
   bottom = std::min(bottom, top - 1);
   range.y_high = top + kHeadroom * (top - bottom);
   range.y_low = bottom;
+  range.y_data_top = top;
   return range;
 }
 
@@ -448,13 +454,14 @@ LegendSize Draw(const ChainPlot& plot, const Layout& layout, const Range& range)
     pllsty(2);
     plline(2, line_x, line_y);
     pllsty(1);
-    // Inside the frame, below its top, beside the line: right of it in the left part of the
-    // plot, left of it near the right edge.
+    // Inside the frame, in the band above the values (below the frame's top, clear of a curve
+    // at the top), beside the line: right of it in the left part of the plot, left of it near
+    // the right edge.
     plschr(0, 0.65);
     const double share = (x - range.x_low) / (range.x_high - range.x_low);
     const bool left_of_line = share > 0.8;
     const double gap = (range.x_high - range.x_low) * 0.008;
-    const double y = range.y_high - (range.y_high - range.y_low) * 0.035;
+    const double y = (range.y_data_top + range.y_high) / 2;
     plptex(left_of_line ? x - gap : x + gap, y, 1, 0, left_of_line ? 1.0 : 0.0,
            PlotText(plot.mark_label, kLongestText).c_str());
     plschr(0, 0.8);

@@ -303,7 +303,8 @@ TEST(ChainPlotTest, TheActivityAxisSpansTheDecadesOfTheData) {
 }
 
 // A curve at the top of the activity axis (a parent that stays at 1, values just below a decade)
-// is drawn below the frame's top edge, never on it, while that decade stays the top label.
+// is drawn below the frame's top edge, never on it, while that decade stays the top label; the
+// mark's label stands between that curve and the frame's top, on neither.
 TEST(ChainPlotTest, ACurveAtTheTopIsSeenBelowTheFrame) {
   struct Case {
     const char* what;
@@ -323,7 +324,13 @@ TEST(ChainPlotTest, ACurveAtTheTopIsSeenBelowTheFrame) {
     plot.members = {{"Xx-1", std::vector<double>(plot.times.size(), c.level)},
                     {"Xx-2", std::vector<double>(plot.times.size(), c.level * 1e-30)}};
     if (c.decades > 0) plot.decades = c.decades;
+    plot.mark_time = 1e5;
+    plot.mark_label = "100 y";
     const Picture picture = Draw(plot);
+    const auto mark = std::find_if(picture.texts.begin(), picture.texts.end(),
+                                   [](const Picture::Text& t) { return t.text == "100 y"; });
+    ASSERT_NE(mark, picture.texts.end());
+    EXPECT_LT(mark->y, picture.top - 4);
     const auto labels = picture.ActivityLabels();
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(*labels.back().power, static_cast<int>(std::ceil(std::log10(c.level))));
@@ -336,6 +343,8 @@ TEST(ChainPlotTest, ACurveAtTheTopIsSeenBelowTheFrame) {
       ++curves;
       for (const auto& [x, y] : line->points) {
         EXPECT_LT(y, picture.top - 0.02 * (picture.top - picture.bottom)) << x << "," << y;
+        // The label's text reaches about 4 units below its point, as PLplot centres it.
+        EXPECT_LT(y, mark->y - 4) << x << "," << y;
       }
     }
     EXPECT_EQ(curves, 1u);
