@@ -155,15 +155,15 @@ int RunPlot(const CommandContext& context) {
 std::string CheckPlot(const Request& request) {
   if (request.out_path.empty()) return "plot: --out FILE.svg or FILE.png is needed";
   const bool known = request.out_path == "-"
-                         ? request.Given("--format") &&
-                               (request.format == OutputFormat::kSvg || request.format == OutputFormat::kPng)
+                         ? !request.Given("--format") || request.format == OutputFormat::kSvg ||
+                               request.format == OutputFormat::kPng
                          : FormatOfName(request.out_path).has_value();
   return CheckOut(request, "picture", ".svg or .png", "svg or png", known);
 }
 
 constexpr CommandOption kOptions[] = {
     {&kOutOption,
-     "the picture to write, or - for standard output (with --format); a\n"
+     "the picture to write, or - for standard output (SVG unless --format);\na "
      "file that is there is replaced with its mode (and owner and group\n"
      "where they may be set), through a link"},
     {&kFromOption,
@@ -179,7 +179,7 @@ constexpr CommandOption kOptions[] = {
      "--from and --to when both have it, else one fit to the axis)"},
     {&kLinearOption, "a linear time axis (from 0 s unless --from), activity axis, or both"},
     {&kDecadesOption, "how many decades the activity axis spans at most (default 12)"},
-    {&kFormatOption, "with --out -: the form written to standard output"},
+    {&kFormatOption, "with --out -: the form written to standard output (default svg)"},
 };
 
 }  // namespace
@@ -277,7 +277,7 @@ extern const CommandSpec kPlotCommand{
     .name = "plot",
     .operands = "NUCLIDE",
     .summary = "a picture of the chain's activities over time (SVG or PNG)",
-    .usage = "NUCLIDE --out FILE.svg|FILE.png [OPTION]...\nNUCLIDE --out - --format svg|png [OPTION]...",
+    .usage = "NUCLIDE --out FILE.svg|FILE.png [OPTION]...\nNUCLIDE --out - [--format svg|png] [OPTION]...",
     .least = 1,
     .most = 1,
     .operand = "a nuclide",

@@ -31,7 +31,8 @@ namespace {
 
 std::optional<ReportFormat> ReportFormatOf(const Request& request) {
   if (request.out_path == "-") {
-    if (request.format == OutputFormat::kHtml) return ReportFormat::kHtml;
+    // HTML unless asked otherwise: text, which a terminal can take and a pipe passes on.
+    if (!request.Given("--format") || request.format == OutputFormat::kHtml) return ReportFormat::kHtml;
     if (request.format == OutputFormat::kPdf) return ReportFormat::kPdf;
     return std::nullopt;
   }
@@ -222,13 +223,13 @@ std::string CheckReport(const Request& request) {
 
 constexpr CommandOption kOptions[] = {
     {&kOutOption,
-     "the report to write, or - for standard output (with --format); a\n"
+     "the report to write, or - for standard output (HTML unless --format);\na "
      "file that is there is replaced with its mode (and owner and group\n"
      "where they may be set), through a link"},
     {&kTimeOption,
      "the time of the chain report, with a half-life unit code (\"10 d\");\n"
      "default the viewer's 100 years"},
-    {&kFormatOption, "with --out -: the form written to standard output"},
+    {&kFormatOption, "with --out -: the form written to standard output (default html)"},
 };
 
 }  // namespace
@@ -239,7 +240,7 @@ extern const CommandSpec kReportCommand{
     .summary =
         "each nuclide's decay data, coefficients, chain, graph and plot in one\ndocument (HTML or PDF)",
     .usage =
-        "NUCLIDE... --out FILE.html|FILE.pdf [OPTION]...\nNUCLIDE... --out - --format html|pdf [OPTION]...",
+        "NUCLIDE... --out FILE.html|FILE.pdf [OPTION]...\nNUCLIDE... --out - [--format html|pdf] [OPTION]...",
     .least = 1,
     .most = -1,
     .operand = "a nuclide",

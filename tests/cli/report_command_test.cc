@@ -316,8 +316,8 @@ TEST_F(ReportCommandTest, ThePdfHasAPageSetPerNuclideWithItsNumbers) {
   }
 }
 
-// --out - writes the document to standard output, in the form --format names; the same bytes
-// as the file.
+// --out - writes the document to standard output, in the form --format names (HTML and SVG
+// unless it names another); the same bytes as the file.
 TEST_F(ReportCommandTest, StandardOutput) {
   if (!UseBundledData()) GTEST_SKIP() << "the build has no bundled data set";
   const TarvikRun file = Run({"report", "Cs-137", "--out", "report.html"});
@@ -325,6 +325,9 @@ TEST_F(ReportCommandTest, StandardOutput) {
   const TarvikRun out = Run({"report", "Cs-137", "--out", "-", "--format", "html"});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, ReadFile("report.html"));
+  const TarvikRun html = Run({"report", "Cs-137", "--out", "-"});
+  ASSERT_EQ(html.status, 0) << html.err;
+  EXPECT_EQ(html.out, ReadFile("report.html"));
   const TarvikRun pdf = Run({"report", "Cs-137", "--out", "-", "--format", "pdf"});
   ASSERT_EQ(pdf.status, 0) << pdf.err;
   EXPECT_EQ(pdf.out.substr(0, 5), "%PDF-");
@@ -332,6 +335,9 @@ TEST_F(ReportCommandTest, StandardOutput) {
   ASSERT_EQ(plot.status, 0) << plot.err;
   std::string error;
   EXPECT_TRUE(XmlReader::Read(plot.out, &error).has_value()) << error;
+  const TarvikRun svg = Run({"plot", "Cs-137", "--out", "-"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  EXPECT_EQ(svg.out, plot.out);
   const TarvikRun png = Run({"plot", "Cs-137", "--out", "-", "--format", "png"});
   ASSERT_EQ(png.status, 0) << png.err;
   EXPECT_EQ(png.out.substr(1, 3), "PNG");
@@ -352,10 +358,6 @@ TEST_F(ReportCommandTest, RefusedCommandLinesAndFiles) {
        {"report", "Cs-137", "--out", "r.txt"},
        2,
        "tarvik: --out names the report: a name ending in .html or .pdf, not 'r.txt'\n"},
-      {"standard output without a form",
-       {"report", "Cs-137", "--out", "-"},
-       2,
-       "tarvik: --out - writes to standard output: --format html or pdf says in which form\n"},
       {"a form the name says",
        {"report", "Cs-137", "--out", "r.pdf", "--format", "pdf"},
        2,
@@ -364,10 +366,6 @@ TEST_F(ReportCommandTest, RefusedCommandLinesAndFiles) {
        {"report", "Cs-137", "--out", "-", "--format", "csv"},
        2,
        "tarvik: --out - writes to standard output: --format html or pdf says in which form\n"},
-      {"a plot to standard output without a form",
-       {"plot", "Cs-137", "--out", "-"},
-       2,
-       "tarvik: --out - writes to standard output: --format svg or png says in which form\n"},
       {"a report's form for a plot",
        {"plot", "Cs-137", "--out", "-", "--format", "pdf"},
        2,
