@@ -337,6 +337,7 @@ std::string CheckChain(const Request& request) {
                      request.format == OutputFormat::kPng || request.format == OutputFormat::kPdf;
   if (graph && (request.several_times || request.range.from))
     return "--format dot, svg, png and pdf draw the chain at one time: --time, not --times or --from/--to";
+  if (graph && request.format != OutputFormat::kDot) return PicturesNotBuilt();
   return "";
 }
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "viewer/data/data_folder.h"
 #include "viewer/data/nuclide_index.h"
@@ -13,10 +15,16 @@
 
 namespace tarvik {
 
-DataSetIdentity IdentifyDataSet(const Request& request) {
+DataSetIdentity IdentifyDataSet([[maybe_unused]] const Request& request) {
   DataSetIdentity identity;
+#ifdef _WIN32
+  // On Windows the data set is always the working directory's DATA (tarvik.cc).
+  std::error_code failed;
+  identity.folder = (std::filesystem::current_path(failed) / "DATA").string();
+#else
   // The same choice the run made (tarvik.cc), for its name in full.
   identity.folder = ChooseDataSet(request.data_folder).data;
+#endif
   identity.demonstration = DataSetHasSampleIndex();
   identity.index_crc = "unreadable";
   const DataFile file = OpenDataFile(kNuclideIndexPath, FileSharing::kShared);

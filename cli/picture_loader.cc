@@ -79,6 +79,8 @@ const PictureFunctions* LoadPictures(std::string* error) {
   return loaded.functions;
 }
 
+std::string PicturesNotBuilt() { return ""; }
+
 std::string PicturePluginPaths() {
   std::string paths;
   for (const std::filesystem::path& path : Candidates()) paths += (paths.empty() ? "" : ", ") + path.string();

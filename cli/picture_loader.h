@@ -19,4 +19,8 @@ const PictureFunctions* LoadPictures(std::string* error);
 // The files the plugin is looked for as, in order.
 std::string PicturePluginPaths();
 
+// Empty where the pictures may be loaded; in a build that has none (Windows), why not, for the
+// commands' checks to refuse a picture before anything is read.
+std::string PicturesNotBuilt();
+
 }  // namespace tarvik

@@ -153,6 +153,7 @@ int RunPlot(const CommandContext& context) {
 }
 
 std::string CheckPlot(const Request& request) {
+  if (const std::string absent = PicturesNotBuilt(); !absent.empty()) return absent;
   if (request.out_path.empty()) return "plot: --out FILE.svg or FILE.png is needed";
   const bool known = request.out_path == "-"
                          ? !request.Given("--format") || request.format == OutputFormat::kSvg ||
@@ -260,17 +261,24 @@ std::string CheckOut(const Request& request, std::string_view what, std::string_
   return "";
 }
 
-int WritePicture(const CommandContext& context, const std::string& bytes, const std::string& what) {
+int WritePicture(const CommandContext& context, const std::string& bytes,
+                 [[maybe_unused]] const std::string& what) {
   if (context.request.out_path == "-") {
     context.out.Write(bytes);
     return kExitDone;
   }
+#ifdef _WIN32
+  // Never reached: the Windows build refuses every picture in the commands' checks.
+  context.messages.Say(PicturesNotBuilt());
+  return kExitDataOrOutput;
+#else
   std::string error;
   if (!regular_file::ReplaceWhole(context.request.out_file, bytes, &error)) {
     context.messages.Say("can't write the " + what + ": " + error);
     return kExitDataOrOutput;
   }
   return kExitDone;
+#endif
 }
 
 extern const CommandSpec kPlotCommand{

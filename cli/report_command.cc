@@ -117,7 +117,12 @@ std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   char text[32] = "";
-  if (::localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+#ifdef _WIN32
+  const bool known = ::localtime_s(&local, &now) == 0;
+#else
+  const bool known = ::localtime_r(&now, &local) != nullptr;
+#endif
+  if (known) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;
 }
 
@@ -217,6 +222,7 @@ int RunReport(const CommandContext& context) {
 }
 
 std::string CheckReport(const Request& request) {
+  if (const std::string absent = PicturesNotBuilt(); !absent.empty()) return absent;
   if (request.out_path.empty()) return "report: --out FILE.html or FILE.pdf is needed";
   return CheckOut(request, "report", ".html or .pdf", "html or pdf", ReportFormatOf(request).has_value());
 }

@@ -1,7 +1,9 @@
 #include "cli/tarvik.h"
 
+#ifdef _WIN32
 #include <fcntl.h>
-#include <unistd.h>
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,6 +22,13 @@
 namespace tarvik {
 namespace {
 
+#ifdef _WIN32
+// On Windows, as for the other two programs there, the data set is the working directory's DATA.
+class DataSetInUse {
+ public:
+  bool Choose(const std::string&, std::string*) { return true; }
+};
+#else
 // The data set a command reads, by the programs' one rule (viewer/data/data_folder.h), held open
 // while the command runs: the data files are opened in that folder, and the working directory is
 // left as the caller had it. The working directory's data set is read where it is.
@@ -45,6 +54,7 @@ class DataSetInUse {
     return SetDataHolder(choice.holder, error);
   }
 };
+#endif
 
 // What a command run holds: the faults the viewer's libraries meet are collected for the
 // command to tell, and the nuclide index it opens is closed when it ends.
@@ -70,6 +80,11 @@ int Finish(Output& out, Messages& messages, int status) {
 }  // namespace
 
 int RunTarvik(std::span<const std::string> args, int out_fd, int err_fd) {
+#ifdef _WIN32
+  // The results are the same bytes as on Linux: lines end in LF, not CR LF.
+  ::_setmode(out_fd, _O_BINARY);
+  ::_setmode(err_fd, _O_BINARY);
+#endif
   FdSink out(out_fd), err(err_fd);
   return RunTarvik(args, out, err);
 }
@@ -98,7 +113,7 @@ int RunTarvik(std::span<const std::string> args, Sink& out_sink, Sink& err) {
   // A file named on the command line is the user's, where the user is: named in full ("-" is
   // standard output).
   std::string out_path = request.out_path;
-  if (!out_path.empty() && out_path != "-" && out_path.front() != '/') {
+  if (!out_path.empty() && out_path != "-" && !std::filesystem::path(out_path).is_absolute()) {
     std::error_code failed;
     const std::filesystem::path here = std::filesystem::current_path(failed);
     if (failed) {
@@ -110,6 +125,12 @@ int RunTarvik(std::span<const std::string> args, Sink& out_sink, Sink& err) {
   Request in_place = request;
   in_place.out_file = out_path;
 
+#ifdef _WIN32
+  if (!request.data_folder.empty()) {
+    messages.Say("--data is not available on Windows: tarvik reads the DATA folder of the working directory");
+    return kExitUsage;
+  }
+#endif
   DataSetInUse data_set;
   std::string error;
   if (!data_set.Choose(request.data_folder, &error)) {

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, if any are missing.
 #   tools/deps.sh            what a build of everything and its tests need
 #   tools/deps.sh release    only what a release build and its packages need (tools/package.sh)
-#   tools/deps.sh windows    also the mingw-w64 cross compiler, wine to run its programs and tests,
+#   tools/deps.sh windows    also the mingw-w64 cross compiler with its zlib (tarvik.exe tells the
+#                            sample data set by CRC-32), wine to run its programs and tests,
 #                            googletest's sources, and a virtual X display with xdotool for the
 #                            viewer's mouse test in wine's console window
 # Each package missing is named before it is installed.
@@ -26,7 +27,7 @@ test_packages=(libgtest-dev tmux bsdutils python3 clang libclang-rt-14-dev clang
 command -v node >/dev/null && command -v npm >/dev/null || test_packages+=(nodejs npm)
 # wine comes with what it recommends: its commands (package wine), its fonts and the X libraries
 # its display driver loads.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest xvfb xdotool)
+windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine googletest xvfb xdotool)
 
 packages=("${release_packages[@]}")
 [ "${1:-}" = release ] || packages+=("${test_packages[@]}")

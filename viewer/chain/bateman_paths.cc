@@ -1,4 +1,5 @@
 #include "viewer/chain/bateman_paths.h"
+#include "viewer/chain/extended_exp.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -190,7 +191,7 @@ PathScratch::PathScratch(const PathPlan& plan, std::span<const long double> lamb
 
 DecayResult PathPlan::SolvePath(int path, long double t, PathScratch& scratch, Work& work) {
   // The largest value a term whose exponential was floored to 0 could have had, per unit of |w|.
-  static const long double floor_value = std::exp(kFloorExponent);
+  static const long double floor_value = ExtendedExp(kFloorExponent);
   long double activity = 0, transformations = 0;
   work.spent += kPathCost;
   for (int s = path_starts_[static_cast<std::size_t>(path)];

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "viewer/chain/chain_solution.h"
+#include "viewer/chain/extended_exp.h"
 
 namespace {
 
@@ -56,16 +57,16 @@ void AddNodes(std::array<long double, kSeriesChunk + 1>& h, const long double* y
 }
 
 // e^-z without the floor, and without asking for it where it is too small for long double.
-long double UnflooredExp(long double z) { return z < 11400 ? std::exp(-z) : 0.0L; }
+long double UnflooredExp(long double z) { return z < 11400 ? ExtendedExp(-z) : 0.0L; }
 
 }  // namespace
 
-long double GuardedExp(long double x) { return x >= kFloorExponent ? std::exp(x) : 0.0L; }
+long double GuardedExp(long double x) { return x >= kFloorExponent ? ExtendedExp(x) : 0.0L; }
 
 long double DecayIntegral(long double lambda, long double t) {
   const long double x = lambda * t;
   // 1 - e^-x, evaluated without losing the digits of a small x to the subtraction.
-  if (x >= 1e-15L) return -std::expm1(-x) / lambda;
+  if (x >= 1e-15L) return -ExtendedExpm1(-x) / lambda;
   return t * (1 - x / 2 * (1 - x / 3 * (1 - x / 4 * (1 - x / 5))));
 }
 

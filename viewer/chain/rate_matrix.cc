@@ -1,4 +1,5 @@
 #include "viewer/chain/rate_matrix.h"
+#include "viewer/chain/extended_exp.h"
 
 #include <algorithm>
 #include <climits>
@@ -274,7 +275,7 @@ void MatrixPlan::ExactDiagonals(std::vector<long double>& e, std::vector<long do
                                 long double tau) const {
   const auto n = static_cast<std::size_t>(n_);
   for (std::size_t d = 0; d < n; ++d) {
-    const long double exact = std::exp(-lambda_[d] * tau);
+    const long double exact = ExtendedExp(-lambda_[d] * tau);
     e[d * n + d] = exact < kNegligible ? 0.0L : exact;
     s[d * n + d] = DecayIntegral(lambda_[d], tau);
   }
@@ -493,7 +494,7 @@ void MatrixPlan::SolveWhole(double time, MatrixScratch& scratch, Work& work) con
 
   // The remainder: exp(r L) = e^(-shift r) exp(r (L + shift I)), whose series has no negative
   // term, and its integral e^(-shift r) sum over j >= 1 of r^j / j! w_j.
-  const long double scale = std::exp(-shift_ * r);
+  const long double scale = ExtendedExp(-shift_ * r);
   std::fill(scratch.a_.begin(), scratch.a_.end(), 0.0L);
   std::fill(scratch.s_.begin(), scratch.s_.end(), 0.0L);
   long double coefficient = 1;  // r^k / k!

@@ -84,6 +84,8 @@ void CloseNuclideIndex() {
 
 bool NuclideIndexIsOpen() { return g_index_fd >= 0; }
 
+int NuclideIndexDescriptor() { return g_index_fd; }
+
 void ReadIndexRecord(int n) {
   ++g_records_read;
   NuclideIndexRecord record;

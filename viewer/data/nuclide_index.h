@@ -69,6 +69,9 @@ bool OpenNuclideIndex(std::string* error);
 // Safe to call when it is not open.
 void CloseNuclideIndex();
 bool NuclideIndexIsOpen();
+// The open index's descriptor, for reading the file whole beside its records (sample_data.h:
+// on Windows the index, held unshared, can not be opened a second time); -1 when it is closed.
+int NuclideIndexDescriptor();
 
 // Reads record n into CurrentIndexRecord. A record that is not there whole (n below 1, past the
 // end of the file, a short file, no index open) reads as blanks.

@@ -1,6 +1,5 @@
 #include "viewer/data/sample_data.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -13,28 +12,34 @@
 
 namespace {
 
-// Size and CRC-32 of the data file the data set names `data_set_path`; false when it can not be
-// read whole.
-bool Fingerprint(std::string_view data_set_path, std::uint64_t* size, std::uint32_t* crc) {
-  const DataFile file = OpenDataFile(data_set_path, FileSharing::kShared);
-  const int fd = file.fd;
-  if (fd < 0) return false;
+// Size and CRC-32 of the open file `fd`, read from its start to its end by positioned reads.
+void FingerprintOf(int fd, std::uint64_t* size, std::uint32_t* crc) {
   uLong sum = crc32(0L, Z_NULL, 0);
   std::uint64_t total = 0;
   char buffer[1 << 16];
-  bool good = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) good = false;
-    if (n <= 0) break;
+    const std::size_t n = ReadRecordAt(fd, buffer, sizeof buffer, static_cast<std::int64_t>(total));
+    if (n == 0) break;
     sum = crc32(sum, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
-    total += static_cast<std::uint64_t>(n);
+    total += n;
   }
-  ::close(fd);
   *size = total;
   *crc = static_cast<std::uint32_t>(sum);
-  return good;
+}
+
+// Size and CRC-32 of the data file the data set names `data_set_path` (the index through its open
+// descriptor, when it is open); false when it can not be opened. A read that fails part way
+// gives a size and CRC-32 no file of the sample set has.
+bool Fingerprint(std::string_view data_set_path, std::uint64_t* size, std::uint32_t* crc) {
+  if (data_set_path == kNuclideIndexPath && NuclideIndexIsOpen()) {
+    FingerprintOf(NuclideIndexDescriptor(), size, crc);
+    return true;
+  }
+  const DataFile file = OpenDataFile(data_set_path, FileSharing::kShared);
+  if (file.fd < 0) return false;
+  FingerprintOf(file.fd, size, crc);
+  CloseRecordFile(file.fd);
+  return true;
 }
 
 // Whether the data set's file named `data_set_path` is, by size and CRC-32, `expected`.
