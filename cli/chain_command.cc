@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/chain_pictures.h"
@@ -14,6 +15,7 @@
 #include "cli/json_writer.h"
 #include "cli/report_lines.h"
 #include "viewer/chain/chain_analysis.h"
+#include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
 #include "viewer/data/nuclide_index.h"
@@ -106,10 +108,10 @@ class NoteList {
   std::vector<std::string> notes_;
 };
 
-void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times,
+// One nuclide's rows into `rows`, at each of `times`; its notes into `notes`.
+void WriteCsv(RowWriter& rows, NoteList& notes, const std::vector<GivenTime>& times,
               const ChainAnalysis& first) {
   const DecayChainRecord& chain = DecayChain;
-  RowWriter rows(context.out, OutputFormat::kCsv, kCsvColumns);
   std::vector<RowWriter::Prepared> names;
   std::vector<std::string> half_lives;
   for (int i = 1; i <= chain.MemberCount; ++i) {
@@ -120,7 +122,6 @@ void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times
       AppendNumber(seconds, *half_life, "");
     half_lives.push_back(seconds);
   }
-  NoteList notes;
   OverTimes(times, first, [&](const GivenTime& time, const ChainAnalysis& analysis) {
     const std::string truncation = analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member)
                                                                   : std::string();
@@ -134,13 +135,12 @@ void WriteCsv(const CommandContext& context, const std::vector<GivenTime>& times
     }
     notes.Add(chain.Notes);
   });
-  rows.Finish();
-  // The table has no place for them; they are what the analysis met in the data.
-  for (const std::string& note : notes.notes()) context.messages.Say(std::string(Trim(note)));
 }
 
 // One time: the report's object, as it has always been, with half-lives in seconds and units.
-void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis, bool demonstration) {
+// `end` follows the object: its line's end, or nothing in an array, which writes its own.
+void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis, bool demonstration,
+               std::string_view end) {
   std::string text;
   JsonWriter json(text);
   json.BeginObject(kJsonLines).Key("parent").String(analysis.parent);
@@ -159,13 +159,14 @@ void WriteJson(Output& out, const GivenTime& time, const ChainAnalysis& analysis
   notes.WriteJson(json);
   WriteJsonUnits(json);
   json.End();
-  out.Write(text + "\n");
+  out.Write(text);
+  out.Write(end);
 }
 
 // Several times, long form: the members once, one row per time and member, and each time's
 // truncation member.
 void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const ChainAnalysis& first,
-                       bool demonstration) {
+                       bool demonstration, std::string_view end) {
   std::string text;
   JsonWriter json(text);
   json.BeginObject(kJsonLines).Key("parent").String(first.parent);
@@ -213,7 +214,8 @@ void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const C
   notes.WriteJson(json);
   WriteJsonUnits(json);
   json.End();
-  out.Write(text + "\n");
+  out.Write(text);
+  out.Write(end);
 }
 
 // The blank-separated codes of a decay mode field ("B- A") hold `code`.
@@ -255,28 +257,31 @@ std::string GraphTime(const Request& request) {
   return request.times.empty() ? "100 y" : request.times.front().text;
 }
 
-int RunChain(const CommandContext& context) {
-  const Request& request = context.request;
-  std::string error;
-  const std::vector<GivenTime> times = RequestedTimes(request, &error);
-  if (times.empty()) {
-    context.messages.Say(error);
-    return kExitUsage;
+// The nuclides whose chains are written: the operands, or with --all every nuclide of the index
+// once, in the order list --all gives them.
+std::vector<std::string> ChainNuclides(const CommandContext& context) {
+  if (!context.request.all) return context.nuclides;
+  std::vector<std::string> keys;
+  std::set<std::string> seen;
+  for (const NuclideIndexRecord& r : EveryIndexRecord()) {
+    std::string name(Trim(r.Nuclide()));
+    if (seen.insert(name).second) keys.push_back(std::move(name));
   }
-  const bool over_time = request.several_times || request.range.from;
+  return keys;
+}
 
-  const ChainAnalysis first = AnalyseChain(context.nuclides.front(), times.front().seconds);
-  if (!WithinWorkBound(context, static_cast<long long>(times.size()) * DecayChain.MemberCount))
-    return kExitUsage;
+// The chain of one nuclide in the text and JSON forms (CSV has one table for all, dot and svg one
+// chain only); the status of its faults.
+int WriteOneChain(const CommandContext& context, const std::string& key, const std::vector<GivenTime>& times,
+                  bool demonstration, bool in_array) {
+  const Request& request = context.request;
+  const bool over_time = request.several_times || request.range.from;
+  const ChainAnalysis first = AnalyseChain(key, times.front().seconds);
   const bool troubled = context.faults.Tell(context.messages) > 0;
-  const bool demonstration = DataSetHasSampleIndex();
+  std::string error;
   const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg ||
                      request.format == OutputFormat::kPng || request.format == OutputFormat::kPdf;
   const DataSetIdentity data_set = graph ? IdentifyDataSet(request) : DataSetIdentity{};
-  if (demonstration) {
-    SayDemonstrationNote(context, request.format);
-    if (request.format == OutputFormat::kText) context.out.Line("");
-  }
   switch (request.format) {
     case OutputFormat::kText: {
       ReportLines lines(context.out, ReportLines::Form::kText);
@@ -290,12 +295,12 @@ int RunChain(const CommandContext& context) {
       });
       break;
     }
-    case OutputFormat::kCsv: WriteCsv(context, times, first); break;
+    case OutputFormat::kCsv: break;
     case OutputFormat::kJson:
       if (over_time) {
-        WriteJsonOverTime(context.out, times, first, demonstration);
+        WriteJsonOverTime(context.out, times, first, demonstration, in_array ? "" : "\n");
       } else {
-        WriteJson(context.out, times.front(), first, demonstration);
+        WriteJson(context.out, times.front(), first, demonstration, in_array ? "" : "\n");
       }
       break;
     case OutputFormat::kDot:
@@ -332,12 +337,80 @@ int RunChain(const CommandContext& context) {
   return troubled ? kExitDataOrOutput : kExitDone;
 }
 
+int RunChain(const CommandContext& context) {
+  const Request& request = context.request;
+  std::string error;
+  const std::vector<GivenTime> times = RequestedTimes(request, &error);
+  if (times.empty()) {
+    context.messages.Say(error);
+    return kExitUsage;
+  }
+  const std::vector<std::string> keys = ChainNuclides(context);
+  if (keys.empty()) {
+    context.messages.Say("the data set has no nuclides");
+    return kExitNotFound;
+  }
+  // The work of the whole run, from the chains assembled (not yet solved), before anything is
+  // written; what their assembly met is said when each is solved.
+  long long solutions = 0;
+  for (const std::string& key : keys) {
+    AssembleChain(key);
+    solutions += static_cast<long long>(times.size()) * DecayChain.MemberCount;
+  }
+  context.faults.Forget();
+  if (!WithinWorkBound(context, solutions)) return kExitUsage;
+
+  const bool demonstration = DataSetHasSampleIndex();
+  if (demonstration) {
+    SayDemonstrationNote(context, request.format);
+    if (request.format == OutputFormat::kText) context.out.Line("");
+  }
+  // Several chains: text one report after another, JSON an array of the objects one chain has,
+  // CSV one table (the parent is in each row).
+  const bool several = keys.size() > 1 || request.all;
+  int status = kExitDone;
+  if (request.format == OutputFormat::kCsv) {
+    RowWriter rows(context.out, OutputFormat::kCsv, kCsvColumns);
+    NoteList notes;
+    for (const std::string& key : keys) {
+      const ChainAnalysis first = AnalyseChain(key, times.front().seconds);
+      if (context.faults.Tell(context.messages) > 0) status = kExitDataOrOutput;
+      WriteCsv(rows, notes, times, first);
+    }
+    rows.Finish();
+    // The table has no place for them; they are what the analysis met in the data.
+    for (const std::string& note : notes.notes()) context.messages.Say(std::string(Trim(note)));
+    return status;
+  }
+  const bool json = request.format == OutputFormat::kJson;
+  if (json && several) context.out.Write("[\n");
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (k > 0) context.out.Write(json ? ",\n" : "\n");
+    const int one = WriteOneChain(context, keys[k], times, demonstration, json && several);
+    // A chain that could not be drawn ends the run; a fault in a chain's data is said, and the
+    // rest are written.
+    if (one != kExitDone) status = one;
+    if (request.format != OutputFormat::kText && request.format != OutputFormat::kJson && one != kExitDone)
+      return one;
+  }
+  if (json && several) context.out.Write("\n]\n");
+  return status;
+}
+
 std::string CheckChain(const Request& request) {
   const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg ||
                      request.format == OutputFormat::kPng || request.format == OutputFormat::kPdf;
   if (graph && (request.several_times || request.range.from))
     return "--format dot, svg, png and pdf draw the chain at one time: --time, not --times or --from/--to";
+  if (graph && (request.all || request.operands.size() > 1))
+    return "--format dot, svg, png and pdf draw one chain: give one nuclide";
   if (graph && request.format != OutputFormat::kDot) return PicturesNotBuilt();
+  return "";
+}
+
+std::string CheckChainOperands(const Request& request) {
+  if (request.all) return request.operands.empty() ? "" : "chain takes nuclides or --all, not both";
+  if (request.operands.empty()) return "chain: a nuclide (or --all) is needed";
   return "";
 }
 
@@ -348,6 +421,7 @@ constexpr CommandOption kOptions[] = {
     kToRow,
     kStepsRow,
     kLogRow,
+    {&kAllOption, "every nuclide's chain"},
     {&kFormatOption, "how to write the result (default text)"},
 };
 
@@ -417,13 +491,13 @@ ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time,
 
 extern const CommandSpec kChainCommand{
     .name = "chain",
-    .operands = "NUCLIDE",
+    .operands = "NUCLIDE...",
     .summary =
         "the decay chain report, at 100 years or at the times given; or\n"
         "the chain as a graph (--format dot or svg)",
-    .usage = "[OPTION]... NUCLIDE",
-    .least = 1,
-    .most = 1,
+    .usage = "[OPTION]... NUCLIDE...\n--all [OPTION]...",
+    .least = 0,
+    .most = -1,
     .operand = "a nuclide",
     .options = kOptions,
     .formats = "text|csv|json|dot|svg|png|pdf",
@@ -441,9 +515,11 @@ extern const CommandSpec kChainCommand{
         "decay modes and fractions, the truncation member filled and named in its node, a title\n"
         "with the time and the data set); svg, png and pdf are that graph drawn by Graphviz (from\n"
         "the package tarvik-pictures; png and pdf not to a terminal). All at one time, which sets\n"
-        "the truncation member.\n",
+        "the truncation member, of one nuclide. With several nuclides, or --all (every nuclide of\n"
+        "the data set, in the order of list --all), text writes one report after another, csv one\n"
+        "table (the parent in each row) and json an array of the objects one nuclide's chain has.\n",
     .check = CheckChain,
-    .check_operands = nullptr,
+    .check_operands = CheckChainOperands,
     .run = RunChain,
 };
 

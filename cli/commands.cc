@@ -1,12 +1,11 @@
 #include "cli/commands.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "cli/value_readers.h"
 #include "viewer/chain/chain_solution.h"
@@ -94,6 +93,32 @@ ResolvedNuclides ResolveNuclides(const Request& request, Messages& messages) {
   return resolved;
 }
 
+std::vector<NuclideIndexRecord> EveryIndexRecord() {
+  const std::vector<std::string> names = IndexNuclideNames();
+  std::vector<NuclideIndexRecord> all;
+  const IndexHeaderRecord range = NuclideRecordRange();
+  for (int r = range.FirstNuclideRecord; r >= 1 && r <= range.LastNuclideRecord; ++r) {
+    ReadIndexRecord(r);
+    all.push_back(CurrentIndexRecord);
+  }
+  // The places of each name's records, and how many of them are listed so far.
+  std::map<std::string, std::pair<std::vector<std::size_t>, std::size_t>> places;
+  for (std::size_t k = 0; k < all.size(); ++k) places[std::string(Trim(all[k].Nuclide()))].first.push_back(k);
+  std::vector<bool> listed(all.size(), false);
+  std::vector<NuclideIndexRecord> records;
+  for (const std::string& name : names) {
+    auto& [at, used] = places[name];
+    if (used >= at.size()) continue;
+    records.push_back(all[at[used]]);
+    listed[at[used]] = true;
+    ++used;
+  }
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    if (!listed[k] && !Trim(all[k].Nuclide()).empty()) records.push_back(all[k]);
+  }
+  return records;
+}
+
 std::optional<double> HalfLifeSeconds(std::string_view value, std::string_view unit) {
   const std::optional<double> factor = TimeUnitSeconds(Trim(unit));
   if (!factor) return std::nullopt;
@@ -133,7 +158,7 @@ void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
 
 bool WithinWorkBound(const CommandContext& context, long long solutions) {
   if (solutions <= kMostMemberSolutions) return true;
-  const bool several = context.request.operands.size() > 1;
+  const bool several = context.request.operands.size() > 1 || context.request.all;
   context.messages.Say("this would solve " + std::to_string(solutions) +
                        " chain members at their times (the times, times the members of " +
                        (several ? "each nuclide's chain" : "the chain") + "), more than the " +

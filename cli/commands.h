@@ -16,6 +16,7 @@
 #include "cli/table_output.h"
 #include "viewer/chain/chain_analysis.h"
 #include "viewer/data/coefficient_files.h"
+#include "viewer/data/nuclide_index.h"
 #include "viewer/text/faults.h"
 
 namespace tarvik {
@@ -72,6 +73,13 @@ struct ResolvedNuclides {
   int status = kExitDone;
 };
 ResolvedNuclides ResolveNuclides(const Request& request, Messages& messages);
+
+// Every nuclide record of the index once, in the order IndexNuclideNames gives their names (by
+// atomic number, then as the viewer orders an element's nuclides), whatever the order of the
+// records themselves: looked up by name, a record of an index that is not in name order may
+// not be found. Records it gives no name for (no element symbol and dash) follow, in the
+// index's order; a record with a blank name is none.
+std::vector<NuclideIndexRecord> EveryIndexRecord();
 
 // A half-life as the index stores it (value and unit code texts) in seconds; nullopt when the
 // unit code is none of the time-unit table's, or the value is not above 0 and finite. Says

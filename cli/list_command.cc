@@ -51,37 +51,6 @@ constexpr ModeWord kModeWords[] = {
     {"neutron", "n"},
 };
 
-// Every nuclide record of the index once, in the order IndexNuclideNames gives their names (by
-// atomic number, then as the viewer orders an element's nuclides), whatever the order of the
-// records themselves: looked up by name, a record of an index that is not in name order may
-// not be found. Records it gives no name for (no element symbol and dash) follow, in the
-// index's order; a record with a blank name is none.
-std::vector<NuclideIndexRecord> EveryIndexRecord() {
-  const std::vector<std::string> names = IndexNuclideNames();
-  std::vector<NuclideIndexRecord> all;
-  const IndexHeaderRecord range = NuclideRecordRange();
-  for (int r = range.FirstNuclideRecord; r >= 1 && r <= range.LastNuclideRecord; ++r) {
-    ReadIndexRecord(r);
-    all.push_back(CurrentIndexRecord);
-  }
-  // The places of each name's records, and how many of them are listed so far.
-  std::map<std::string, std::pair<std::vector<std::size_t>, std::size_t>> places;
-  for (std::size_t k = 0; k < all.size(); ++k) places[std::string(Trim(all[k].Nuclide()))].first.push_back(k);
-  std::vector<bool> listed(all.size(), false);
-  std::vector<NuclideIndexRecord> records;
-  for (const std::string& name : names) {
-    auto& [at, used] = places[name];
-    if (used >= at.size()) continue;
-    records.push_back(all[at[used]]);
-    listed[at[used]] = true;
-    ++used;
-  }
-  for (std::size_t k = 0; k < all.size(); ++k) {
-    if (!listed[k] && !Trim(all[k].Nuclide()).empty()) records.push_back(all[k]);
-  }
-  return records;
-}
-
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

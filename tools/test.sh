@@ -12,7 +12,8 @@ jobs=$(nproc)
 # (build/asan, Debug, with the sanitizers; its test preset sets ASAN_OPTIONS, UBSAN_OPTIONS and
 # LSAN_OPTIONS with the suppressions of tests/lsan.supp).
 # The browser test's pinned packages (tests/browser/package-lock.json); it runs offline after.
-(cd tests/browser && npm ci --no-audit --no-fund --silent)
+(cd tests/browser && npm ci --no-audit --no-fund --silent) ||
+  { echo "test.sh: npm ci in tests/browser failed: the browser test's driver comes from the npm registry" >&2; exit 1; }
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"

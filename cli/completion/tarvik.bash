@@ -129,7 +129,7 @@ _tarvik_options() {
   case $1 in
     case) echo "$common" ;;
     coefficients) echo "$common --format -f --pathway --age --organ" ;;
-    chain) echo "$common --format -f --time -t --times --from --to --steps --log" ;;
+    chain) echo "$common --format -f --time -t --times --from --to --steps --log --all" ;;
     dose) echo "$common --format -f --pathway --concentration --age --organ --time -t --times --from --to --steps --log" ;;
     plot) echo "$common --out -o --from --to --steps --members --time-unit --linear --decades --format -f" ;;
     report) echo "$common --out -o --time -t --format -f" ;;

@@ -681,5 +681,106 @@ TEST_F(ChainCommandTest, WhatTheAnalysisMeetsIsSaid) {
   }
 }
 
+// Several nuclides in one run: each chain as a run of its own writes it, text one report after
+// another, CSV one table, JSON an array of the objects; --all every nuclide of the data set.
+TEST_F(ChainCommandTest, SeveralNuclidesAsTheirOwnRunsWriteThem) {
+  if (!UseBundledData()) GTEST_SKIP() << "the build has no bundled data set";
+  const std::vector<std::string> nuclides = {"Cs-137", "U-238", "Tc-99m"};
+  // The demonstration note and the blank line after it, once at the top of a text.
+  auto without_note = [](const std::string& text) { return text.substr(text.find("\n\n") + 2); };
+  auto without_header = [](const std::string& csv) { return csv.substr(csv.find('\n') + 1); };
+  auto without_end = [](std::string json) { return json.substr(0, json.size() - 1); };
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"at 100 years", {}},
+      {"at several times", {"--times", "1", "10", "d"}},
+      {"over a range", {"--from", "1", "h", "--to", "1e3", "y", "--steps", "5", "--log"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* format : {"text", "csv", "json"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + format);
+      std::vector<std::string> args = {"chain"};
+      args.insert(args.end(), nuclides.begin(), nuclides.end());
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.insert(args.end(), {"--format", format});
+      const TarvikRun several = Run(args);
+      ASSERT_EQ(several.status, 0) << several.err;
+      std::string expected;
+      for (std::size_t k = 0; k < nuclides.size(); ++k) {
+        std::vector<std::string> one = {"chain", nuclides[k]};
+        one.insert(one.end(), c.options.begin(), c.options.end());
+        one.insert(one.end(), {"--format", format});
+        const TarvikRun alone = Run(one);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        if (format == std::string("text")) {
+          expected += k == 0 ? alone.out : "\n" + without_note(alone.out);
+        } else if (format == std::string("csv")) {
+          expected += k == 0 ? alone.out : without_header(alone.out);
+          EXPECT_EQ(several.err, alone.err);  // the note on standard error, once
+        } else {
+          expected += (k == 0 ? "[\n" : ",\n") + without_end(alone.out);
+        }
+      }
+      if (format == std::string("json")) expected += "\n]\n";
+      EXPECT_EQ(several.out, expected);
+    }
+  }
+}
+
+TEST_F(ChainCommandTest, EveryNuclidesChainInOneRun) {
+  if (!UseBundledData()) GTEST_SKIP() << "the build has no bundled data set";
+  const TarvikRun all = Run({"chain", "--all", "--format", "csv"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  std::string error;
+  const auto rows = ReadCsv(all.out, &error);
+  ASSERT_TRUE(rows.has_value()) << error;
+  // Each nuclide of list --all is the parent of its own rows, in that order, its member 1 first.
+  const TarvikRun list = Run({"list", "--all", "--format", "csv"});
+  const auto listed = ReadCsv(list.out, &error);
+  ASSERT_TRUE(listed.has_value()) << error;
+  std::vector<std::string> parents;
+  for (std::size_t r = 1; r < rows->size(); ++r) {
+    if ((*rows)[r][2] == "1") parents.push_back((*rows)[r][0]);
+  }
+  std::vector<std::string> names;
+  for (std::size_t r = 1; r < listed->size(); ++r) names.push_back((*listed)[r][0]);
+  EXPECT_EQ(parents, names);
+  // A chain's rows are those of its own run.
+  for (const char* nuclide : {"Cs-137", "Cf-254", "Pu-241"}) {
+    SCOPED_TRACE(nuclide);
+    const TarvikRun alone = Run({"chain", nuclide, "--format", "csv"});
+    const std::string rows_alone = alone.out.substr(alone.out.find('\n') + 1);
+    EXPECT_NE(all.out.find(rows_alone), std::string::npos);
+  }
+  // Every chain at 100 times is more than a run may solve: refused before anything is written.
+  const TarvikRun too_much = Run({"chain", "--all", "--from", "1", "s", "--to", "1", "y", "--steps", "99"});
+  EXPECT_EQ(too_much.status, 2);
+  EXPECT_EQ(too_much.out, "");
+  EXPECT_NE(too_much.err.find("or fewer nuclides"), std::string::npos) << too_much.err;
+}
+
+TEST_F(ChainCommandTest, WhatSeveralChainsRefuse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"chain"}, "chain: a nuclide (or --all) is needed"},
+      {{"chain", "--all", "Cs-137"}, "chain takes nuclides or --all, not both"},
+      {{"chain", "Cs-137", "Co-60", "--format", "dot"},
+       "--format dot, svg, png and pdf draw one chain: give one nuclide"},
+      {{"chain", "--all", "--format", "svg"},
+       "--format dot, svg, png and pdf draw one chain: give one nuclide"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const TarvikRun run = Run(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -267,7 +267,8 @@ TEST(CommandLineTest, UsageErrors) {
       {{"Cs-137"}, "unknown command 'Cs-137'"},
       {{"case"}, "case: a nuclide is needed"},
       {{"list"}, "list: an element (or --all) is needed"},
-      {{"chain", "Cs-137", "Co-60"}, "chain takes one nuclide, not 2"},
+      {{"chain", "Cs-137", "Co-60", "--format", "svg"},
+       "--format dot, svg, png and pdf draw one chain: give one nuclide"},
       {{"list", "Cs", "Ba"}, "list takes one element, not 2"},
       {{"case", "Cs-137", "--format", "csv"}, "case does not take --format"},
       {{"chain", "Cs-137", "--age", "adult"}, "chain does not take --age"},
@@ -345,7 +346,7 @@ TEST(CommandLineTest, UsageErrors) {
        "a plot's time axis is logarithmic: --from must be above 0"},
       {{"list", "--all", "Cs"}, "list takes an element or --all, not both"},
       {{"list", "--mode", "A"}, "list: an element (or --all) is needed"},
-      {{"chain", "Cs-137", "--all"}, "chain does not take --all"},
+      {{"chain", "Cs-137", "--all"}, "chain takes nuclides or --all, not both"},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -36,7 +36,7 @@ TEST_F(TarvikTest, ExitStatusesAndWhereTheWordsGo) {
   } cases[] = {
       // Usage errors: the reason and where to find help.
       {{}, 2, "tarvik: no command given\nTry 'tarvik --help'.\n"},
-      {{"chain"}, 2, "tarvik: chain: a nuclide is needed\nTry 'tarvik chain --help'.\n"},
+      {{"chain"}, 2, "tarvik: chain: a nuclide (or --all) is needed\nTry 'tarvik chain --help'.\n"},
       {{"show", "Cs-137", "--format", "xml"},
        2,
        "tarvik: --format is text, csv or json (or for chain dot, svg, png or pdf; for report html or pdf), not 'xml'\nTry 'tarvik show --help'.\n"},
@@ -81,7 +81,7 @@ TEST_F(TarvikTest, HelpAndVersionGoToTheOutput) {
       {{"--help"}, "Usage: tarvik COMMAND [OPTION]... ARGUMENT...\n"},
       {{"case", "--help"}, "Usage: tarvik case [--data DIR] NUCLIDE...\n"},
       {{"coefficients", "-h"}, "Usage: tarvik coefficients [OPTION]... NUCLIDE...\n"},
-      {{"chain", "--help"}, "Usage: tarvik chain [OPTION]... NUCLIDE\n"},
+      {{"chain", "--help"}, "Usage: tarvik chain [OPTION]... NUCLIDE...\n"},
       {{"dose", "--help"},
        "Usage: tarvik dose NUCLIDE... --pathway P --concentration VALUE UNIT [OPTION]...\n"},
       {{"plot", "--help"}, "Usage: tarvik plot NUCLIDE --out FILE.svg|FILE.png [OPTION]...\n"},

@@ -30,6 +30,8 @@ cases=(
   "chain Th-232 --format csv"
   "chain Ra-226 --from 1 d --to 1e4 y --steps 12 --log --format json"
   "chain Tc-99m --times 0 1 6 h --format json"
+  "chain Cs-137 U-238 Pu-241"
+  "chain --all --format csv"
   "dose Cs-137 --pathway ground-surface --concentration 1 kBq/m2 --time 1 y"
   "dose Co-60 Sr-90 --pathway submersion --concentration 2 kBq/m3 --times 0 1 10 y --format csv"
   "dose U-238 --pathway soil-15cm --concentration 5 Bq/m3 --time 100 y --format json"
