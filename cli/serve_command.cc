@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ constexpr int kDefaultPort = 8460;
 // Requests waiting for the worker beside the one it runs; more are answered 503 at once.
 constexpr std::size_t kQueuedRequests = 64;
 constexpr int kServerThreads = 4;
+// The answers kept to answer repeats with, least recently used going first, and the bound that
+// keeps the server's memory flat: room for every nuclide's page of the bundled set (some 15 KB
+// each) twice over, or for some 300 chain pages with their pictures (90 to 400 KB each).
+constexpr std::size_t kCacheBytes = 32 * 1024 * 1024;
 
 // A folder of the server's own under $TMPDIR (or /tmp), removed with everything in it at the end.
 class ScratchFolder {
@@ -154,6 +159,7 @@ int RunServe(const CommandContext& context) {
   setup.demonstration = DataSetHasSampleIndex() || DataSetHasSampleCoefficients();
   setup.nuclide_names = IndexNuclideNames();
   setup.scratch = scratch.path();
+  setup.cache_bytes = kCacheBytes;
   const std::string checker = working_folder::ProgramFolder() + "/Fidelix";
   if (::access(checker.c_str(), X_OK) == 0) setup.checker = checker;
 
@@ -178,12 +184,14 @@ int RunServe(const CommandContext& context) {
   serve::WorkQueue queue(kQueuedRequests);
   serve::HttpServer server(
       [&site, &queue](serve::HttpRequest http_request, serve::Responder respond) {
-        if (std::optional<serve::HttpResponse> quick = site->Quick(http_request))
-          return respond(std::move(*quick));
+        // A refusal, an asset or a page kept is answered here, on the connection's own thread,
+        // never behind a page being made; only what needs the commands waits for the worker.
+        if (std::shared_ptr<const serve::HttpResponse> quick = site->Quick(http_request))
+          return respond(std::move(quick));
         auto job = [&site, http_request = std::move(http_request), respond]() {
-          respond(site->Handle(http_request));
+          respond(std::make_shared<const serve::HttpResponse>(site->Handle(http_request)));
         };
-        if (!queue.TrySubmit(job)) respond(Busy());
+        if (!queue.TrySubmit(job)) respond(std::make_shared<const serve::HttpResponse>(Busy()));
       },
       serve::ServerLimits{});
   if (!server.Listen(request.port < 0 ? kDefaultPort : request.port, &error)) {

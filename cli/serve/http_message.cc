@@ -113,6 +113,17 @@ Target ParseTarget(std::string_view target) {
   return parsed;
 }
 
+std::string CanonicalTarget(const Target& target) {
+  std::string canonical;
+  for (const std::string& segment : target.segments) canonical += "/" + UrlEscape(segment);
+  if (canonical.empty()) canonical = "/";
+  for (std::size_t i = 0; i < target.query.size(); ++i) {
+    canonical += (i == 0 ? "?" : "&") + UrlEscape(target.query[i].first) + "=" +
+                 UrlEscape(target.query[i].second);
+  }
+  return canonical;
+}
+
 std::string UrlEscape(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;

@@ -27,6 +27,10 @@ struct HttpResponse {
   // Headers beyond the content type and length, which the server adds to every response too.
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // Whether the same request may be answered with these bytes again for the rest of the run:
+  // false for an answer that reflects the moment rather than the data set (a picture that could
+  // not be drawn, the integrity check).
+  bool keep = true;
 };
 
 // The reason phrase of a status this server answers with ("Not Found"); "" for another.
@@ -47,6 +51,13 @@ struct Target {
   std::vector<std::string> Fields(std::string_view name) const;
 };
 Target ParseTarget(std::string_view target);
+
+// One spelling of a parsed target, to key the answers kept: targets that decode to the same
+// segments and the same query fields in the same order ("?time=100+y", "?time=100%20y",
+// "/nuclide/%43s-137/") have the same canonical form, and targets that decode differently
+// ("?time=100y", "?time=100+y") never do. Segments and fields are written with UrlEscape, which
+// leaves none of the separators "/?&=" inside them.
+std::string CanonicalTarget(const Target& target);
 
 // `text` %-escaped for a path segment or a query value: everything but letters, digits and
 // "-._~" written as %XX.

@@ -26,11 +26,12 @@ struct Shared {
   std::atomic<std::size_t> live{0};
 };
 
-HttpResponse Refusal(int status, std::string_view text) {
-  HttpResponse response;
-  response.status = status;
-  response.content_type = "text/plain; charset=utf-8";
-  response.body = std::string(text) + "\n";
+std::shared_ptr<const HttpResponse> Refusal(int status, std::string_view text, std::string_view allow = "") {
+  auto response = std::make_shared<HttpResponse>();
+  response->status = status;
+  response->content_type = "text/plain; charset=utf-8";
+  response->body = std::string(text) + "\n";
+  if (!allow.empty()) response->headers.emplace_back("Allow", std::string(allow));
   return response;
 }
 
@@ -85,9 +86,7 @@ class Session : public std::enable_shared_from_this<Session> {
     const bool head_only = head.method() == http::verb::head;
     const bool allowed = head.method() == http::verb::get || head_only;
     if (!allowed) {
-      HttpResponse response = Refusal(405, "Only GET and HEAD are served.");
-      response.headers.emplace_back("Allow", "GET, HEAD");
-      return Send(std::move(response), false, false);
+      return Send(Refusal(405, "Only GET and HEAD are served.", "GET, HEAD"), false, false);
     }
     // No body is read: one sent anyway would be taken for the next request.
     if (!parser_->is_done()) return Send(Refusal(400, "A GET or HEAD request has no body."), false, false);
@@ -104,30 +103,32 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     const bool keep_alive = head.keep_alive();
     auto self = shared_from_this();
-    shared_.handler(std::move(request), [self, keep_alive, head_only](HttpResponse response) {
-      net::post(self->stream_.get_executor(),
-                [self, keep_alive, head_only, r = std::move(response)]() mutable {
-                  self->Send(std::move(r), keep_alive, head_only);
-                });
-    });
+    shared_.handler(std::move(request),
+                    [self, keep_alive, head_only](std::shared_ptr<const HttpResponse> response) {
+                      net::post(self->stream_.get_executor(),
+                                [self, keep_alive, head_only, r = std::move(response)]() mutable {
+                                  self->Send(std::move(r), keep_alive, head_only);
+                                });
+                    });
   }
 
-  void Send(HttpResponse answer, bool keep_alive, bool head_only) {
-    auto response = std::make_shared<http::response<http::string_body>>();
+  // The body is written from the answer itself, which the write holds on to until it is done.
+  void Send(std::shared_ptr<const HttpResponse> answer, bool keep_alive, bool head_only) {
+    auto response = std::make_shared<http::response<http::span_body<const char>>>();
     response->version(11);
-    response->result(static_cast<unsigned>(answer.status));
-    if (!answer.content_type.empty()) response->set(http::field::content_type, answer.content_type);
-    for (const auto& [name, value] : answer.headers) response->insert(name, value);
+    response->result(static_cast<unsigned>(answer->status));
+    if (!answer->content_type.empty()) response->set(http::field::content_type, answer->content_type);
+    for (const auto& [name, value] : answer->headers) response->insert(name, value);
     response->keep_alive(keep_alive);
-    response->content_length(answer.body.size());
-    if (!head_only) response->body() = std::move(answer.body);
+    response->content_length(answer->body.size());
+    if (!head_only) response->body() = {answer->body.data(), answer->body.size()};
     stream_.expires_after(shared_.limits.write_time);
-    http::async_write(
-        stream_, *response,
-        [self = shared_from_this(), response, keep_alive](beast::error_code error, std::size_t) {
-          if (error || !keep_alive) return self->Close();
-          self->Read();
-        });
+    http::async_write(stream_, *response,
+                      [self = shared_from_this(), response, answer = std::move(answer), keep_alive](
+                          beast::error_code error, std::size_t) {
+                        if (error || !keep_alive) return self->Close();
+                        self->Read();
+                      });
   }
 
   void Close() {

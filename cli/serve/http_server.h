@@ -30,7 +30,8 @@ struct ServerLimits {
 };
 
 // Called once per request with a responder that must be called exactly once, from any thread.
-using Responder = std::function<void(HttpResponse)>;
+// The answer is shared, not copied: it is held, unchanged, until it has been written.
+using Responder = std::function<void(std::shared_ptr<const HttpResponse>)>;
 using RequestHandler = std::function<void(HttpRequest, Responder)>;
 
 class HttpServer {

@@ -31,8 +31,12 @@ std::vector<std::string> Joined(std::vector<std::string> args, const std::vector
   return args;
 }
 
-// `plot` writes its picture to a file: into the server's own folder, read back and removed.
+// `plot` writes its picture to a file: into the server's own folder, read back and removed. The
+// picture is the same at every time of the chain: one drawn is kept (its messages are not).
 CommandRun PlotSvg(const SiteSetup& setup, const std::string& name) {
+  if (setup.plots) {
+    if (const auto kept = setup.plots->Find(name)) return CommandRun{kExitDone, kept->body, ""};
+  }
   const std::string path = setup.scratch + "/plot.svg";
   CommandRun run = setup.run({"plot", "--out=" + path, "--", name});
   if (run.status == kExitDone) {
@@ -41,6 +45,11 @@ CommandRun PlotSvg(const SiteSetup& setup, const std::string& name) {
     if (!in.good() && !in.eof()) run.status = kExitDataOrOutput;
   }
   ::unlink(path.c_str());
+  if (run.status == kExitDone && setup.plots) {
+    HttpResponse picture;
+    picture.body = run.out;
+    setup.plots->Keep(name, std::move(picture));
+  }
   return run;
 }
 
@@ -169,7 +178,10 @@ HttpResponse ChainPage(const SiteSetup& setup, const std::string& name, const Ta
   main += plot.status == kExitDone ? InlineSvg(plot.out)
                                    : "<p class=\"message\">The plot could not be drawn.</p>\n";
   main += "</section>\n";
-  return Page(setup, 200, title, main);
+  HttpResponse page = Page(setup, 200, title, main);
+  // A picture not drawn this time may be drawn the next.
+  page.keep = graph.status == kExitDone && plot.status == kExitDone;
+  return page;
 }
 
 HttpResponse NuclideFile(const SiteSetup& setup, const std::string& name, const std::string& file,

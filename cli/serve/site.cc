@@ -279,7 +279,12 @@ HttpResponse Suggestions(const SiteSetup& setup, const Target& target) {
   return response;
 }
 
-std::optional<HttpResponse> Site::Quick(const HttpRequest& request) const {
+Site::Site(SiteSetup setup)
+    : setup_(std::move(setup)), cache_(std::make_unique<ResponseCache>(setup_.cache_bytes / 4 * 3)) {
+  setup_.plots = setup_.cache_bytes > 0 ? std::make_shared<ResponseCache>(setup_.cache_bytes / 4) : nullptr;
+}
+
+std::shared_ptr<const HttpResponse> Site::Quick(const HttpRequest& request) const {
   std::optional<HttpResponse> answer;
   if (request.method != "GET" && request.method != "HEAD") {
     answer = ErrorPage(setup_, 405, "Only GET and HEAD", {"This server only shows pages: GET and HEAD."});
@@ -295,14 +300,18 @@ std::optional<HttpResponse> Site::Quick(const HttpRequest& request) const {
       if (target.segments[1] == "style.css") answer = Asset(kStyleSheet, "text/css; charset=utf-8");
       if (target.segments[1] == "app.js") answer = Asset(kScript, "text/javascript; charset=utf-8");
       if (!answer) answer = ErrorPage(setup_, 404, "Not found", {"There is no such page."});
+    } else if (cache_->budget() > 0) {
+      // Kept with its safety headers on, and shared as it is: a large page is not copied.
+      return cache_->Find(CanonicalTarget(target));
     }
   }
-  if (answer) AddSafetyHeaders(*answer);
-  return answer;
+  if (!answer) return nullptr;
+  AddSafetyHeaders(*answer);
+  return std::make_shared<const HttpResponse>(std::move(*answer));
 }
 
 HttpResponse Site::Handle(const HttpRequest& request) const {
-  if (std::optional<HttpResponse> quick = Quick(request)) return *quick;
+  if (const std::shared_ptr<const HttpResponse> quick = Quick(request)) return *quick;
   const Target target = ParseTarget(request.target);
   const std::vector<std::string>& at = target.segments;
   const std::size_t n = at.size();
@@ -326,7 +335,9 @@ HttpResponse Site::Handle(const HttpRequest& request) const {
   } else if (at[0] == "report" && n == 1) {
     answer = ReportPage(setup_, target);
   } else if (at[0] == "check" && n == 1) {
+    // The check reads the data files as they are at the moment: it is run afresh each time.
     answer = CheckPage(setup_);
+    answer->keep = false;
   } else if (at[0] == "find" && n == 1) {
     answer = FindPage(setup_, target);
   } else if (at[0] == "suggest" && n == 1) {
@@ -334,6 +345,8 @@ HttpResponse Site::Handle(const HttpRequest& request) const {
   }
   if (!answer) answer = ErrorPage(setup_, 404, "Not found", {"There is no such page."});
   AddSafetyHeaders(*answer);
+  if (answer->keep && answer->status < 500 && cache_->budget() > 0)
+    cache_->Keep(CanonicalTarget(target), *answer);
   return *answer;
 }
 

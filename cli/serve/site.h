@@ -4,12 +4,15 @@
 // line never differ.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/serve/http_message.h"
+#include "cli/serve/response_cache.h"
 
 namespace tarvik::serve {
 
@@ -39,21 +42,33 @@ struct SiteSetup {
   std::string checker;
   // A folder of the server's own, for the pictures tarvik writes to files.
   std::string scratch;
+  // The bytes of answers kept to answer repeats with (ResponseCache): three quarters for whole
+  // answers, a quarter for the activity plots, which a nuclide's chain pages at every time share.
+  // 0 keeps none, and every request is answered afresh.
+  std::size_t cache_bytes = 0;
+  // The activity plots kept, by the nuclide's name as asked for: set by Site from cache_bytes.
+  std::shared_ptr<ResponseCache> plots;
 };
 
 class Site {
  public:
-  explicit Site(SiteSetup setup) : setup_(std::move(setup)) {}
+  explicit Site(SiteSetup setup);
 
   // The answer to a request that needs neither the data set nor the analysis (a request
-  // refused, a page's style sheet or script), or nullopt.
-  std::optional<HttpResponse> Quick(const HttpRequest& request) const;
-  // The answer to any request. Calls the runner (and so the data set and the analysis), and
-  // must be called from one thread at a time.
+  // refused, a page's style sheet or script, a page already answered and kept), or null.
+  // Safe to call from any thread, beside Handle.
+  std::shared_ptr<const HttpResponse> Quick(const HttpRequest& request) const;
+  // The answer to any request: Quick's when it has one, else the page made afresh, then kept
+  // for the requests to come that have the same canonical target (CanonicalTarget), unless it
+  // says otherwise (HttpResponse::keep) or tells of a fault of the server (5xx). Calls the
+  // runner (and so the data set and the analysis), and must be called from one thread at a time.
   HttpResponse Handle(const HttpRequest& request) const;
+
+  const ResponseCache& cache() const { return *cache_; }
 
  private:
   SiteSetup setup_;
+  std::unique_ptr<ResponseCache> cache_;
 };
 
 }  // namespace tarvik::serve

@@ -63,5 +63,49 @@ TEST(ParseTargetTest, FieldsAndEscapes) {
   EXPECT_FALSE(ParseTarget("/x/" + UrlEscape("a/b")).ok);
 }
 
+TEST(CanonicalTargetTest, OneSpellingForEachRequest) {
+  struct Case {
+    const char* what;
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"a blank as + or as %20", "/nuclide/Cs-137/chain?time=100+y", "/nuclide/Cs-137/chain?time=100%20y",
+       true},
+      {"a letter escaped or not, in the path and the query", "/nuclide/%43s-137?age=%41dult",
+       "/nuclide/Cs-137?age=Adult", true},
+      {"a trailing slash", "/nuclide/Cs-137/", "/nuclide/Cs-137", true},
+      {"a field without a value, with or without =", "/find?q", "/find?q=", true},
+      {"empty pieces between the fields", "/find?&q=a&&", "/find?q=a", true},
+      {"a time with and without a blank", "/nuclide/Cs-137/chain?time=100y",
+       "/nuclide/Cs-137/chain?time=100+y", false},
+      {"a + escaped is a plus, not a blank", "/find?q=a%2Bb", "/find?q=a+b", false},
+      {"the fields in another order", "/dose?n=Cs-137&n=Co-60", "/dose?n=Co-60&n=Cs-137", false},
+      {"an = inside a value, or between two fields", "/find?a=b%3Dc", "/find?a=b&c", false},
+      {"an & inside a value, or between two fields", "/find?a=b%26c=d", "/find?a=b&c=d", false},
+      {"one segment or two", "/nuclide/Cs-137/chain", "/nuclide/Cs-137%2Fchain", false},
+      {"no query and an empty field", "/find", "/find?=", false},
+      {"the letter case of a name", "/nuclide/Cs-137", "/nuclide/cs-137", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Target a = ParseTarget(c.a);
+    const Target b = ParseTarget(c.b);
+    ASSERT_TRUE(a.ok);
+    // A target refused names no page: it is never looked for, and only differs.
+    if (!b.ok) {
+      EXPECT_FALSE(c.same);
+      continue;
+    }
+    EXPECT_EQ(CanonicalTarget(a) == CanonicalTarget(b), c.same)
+        << CanonicalTarget(a) << " " << CanonicalTarget(b);
+    // Equal canonical forms only for equal parses: never two requests in one.
+    EXPECT_EQ(a.segments == b.segments && a.query == b.query, c.same);
+  }
+  EXPECT_EQ(CanonicalTarget(ParseTarget("/")), "/");
+  EXPECT_EQ(CanonicalTarget(ParseTarget("/dose?n=Cs-137&c=1+kBq%2fm3")), "/dose?n=Cs-137&c=1%20kBq%2Fm3");
+}
+
 }  // namespace
 }  // namespace tarvik::serve

@@ -214,6 +214,19 @@ def check_memory_flat():
     assert after - before < 8 * 1024, "grew by %d KiB" % (after - before)
 
 
+def check_memory_bounded_by_kept_answers():
+    """Pages never asked before, more of them than the 24 MiB of whole answers kept can hold (a
+    nuclide's page is some 15 KB): once the kept answers are full, the least recently used go,
+    and the server's memory stays where it is."""
+    pages = ["/nuclide/Cs-137?pathway=1&n=%d" % i for i in range(6000)]
+    assert not many(pages[:3000], 8)
+    before = rss_kib(SERVER.pid)
+    assert not many(pages[3000:], 8)
+    after = rss_kib(SERVER.pid)
+    print("  memory: %d KiB after 3,000 pages, %d KiB after 3,000 others" % (before, after))
+    assert after - before < 8 * 1024, "grew by %d KiB" % (after - before)
+
+
 def check_ends_on_int():
     SERVER.send_signal(signal.SIGINT)
     assert SERVER.wait(timeout=15) == 0
@@ -230,6 +243,7 @@ CHECKS = [
     ("a slow client is cut off by the timeout", check_slow_client),
     ("1,000 requests from 50 concurrent clients are all answered", check_concurrent_clients),
     ("memory stays flat over 20,000 requests", check_memory_flat),
+    ("memory stays flat over 6,000 pages never asked before", check_memory_bounded_by_kept_answers),
     ("INT ends it cleanly, with status 0", check_ends_on_int),
 ]
 

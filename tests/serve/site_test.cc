@@ -48,6 +48,7 @@ class SiteTest : public ::testing::Test {
       setup.nuclide_names.push_back(all.out.substr(start, all.out.find(',', start) - start));
       start = end + 1;
     }
+    setup_ = setup;
     site_.emplace(std::move(setup));
 #endif
   }
@@ -67,13 +68,18 @@ class SiteTest : public ::testing::Test {
     return run;
   }
 
-  HttpResponse Get(const std::string& target, const std::string& host = "127.0.0.1:8460",
-                   const std::string& method = "GET") const {
+  static HttpRequest RequestFor(const std::string& target, const std::string& host = "127.0.0.1:8460",
+                                const std::string& method = "GET") {
     HttpRequest request;
     request.method = method;
     request.target = target;
     request.headers.emplace_back("host", host);
-    return site_->Handle(request);
+    return request;
+  }
+
+  HttpResponse Get(const std::string& target, const std::string& host = "127.0.0.1:8460",
+                   const std::string& method = "GET") const {
+    return site_->Handle(RequestFor(target, host, method));
   }
 
   static std::string HeaderOf(const HttpResponse& response, const std::string& name) {
@@ -83,7 +89,15 @@ class SiteTest : public ::testing::Test {
     return "";
   }
 
+  static void ExpectSame(const HttpResponse& kept, const HttpResponse& fresh) {
+    EXPECT_EQ(kept.status, fresh.status);
+    EXPECT_EQ(kept.content_type, fresh.content_type);
+    EXPECT_EQ(kept.headers, fresh.headers);
+    EXPECT_EQ(kept.body, fresh.body);
+  }
+
   std::string data_, scratch_;
+  SiteSetup setup_;  // the one site_ has, which keeps no answers
   std::optional<Site> site_;
 };
 
@@ -194,7 +208,7 @@ TEST_F(SiteTest, RefusedBeforeAnythingIsRead) {
     request.target = "/assets/style.css";
     if (!c.host.empty()) request.headers.emplace_back("host", c.host);
     // Refusals need no data: they are answered without the worker.
-    const std::optional<HttpResponse> quick = site_->Quick(request);
+    const std::shared_ptr<const HttpResponse> quick = site_->Quick(request);
     ASSERT_TRUE(quick);
     EXPECT_EQ(quick->status, c.status);
     if (c.status == 405) {
@@ -248,6 +262,87 @@ TEST_F(SiteTest, DownloadsAreTheCommandsBytes) {
     EXPECT_TRUE(response.content_type.starts_with(c.type)) << response.content_type;
     EXPECT_EQ(response.body, run.out);
   }
+}
+
+TEST_F(SiteTest, AKeptAnswerIsTheFreshOne) {
+  SiteSetup setup = setup_;
+  setup.cache_bytes = 16 * 1024 * 1024;
+  const Site keeping(std::move(setup));
+  struct Case {
+    const char* what;
+    std::string first;   // answered, and kept
+    std::string repeat;  // asked for after it
+    bool kept;           // whether the repeat is answered with what was kept
+  };
+  const Case cases[] = {
+      {"a nuclide's page again", "/nuclide/Cs-137", "/nuclide/Cs-137", true},
+      {"the same time, with a blank written two ways", "/nuclide/Cs-137/chain?time=100+y",
+       "/nuclide/Cs-137/chain?time=100%20y", true},
+      {"the same path, escaped and with a trailing slash", "/nuclide/%43s-137?pathway=3",
+       "/nuclide/Cs-137/?pathway=3", true},
+      {"a redirect to the data set's name", "/nuclide/cs137?pathway=3", "/nuclide/cs137?pathway=3", true},
+      {"an unknown nuclide's message", "/nuclide/Cs-999", "/nuclide/Cs-999", true},
+      {"a download", "/nuclide/Ra-226/chain.csv?time=10+d", "/nuclide/Ra-226/chain.csv?time=10%20d", true},
+      {"a dose", "/dose?n=Cs-137&pathway=3&c=1&cu=kBq%2Fm2&times=1+y",
+       "/dose?n=Cs-137&pathway=3&c=1&cu=kBq%2Fm2&times=1+y", true},
+      {"the chart", "/", "/", true},
+      {"an element's list", "/element/Cs", "/element/Cs", true},
+      {"the time as typed is on the page: another request", "/nuclide/Cs-137/chain?time=5y",
+       "/nuclide/Cs-137/chain?time=5+y", false},
+      {"the fields in another order are kept in links: another request", "/nuclide/Co-60?pathway=1&age=Adult",
+       "/nuclide/Co-60?age=Adult&pathway=1", false},
+      {"a field more is another request", "/nuclide/Co-60?pathway=2", "/nuclide/Co-60?pathway=2&age=Adult",
+       false},
+      {"the letter case of a name is another request", "/nuclide/Co-60?pathway=4", "/nuclide/co-60?pathway=4",
+       false},
+      {"the data check is made afresh each time", "/check", "/check", false},
+      {"another time of a chain drawn before: the plot kept, the page the fresh one",
+       "/nuclide/Ra-226/chain?time=1+d", "/nuclide/Ra-226/chain?time=2+d", false},
+      {"the plot alone, drawn before for a chain page", "/nuclide/Ra-226/chain?time=3+d",
+       "/nuclide/Ra-226/plot.svg", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HttpResponse first = keeping.Handle(RequestFor(c.first));
+    ExpectSame(first, site_->Handle(RequestFor(c.first)));
+    // Asked for by HEAD and by another of this machine's names: neither is part of the page.
+    const std::shared_ptr<const HttpResponse> kept = keeping.Quick(
+        RequestFor(c.repeat, "localhost:8460", "HEAD"));
+    EXPECT_EQ(kept != nullptr, c.kept);
+    const HttpResponse fresh = site_->Handle(RequestFor(c.repeat));
+    if (kept) ExpectSame(*kept, fresh);
+    // Asked for in full, the kept site gives the fresh bytes too.
+    ExpectSame(keeping.Handle(RequestFor(c.repeat)), fresh);
+  }
+  // A refusal is never taken from what was kept.
+  const std::shared_ptr<const HttpResponse> foreign = keeping.Quick(
+      RequestFor("/nuclide/Cs-137", "evil.example:8460"));
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 421);
+  const std::shared_ptr<const HttpResponse> posted = keeping.Quick(
+      RequestFor("/nuclide/Cs-137", "127.0.0.1:8460", "POST"));
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 405);
+}
+
+TEST_F(SiteTest, TheKeptAnswersStayWithinTheirBudget) {
+  // Room for a few nuclide pages: asked for ten, it keeps the last few and never more bytes.
+  const HttpResponse one = Get("/nuclide/Cs-137");
+  SiteSetup setup = setup_;
+  // Three quarters of it for whole answers: room for three such pages.
+  setup.cache_bytes = 4 * ResponseCache::Cost("/nuclide/Cs-137", one) + 1024;
+  const Site keeping(std::move(setup));
+  const char* const names[] = {"Cs-137", "Co-60", "Sr-90",  "I-131", "Am-241",
+                               "Pu-239", "U-238", "Ra-226", "H-3",   "C-14"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(keeping.Handle(RequestFor(std::string("/nuclide/") + name)).status, 200);
+    EXPECT_LE(keeping.cache().bytes(), keeping.cache().budget());
+  }
+  EXPECT_GE(keeping.cache().size(), 1u);
+  EXPECT_LT(keeping.cache().size(), 5u);
+  EXPECT_TRUE(keeping.Quick(RequestFor("/nuclide/C-14")));
+  EXPECT_FALSE(keeping.Quick(RequestFor("/nuclide/Cs-137")));
 }
 
 TEST_F(SiteTest, TheReportWaitsForItsCommand) {
