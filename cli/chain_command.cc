@@ -1,14 +1,17 @@
 // `tarvik chain`: the chain analysis of the viewer's report, solved at the report time, at the
 // time or times asked for, or drawn as a graph.
 #include <functional>
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/pictures/chain_graph.h"
+#include "cli/chain_pictures.h"
 #include "cli/commands.h"
+#include "cli/picture_loader.h"
+#include "cli/pictures/chain_graph.h"
 #include "cli/options.h"
 #include "cli/json_writer.h"
 #include "cli/report_lines.h"
@@ -17,9 +20,12 @@
 #include "viewer/chain/chain_assembly.h"
 #include "viewer/chain/chain_solution.h"
 #include "viewer/chain/decay_chain.h"
+#include "viewer/data/nuclide_index.h"
+#include "viewer/data/nuclide_names.h"
 #include "viewer/data/sample_data.h"
 #include "viewer/display/chain_report.h"
 #include "viewer/text/blanks.h"
+#include "viewer/text/number_text.h"
 
 namespace tarvik {
 namespace {
@@ -243,26 +249,43 @@ void WriteJsonOverTime(Output& out, const std::vector<GivenTime>& times, const C
   out.Write(end);
 }
 
-ChainGraph GraphOfChain(const ChainAnalysis& analysis, bool demonstration) {
-  const DecayChainRecord& chain = DecayChain;
-  ChainGraph graph;
-  graph.parent = analysis.parent;
-  if (demonstration) graph.caption = kDemonstrationNote;
-  // Marked only where the chain may be cut: at its last member the whole chain counts.
-  graph.truncation_member = analysis.truncation_member < chain.MemberCount ? analysis.truncation_member : 0;
-  for (int i = 1; i <= chain.MemberCount; ++i) {
-    GraphMember member;
-    member.number = i;
-    member.name = TrimmedName(chain.MemberName[i]);
-    member.fission = IsFissionMember(chain.MemberName[i]);
-    if (!member.fission) member.half_life = HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]);
-    graph.members.push_back(member);
-    for (int j = 1; j <= chain.MemberCount; ++j) {
-      if (j != i && IsShownFraction(chain.BranchFraction[j][i]))
-        graph.branches.push_back({i, j, chain.BranchFraction[j][i]});
-    }
+// The blank-separated codes of a decay mode field ("B- A") hold `code`.
+bool HasMode(std::string_view modes, std::string_view code) {
+  while (!modes.empty()) {
+    const std::size_t start = modes.find_first_not_of(' ');
+    if (start == std::string_view::npos) return false;
+    modes.remove_prefix(start);
+    const std::size_t end = std::min(modes.find(' '), modes.size());
+    if (modes.substr(0, end) == code) return true;
+    modes.remove_prefix(end);
   }
-  return graph;
+  return false;
+}
+
+// The decay mode that leads from `parent` to `daughter`, by what changes between them: two
+// protons and two neutrons (A), a neutron into a proton (B-), a proton into a neutron (EC or B+,
+// as the parent's modes `modes` have them), the state alone (IT), a neutron (n); the fission
+// member is SF. Empty when the names say none of these.
+std::string BranchMode(const std::string& parent, const std::string& daughter, std::string_view modes) {
+  if (IsFissionMember(daughter)) return "SF";
+  const std::optional<TypedNuclide> from = ReadTypedNuclide(parent), to = ReadTypedNuclide(daughter);
+  if (!from || !to || from->atomic_number == 0 || to->atomic_number == 0) return "";
+  const int dz = to->atomic_number - from->atomic_number, da = to->mass - from->mass;
+  if (dz == -2 && da == -4) return "A";
+  if (dz == 1 && da == 0) return "B-";
+  if (dz == -1 && da == 0) {
+    const bool ec = HasMode(modes, "EC"), positron = HasMode(modes, "B+");
+    return ec && positron ? "EC/B+" : positron ? "B+" : "EC";
+  }
+  if (dz == 0 && da == 0 && to->isomer != from->isomer) return "IT";
+  if (dz == 0 && da == -1) return "n";
+  if (dz == 1 && da == -1) return "B-n";
+  return "";
+}
+
+// The time the graph's title names: the one asked for, or the viewer's 100 years.
+std::string GraphTime(const Request& request) {
+  return request.times.empty() ? "100 y" : request.times.front().text;
 }
 
 // The nuclides whose chains are written: the operands, or with --all every nuclide of the index
@@ -307,6 +330,9 @@ int WriteOneChain(const CommandContext& context, const std::string& key, const S
   if (start.aged)
     over({times.front()}, [&](const GivenTime&, const ChainAnalysis& analysis) { first = analysis; });
   const std::string_view end = output.in_array ? "" : "\n";
+  const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg ||
+                     request.format == OutputFormat::kPng || request.format == OutputFormat::kPdf;
+  const DataSetIdentity data_set = graph ? IdentifyDataSet(request) : DataSetIdentity{};
   switch (request.format) {
     case OutputFormat::kText: {
       ReportLines lines(context.out, ReportLines::Form::kText);
@@ -343,23 +369,35 @@ int WriteOneChain(const CommandContext& context, const std::string& key, const S
       }
       break;
     case OutputFormat::kDot:
-      over(times, [&](const GivenTime&, const ChainAnalysis& analysis) {
-        context.out.Write(ChainDot(GraphOfChain(analysis, demonstration)));
-      });
+      context.out.Write(ChainDot(GraphOfChain(first, GraphTime(request), data_set)));
       break;
-    case OutputFormat::kSvg: {
-      std::string svg;
-      bool drawn = true;
-      over(times, [&](const GivenTime&, const ChainAnalysis& analysis) {
-        drawn = RenderDotAsSvg(ChainDot(GraphOfChain(analysis, demonstration)), &svg, &error);
-      });
-      if (!drawn) {
+    case OutputFormat::kSvg:
+    case OutputFormat::kPng:
+    case OutputFormat::kPdf: {
+      if (request.format != OutputFormat::kSvg && context.out.IsTerminal()) {
+        context.messages.Say(
+            "--format png and pdf write a picture's bytes, not text for a terminal: redirect "
+            "standard output to a file");
+        return kExitUsage;
+      }
+      const PictureFunctions* pictures = LoadPictures(&error);
+      if (pictures == nullptr) {
+        context.messages.Say(error);
+        return kExitDataOrOutput;
+      }
+      const GraphFormat format = request.format == OutputFormat::kSvg   ? GraphFormat::kSvg
+                                 : request.format == OutputFormat::kPng ? GraphFormat::kPng
+                                                                        : GraphFormat::kPdf;
+      std::string drawn;
+      if (!pictures->graph(ChainDot(GraphOfChain(first, GraphTime(request), data_set)), format, &drawn,
+                           &error)) {
         context.messages.Say("can't draw the chain: " + error);
         return kExitDataOrOutput;
       }
-      context.out.Write(svg);
+      context.out.Write(drawn);
       break;
     }
+    case OutputFormat::kHtml: break;  // the parser takes html for report only
   }
   return troubled ? kExitDataOrOutput : kExitDone;
 }
@@ -430,19 +468,23 @@ int RunChain(const CommandContext& context) {
                                   {nullptr, nullptr, json && several});
     // A fault in a chain's data is said, and the rest are written.
     if (one != kExitDone) status = one;
+    if (request.format != OutputFormat::kText && request.format != OutputFormat::kJson && one != kExitDone)
+      return one;
   }
   if (json && several) context.out.Write("\n]\n");
   return status;
 }
 
 std::string CheckChain(const Request& request) {
-  const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg;
+  const bool graph = request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg ||
+                     request.format == OutputFormat::kPng || request.format == OutputFormat::kPdf;
   if (graph && (request.several_times || request.range.from))
-    return "--format dot and svg draw the chain at one time: --time, not --times or --from/--to";
+    return "--format dot, svg, png and pdf draw the chain at one time: --time, not --times or --from/--to";
   if (request.source_age && request.equilibrium)
     return "--source-age and --equilibrium can't be given together: the age is given or found";
   if (graph && (request.all || request.operands.size() > 1))
-    return "--format dot and svg draw one chain: give one nuclide";
+    return "--format dot, svg, png and pdf draw one chain: give one nuclide";
+  if (graph && request.format != OutputFormat::kDot) return PicturesNotBuilt();
   return "";
 }
 
@@ -473,6 +515,68 @@ constexpr CommandOption kOptions[] = {
 
 }  // namespace
 
+ChainGraph GraphOfChain(const ChainAnalysis& analysis, const std::string& time,
+                        const DataSetIdentity& data_set) {
+  const DecayChainRecord& chain = DecayChain;
+  ChainGraph graph;
+  graph.parent = analysis.parent;
+  graph.time = time;
+  graph.caption = DataSetLines(data_set);
+  if (data_set.demonstration) graph.caption.emplace_back(kDemonstrationNote);
+  // Marked only where the chain may be cut: at its last member the whole chain counts.
+  graph.truncation_member = analysis.truncation_member < chain.MemberCount ? analysis.truncation_member : 0;
+  std::vector<std::string> stable;  // the stable products met, in order
+  for (int i = 1; i <= chain.MemberCount; ++i) {
+    GraphMember member;
+    member.number = i;
+    member.name = TrimmedName(chain.MemberName[i]);
+    member.fission = IsFissionMember(chain.MemberName[i]);
+    if (!member.fission) member.half_life = HalfLifeText(chain.MemberHalfLife[i], chain.MemberUnit[i]);
+    graph.members.push_back(member);
+  }
+  for (int i = 1; i <= chain.MemberCount; ++i) {
+    if (IsFissionMember(chain.MemberName[i])) continue;
+    const int record = FindNuclideRecord(chain.MemberName[i]);
+    std::string modes;
+    if (record > 0) {
+      ReadIndexRecord(record);
+      modes = std::string(CurrentIndexRecord.DecayMode());
+    }
+    const NuclideIndexRecord own = CurrentIndexRecord;
+    for (int j = 1; j <= chain.MemberCount; ++j) {
+      if (j != i && IsShownFraction(chain.BranchFraction[j][i]))
+        graph.branches.push_back(
+            {i, j, chain.BranchFraction[j][i],
+             BranchMode(TrimmedName(chain.MemberName[i]), TrimmedName(chain.MemberName[j]), modes), false});
+    }
+    if (record <= 0 || chain.MemberMissing[i]) continue;
+    // The daughters without a record of their own are the stable products.
+    for (int slot = 1; slot <= own.ProgenyShown(); ++slot) {
+      if (ReadRecordNumber(own.DaughterRecord(slot)) != 0) continue;
+      const std::string name(Trim(own.Daughter(slot)));
+      const double fraction = static_cast<double>(ReadNumber(own.DaughterFraction(slot)));
+      if (name.empty() || !IsShownFraction(fraction)) continue;
+      bool member = false;
+      for (int k = 1; k <= chain.MemberCount; ++k)
+        member = member || TrimmedName(chain.MemberName[k]) == name;
+      if (member) continue;
+      auto at = std::find(stable.begin(), stable.end(), name);
+      if (at == stable.end()) {
+        stable.push_back(name);
+        at = stable.end() - 1;
+        GraphMember product;
+        product.number = static_cast<int>(at - stable.begin()) + 1;
+        product.name = name;
+        product.stable = true;
+        graph.members.push_back(product);
+      }
+      graph.branches.push_back({i, static_cast<int>(at - stable.begin()) + 1, fraction,
+                                BranchMode(TrimmedName(chain.MemberName[i]), name, modes), true});
+    }
+  }
+  return graph;
+}
+
 extern const CommandSpec kChainCommand{
     .name = "chain",
     .operands = "NUCLIDE...",
@@ -484,7 +588,7 @@ extern const CommandSpec kChainCommand{
     .most = -1,
     .operand = "a nuclide",
     .options = kOptions,
-    .formats = "text|csv|json|dot|svg",
+    .formats = "text|csv|json|dot|svg|png|pdf",
     .times = Times::kSolvedAt,
     .setup = {.nuclides = true, .coefficient_files = false},
     .before =
@@ -495,12 +599,13 @@ extern const CommandSpec kChainCommand{
         "With several times, text writes the activity table once per time; csv and json have one\n"
         "row per time and member (time in seconds and as given, member, A(t)/Ao, nt/Ao, cumulative\n"
         "energies, the truncation member at that time), ready to plot. dot is the chain as\n"
-        "Graphviz text (members with their half-lives, branches with their fractions, the\n"
-        "truncation member with a double border) and svg that graph drawn by Graphviz; both at one\n"
-        "time, which sets the truncation member, of one nuclide. With several nuclides, or --all\n"
-        "(every nuclide of the data set, in the order of list --all), text writes one report after\n"
-        "another, csv one table (the parent in each row) and json an array of the objects one\n"
-        "nuclide's chain has.\n",
+        "Graphviz text (members with their half-lives, the stable end products, branches with their\n"
+        "decay modes and fractions, the truncation member filled and named in its node, a title\n"
+        "with the time and the data set); svg, png and pdf are that graph drawn by Graphviz (from\n"
+        "the package tarvik-pictures; png and pdf not to a terminal). All at one time, which sets\n"
+        "the truncation member, of one nuclide. With several nuclides, or --all (every nuclide of\n"
+        "the data set, in the order of list --all), text writes one report after another, csv one\n"
+        "table (the parent in each row) and json an array of the objects one nuclide's chain has.\n",
     .check = CheckChain,
     .check_operands = CheckChainOperands,
     .run = RunChain,

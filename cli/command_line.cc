@@ -53,9 +53,17 @@ class Parser {
     }
     SetError(command->check_operands != nullptr ? command->check_operands(request) : CheckOperands());
     if (command->times != Times::kNone) SetError(CheckTimes(request, command->times == Times::kPlotAxis));
-    if (request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg) {
-      if (command->formats.find("dot") == std::string_view::npos)
-        SetError("--format dot and svg are for chain only");
+    if (request.format == OutputFormat::kDot || request.format == OutputFormat::kSvg ||
+        request.format == OutputFormat::kPng || request.format == OutputFormat::kPdf ||
+        request.format == OutputFormat::kHtml) {
+      static constexpr std::string_view kNames[] = {"text", "csv", "json", "dot",
+                                                    "svg",  "png", "pdf",  "html"};
+      const std::string_view name = kNames[static_cast<int>(request.format)];
+      const std::string listed = "|" + std::string(command->formats) + "|";
+      if (listed.find("|" + std::string(name) + "|") == std::string::npos)
+        SetError(
+            "--format dot, svg, png and pdf are for chain only (svg and png also for plot, html and pdf "
+            "for report, with --out -)");
     }
     if (command->check != nullptr) SetError(command->check(request));
     return std::move(result_);

@@ -14,22 +14,23 @@ extern const CommandSpec kDoseCommand;
 extern const CommandSpec kListCommand;
 extern const CommandSpec kPlotCommand;
 extern const CommandSpec kPointCommand;
+extern const CommandSpec kReportCommand;
 extern const CommandSpec kShowCommand;
 extern const CommandSpec kServeCommand;
 
 namespace {
 
-constexpr std::array<const CommandSpec*, 9> kCommands = {
-    &kCaseCommand, &kCoefficientsCommand, &kChainCommand, &kDoseCommand,  &kPointCommand,
-    &kListCommand, &kPlotCommand,         &kShowCommand,  &kServeCommand,
+constexpr std::array<const CommandSpec*, 10> kCommands = {
+    &kCaseCommand, &kCoefficientsCommand, &kChainCommand,  &kDoseCommand, &kPointCommand,
+    &kListCommand, &kPlotCommand,         &kReportCommand, &kShowCommand, &kServeCommand,
 };
 
-constexpr std::array<const OptionSpec*, 22> kOptions = {
+constexpr std::array<const OptionSpec*, 25> kOptions = {
     &kDataOption,    &kFormatOption, &kHelpOption,       &kVersionOption,       &kPathwayOption,
     &kAgeOption,     &kOrganOption,  &kTimeOption,       &kTimesOption,         &kFromOption,
     &kToOption,      &kStepsOption,  &kLogOption,        &kConcentrationOption, &kOutOption,
     &kMembersOption, &kAllOption,    &kLongerThanOption, &kShorterThanOption,   &kModeOption,
-    &kPortOption,    &kOpenOption,
+    &kPortOption,    &kOpenOption,   &kTimeUnitOption,   &kLinearOption,        &kDecadesOption,
 };
 // The options of mixtures, units, sources grown in, doses backwards, dates and a point source.
 constexpr std::array<const OptionSpec*, 14> kDoseOptions = {

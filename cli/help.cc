@@ -71,7 +71,8 @@ std::string HelpText(const CommandSpec* command) {
     for (const CommandOption& row : {kDataRow, kHelpRow, kVersionRow}) text += OptionRow(nullptr, row);
     text += Row("--format FORMAT",
                 "how to write the result: text, csv or json (default text; for\n"
-                "chain also dot or svg; not for case and plot)");
+                "chain also dot, svg, png or pdf; for plot svg or png and for report\n"
+                "html or pdf, with --out -; not for case)");
     return text + "\n" + std::string(kProgramNotes);
   }
   const std::string usage = "tarvik " + std::string(command->name) + " ";

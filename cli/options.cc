@@ -36,8 +36,9 @@ bool ReadFormat(OptionReader& in, Request& request) {
   const auto value = in.TakeValue();
   if (!value) return false;
   static constexpr std::pair<std::string_view, OutputFormat> kFormats[] = {
-      {"text", OutputFormat::kText}, {"csv", OutputFormat::kCsv}, {"json", OutputFormat::kJson},
-      {"dot", OutputFormat::kDot},   {"svg", OutputFormat::kSvg},
+      {"text", OutputFormat::kText}, {"csv", OutputFormat::kCsv},   {"json", OutputFormat::kJson},
+      {"dot", OutputFormat::kDot},   {"svg", OutputFormat::kSvg},   {"png", OutputFormat::kPng},
+      {"pdf", OutputFormat::kPdf},   {"html", OutputFormat::kHtml},
   };
   for (const auto& [name, format] : kFormats) {
     if (*value == name) {
@@ -45,7 +46,9 @@ bool ReadFormat(OptionReader& in, Request& request) {
       return true;
     }
   }
-  return in.Fail("--format is text, csv or json (or for chain dot or svg), not '" + *value + "'");
+  return in.Fail(
+      "--format is text, csv or json (or for chain dot, svg, png or pdf; for report html or pdf), not '" +
+      *value + "'");
 }
 
 void AddSorted(std::vector<int>& list, int value) {
@@ -223,6 +226,40 @@ bool ReadOut(OptionReader& in, Request& request) {
   return true;
 }
 
+// --time-unit: a half-life unit code, for the plot's time axis.
+bool ReadTimeUnit(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  const std::optional<double> seconds = TimeUnitSeconds(Trim(*value));
+  if (!seconds) return in.Fail(TimeError("--time-unit", "1 " + *value));
+  request.time_unit = GivenTime{*seconds, std::string(Trim(*value))};
+  return true;
+}
+
+// --linear: time, activity or both, the axes drawn linear.
+bool ReadLinear(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  if (*value == "time" || *value == "both") request.linear_time = true;
+  if (*value == "activity" || *value == "both") request.linear_activity = true;
+  if (*value != "time" && *value != "activity" && *value != "both")
+    return in.Fail("--linear is time, activity or both, not '" + *value + "'");
+  return true;
+}
+
+// --decades: how far down a logarithmic activity axis goes.
+bool ReadDecades(OptionReader& in, Request& request) {
+  const auto value = in.TakeValue();
+  if (!value) return false;
+  int decades = 0;
+  const char* end = value->data() + value->size();
+  auto [after, error] = std::from_chars(value->data(), end, decades);
+  if (error != std::errc() || after != end || decades < 1 || decades > 400)
+    return in.Fail("--decades is a whole number from 1 to 400, not '" + *value + "'");
+  request.decades = decades;
+  return true;
+}
+
 // --members, --mode: values between commas, added in order.
 template <std::vector<std::string> Request::*list>
 bool ReadList(OptionReader& in, Request& request) {
@@ -392,6 +429,9 @@ const OptionSpec kDistanceOption{"--distance", "", "VALUE UNIT", false, false, R
 const OptionSpec kDoseOption{"--dose", "", "", false, false, ReadDoseFlag};
 const OptionSpec kPortOption{"--port", "", "N", false, false, ReadPort};
 const OptionSpec kOpenOption{"--open", "", "", false, false, ReadOpen};
+const OptionSpec kTimeUnitOption{"--time-unit", "", "UNIT", false, false, ReadTimeUnit};
+const OptionSpec kLinearOption{"--linear", "", "time|activity|both", false, false, ReadLinear};
+const OptionSpec kDecadesOption{"--decades", "", "N", false, false, ReadDecades};
 
 std::string CheckTimes(const Request& request, bool plot_axis) {
   const TimeRange& range = request.range;
@@ -418,7 +458,7 @@ std::string CheckTimes(const Request& request, bool plot_axis) {
     return std::string(request.Given("--steps") ? "--steps" : "--log") + " needs --from and --to";
   if (ranged && range.from->seconds > range.to->seconds)
     return "--from " + range.from->text + " is after --to " + range.to->text;
-  if (ranged && (range.log || plot_axis) && !(range.from->seconds > 0))
+  if (ranged && (range.log || (plot_axis && !request.linear_time)) && !(range.from->seconds > 0))
     return std::string(plot_axis ? "a plot's time axis is logarithmic: " : "with --log, ") +
            "--from must be above 0";
   std::string error;

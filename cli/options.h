@@ -13,7 +13,7 @@ namespace tarvik {
 extern const OptionSpec kDataOption;     // --data DIR
 extern const OptionSpec kHelpOption;     // --help, -h
 extern const OptionSpec kVersionOption;  // --version
-extern const OptionSpec kFormatOption;   // --format text|csv|json (dot|svg for chain)
+extern const OptionSpec kFormatOption;   // --format text|csv|json (dot|svg|png|pdf for chain)
 // The tables' choices.
 extern const OptionSpec kPathwayOption;
 extern const OptionSpec kAgeOption;
@@ -51,6 +51,10 @@ extern const OptionSpec kMeasuredOption;     // --measured DATE
 extern const OptionSpec kOnOption;           // --on DATE
 extern const OptionSpec kDistanceOption;     // --distance VALUE UNIT
 extern const OptionSpec kDoseOption;         // plot --dose
+// plot's axes.
+extern const OptionSpec kTimeUnitOption;
+extern const OptionSpec kLinearOption;
+extern const OptionSpec kDecadesOption;
 
 // The rows every command has: --data, --help and --version.
 inline constexpr CommandOption kDataRow{&kDataOption,
@@ -85,7 +89,8 @@ inline constexpr std::string_view kTimesAfter =
 
 // How the times of a command are given: one of --time, --times and --from/--to, each once; a
 // range whole, rising, above 0 where it is logarithmic, and wide enough for its steps. `plot`'s
-// axis is always logarithmic and takes --steps without a range. "" or the usage error.
+// axis is logarithmic unless --linear makes it linear, and takes --steps without a range. "" or
+// the usage error.
 std::string CheckTimes(const Request& request, bool plot_axis);
 
 }  // namespace tarvik

@@ -1,25 +1,23 @@
-// The Windows build draws no pictures: PLplot and Graphviz are not part of it. Each drawing
-// function fails with the same plain message.
-#include "cli/pictures/chain_graph.h"
-#include "cli/pictures/chain_plot.h"
+// The Windows build draws no pictures: PLplot, Graphviz and cairo are not part of it, and there
+// is no plugin to load. The commands refuse a picture in their checks with the same plain
+// message; the graph as DOT text is there as on Linux.
+#include "cli/picture_loader.h"
 
 namespace tarvik {
-
 namespace {
+
 constexpr const char* kAbsent =
     "pictures are not part of the Windows build of tarvik; tarvik on Linux draws them";
-}
 
-std::string ChainDot(const ChainGraph&) { return ""; }
+}  // namespace
 
-bool RenderDotAsSvg(const std::string&, std::string*, std::string* error) {
+const PictureFunctions* LoadPictures(std::string* error) {
   *error = kAbsent;
-  return false;
+  return nullptr;
 }
 
-bool WriteChainPlot(const ChainPlot&, PlotFormat, const std::string&, std::string* error) {
-  *error = kAbsent;
-  return false;
-}
+std::string PicturePluginPaths() { return ""; }
+
+std::string PicturesNotBuilt() { return kAbsent; }
 
 }  // namespace tarvik

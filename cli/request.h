@@ -11,8 +11,9 @@ namespace tarvik {
 
 struct CommandSpec;
 
-// dot and svg are the chain's graph, for `chain` only.
-enum class OutputFormat { kText, kCsv, kJson, kDot, kSvg };
+// dot, svg, png and pdf are the chain's graph (svg and png also the plot, pdf and html the
+// report, to standard output).
+enum class OutputFormat { kText, kCsv, kJson, kDot, kSvg, kPng, kPdf, kHtml };
 
 // A time as the user gave it: seconds, and the text it was written as ("10 d").
 struct GivenTime {
@@ -122,11 +123,18 @@ struct Request {
   std::optional<GivenValue> distance;
   // plot: --dose, the dose rate of the dose command's arguments instead of the chain.
   bool dose = false;
-  // plot: --out as given, and the file it names in full from where the program was started
-  // (RunTarvik sets it); --members as given (names or member numbers), in order.
+  // plot, report: --out as given, and the file it names in full from where the program was
+  // started (RunTarvik sets it; "-", standard output, stays as it is); --members as given (names
+  // or member numbers), in order.
   std::string out_path;
   std::string out_file;
   std::vector<std::string> members;
+  // plot: --time-unit (the code, "y", and its seconds), --linear and --decades (0: the plot's
+  // own).
+  std::optional<GivenTime> time_unit;
+  bool linear_time = false;
+  bool linear_activity = false;
+  int decades = 0;
   // list: --all instead of an element, and the filters: half-lives above and below, in seconds,
   // and decay modes as typed.
   bool all = false;

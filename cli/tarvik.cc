@@ -110,9 +110,10 @@ int RunTarvik(std::span<const std::string> args, Sink& out_sink, Sink& err) {
     return Finish(out, messages, kExitDone);
   }
 
-  // A file named on the command line is the user's, where the user is: named in full.
+  // A file named on the command line is the user's, where the user is: named in full ("-" is
+  // standard output).
   std::string out_path = request.out_path;
-  if (!out_path.empty() && !std::filesystem::path(out_path).is_absolute()) {
+  if (!out_path.empty() && out_path != "-" && !std::filesystem::path(out_path).is_absolute()) {
     std::error_code failed;
     const std::filesystem::path here = std::filesystem::current_path(failed);
     if (failed) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once with warnings as errors (and the Debian package of
-# that build, installed into a scratch root), once more under the
+# Builds everything and runs every test: once with warnings as errors (and the Debian packages of
+# that build, installed into a scratch root, and the report printed by a browser), once more under the
 # address and undefined-behaviour sanitizers; then each fuzz target runs briefly (clang build);
 # then the Windows build, its tests and both programs under wine.
 set -euo pipefail
@@ -22,6 +22,8 @@ ctest --preset ci -j "$jobs"
 tests/browser/run.sh build/ci/dist/tarvik build/ci/browser
 # The Debian package of that build, installed into a scratch root and run from elsewhere.
 tools/test_package.sh build/ci
+# tarvik report's HTML rendered and printed by a real browser (chromium, headless).
+tools/test_report_browser.sh build/ci/dist
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"

@@ -1,34 +1,43 @@
 #!/usr/bin/env bash
-# The Debian package of a build, as a user gets it: built with cpack, lintian without errors,
-# unpacked into a scratch root and run from an unrelated folder with a scratch home. tarvik finds
-# the installed data set; the viewer, in a real terminal under tmux, goes through caesium and
-# Cs-137 and back, and its case file in the per-user folder holds exactly what `tarvik case`
-# writes; its help and checker buttons reach the installed help and files; Fidelix confirms the
-# 43 installed files; tarvik draws its pictures with the libraries the package depends on; the
-# manual pages render; the tree installed by cmake under another prefix
-# works too; nothing is written outside the per-user folder. Usage: tools/test_package.sh BUILD_DIR (a configured and built
-# Linux build, build/ci by default).
+# The Debian packages of a build, as a user gets them: built with cpack, lintian without errors
+# or warnings, unpacked into a scratch root and run from an unrelated folder with a scratch home.
+# The package tarvik alone depends on nothing of X11, cairo, pango, PLplot or Graphviz, and in a
+# root of its own refuses the pictures with the package to install, while the rest works. With
+# tarvik-pictures beside it: tarvik finds the installed data set; the viewer, in a real terminal
+# under tmux, goes through caesium and Cs-137 and back, and its case file in the per-user folder
+# holds exactly what `tarvik case` writes; its help and checker buttons reach the installed help
+# and files; Fidelix confirms the 43 installed files; tarvik draws its pictures and its report
+# with the libraries the packages depend on; the manual pages render; the tree installed by
+# cmake under another prefix works too; nothing is written outside the per-user folder. Usage:
+# tools/test_package.sh BUILD_DIR (a configured and built Linux build, build/ci by default).
 set -euo pipefail
 root_of_tree=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(realpath "${1:-build/ci}")
 
+rm -f "$BUILD"/tarvik_*.deb "$BUILD"/tarvik-pictures_*.deb
 (cd "$BUILD" && cpack -G DEB >/dev/null)
 deb=$(ls "$BUILD"/tarvik_*.deb)
-echo "package: $deb"
+pictures_deb=$(ls "$BUILD"/tarvik-pictures_*.deb)
+echo "packages: $deb $pictures_deb"
 if command -v lintian >/dev/null; then
-  # Root gets a warning of its own from lintian; the package's tags are what counts.
-  lintian --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
-  lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "FAIL: lintian reports errors" >&2; exit 1; }
+  for package in "$deb" "$pictures_deb"; do
+    # Root gets a warning of its own from lintian; the package's tags are what counts.
+    lintian --fail-on error,warning "$package" 2>&1 | grep -v "running with root privileges" || true
+    lintian --fail-on error,warning "$package" >/dev/null 2>&1 ||
+      { echo "FAIL: lintian reports errors or warnings for $package" >&2; exit 1; }
+  done
 else
-  echo "no lintian here: the package is not checked by it"
+  echo "no lintian here: the packages are not checked by it"
 fi
 
 SCRATCH=$(mktemp -d)
 RESULTS=$(mktemp -d)
 export HOME=$SCRATCH/home
 unset XDG_DATA_HOME TARVIK_DATA
-mkdir -p "$SCRATCH/root" "$HOME" "$SCRATCH/elsewhere"
+mkdir -p "$SCRATCH/root" "$SCRATCH/base" "$HOME" "$SCRATCH/elsewhere"
 dpkg -x "$deb" "$SCRATCH/root"
+dpkg -x "$pictures_deb" "$SCRATCH/root"
+dpkg -x "$deb" "$SCRATCH/base"
 BIN=$SCRATCH/root/usr/bin
 USER_FOLDER=$HOME/.local/share/tarvik
 touch "$RESULTS/before"
@@ -44,9 +53,38 @@ cd "$WORK"
 "$BUILD/dist/tarvik" list Cs --data "$BUILD/dist" > "$RESULTS/list.dist"
 cmp -s "$RESULTS/list" "$RESULTS/list.dist" || fail "tarvik list Cs differs from the build's"
 "$BIN/tarvik" case Cs-137 > "$RESULTS/case" || fail "tarvik case Cs-137 on the installed data set"
-# The pictures, through the libraries and drivers the package depends on, and the dose's note on
+# The base package alone: none of the picture libraries, and the pictures refused with the
+# package to install, everything else as before (the graph as DOT text too).
+base_depends=$(dpkg-deb -f "$deb" Depends)
+for library in libx11 libcairo libpango libplplot libgvc libcgraph librsvg plplot; do
+  [[ $base_depends != *"$library"* ]] || fail "the package tarvik depends on $library: $base_depends"
+done
+for library in $(readelf -d "$SCRATCH/base/usr/bin/tarvik" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
+  case $library in libcairo* | libpango* | libplplot* | libgvc* | libcgraph* | librsvg* | libX11*)
+    fail "the base tarvik links $library" ;;
+  esac
+done
+[ ! -e "$SCRATCH/base/usr/lib/tarvik" ] || fail "the package tarvik holds the pictures"
+"$SCRATCH/base/usr/bin/tarvik" chain Th-232 --format dot > "$RESULTS/base.dot" ||
+  fail "tarvik chain --format dot without the pictures"
+grep -q "^digraph chain" "$RESULTS/base.dot" || fail "tarvik chain --format dot without the pictures wrote no graph"
+for picture in "plot U-238 --out $RESULTS/base.svg" "chain U-238 --format svg" "report Cs-137 --out $RESULTS/base.pdf"; do
+  status=0
+  # shellcheck disable=SC2086
+  "$SCRATCH/base/usr/bin/tarvik" $picture > "$RESULTS/base.out" 2> "$RESULTS/base.err" || status=$?
+  [ "$status" = 3 ] || fail "tarvik $picture without the pictures ended with $status"
+  grep -q "come with the package tarvik-pictures, which is not installed here: install it (apt install tarvik-pictures)" \
+    "$RESULTS/base.err" || fail "tarvik $picture without the pictures said: $(cat "$RESULTS/base.err")"
+  [ ! -s "$RESULTS/base.out" ] || fail "tarvik $picture without the pictures wrote: $(head -c 200 "$RESULTS/base.out")"
+done
+[ ! -e "$RESULTS/base.svg" ] && [ ! -e "$RESULTS/base.pdf" ] || fail "a picture written without the pictures"
+rm -rf "$SCRATCH/base"
+
+# The pictures, through the libraries and drivers the packages depend on, and the dose's note on
 # the installed sample set.
-dpkg-deb -f "$deb" Depends | grep -q plplot-driver-cairo || fail "the package does not depend on plplot-driver-cairo"
+dpkg-deb -f "$pictures_deb" Depends | grep -q "tarvik (= " || fail "tarvik-pictures does not depend on its tarvik"
+dpkg-deb -f "$pictures_deb" Depends | grep -q plplot-driver-cairo ||
+  fail "tarvik-pictures does not depend on plplot-driver-cairo"
 "$BIN/tarvik" plot U-238 --out "$RESULTS/u238.png" || fail "tarvik plot to PNG"
 [ "$(head -c 8 "$RESULTS/u238.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "tarvik plot wrote no PNG"
 "$BIN/tarvik" plot U-238 --out "$RESULTS/u238.svg" || fail "tarvik plot to SVG"
@@ -55,6 +93,10 @@ shown=$(printf '%b' "$(sed -e 's/&#x\([0-9a-fA-F]\{2\}\);/\\x\1/g' "$RESULTS/u23
 [[ $shown == *"U-238  4.468 gy"* ]] || fail "the plot's SVG has no legend entry for U-238"
 "$BIN/tarvik" chain U-238 --format svg > "$RESULTS/graph.svg" || fail "tarvik chain --format svg"
 grep -q "<svg" "$RESULTS/graph.svg" || fail "tarvik chain --format svg wrote no SVG"
+"$BIN/tarvik" report Cs-137 Th-232 --out "$RESULTS/report.pdf" || fail "tarvik report to PDF"
+[ "$(head -c 5 "$RESULTS/report.pdf")" = "%PDF-" ] || fail "tarvik report wrote no PDF"
+"$BIN/tarvik" report Cs-137 --out "$RESULTS/report.html" || fail "tarvik report to HTML"
+grep -q "<svg" "$RESULTS/report.html" || fail "tarvik report's HTML holds no picture"
 shown=$("$BIN/tarvik" dose Cs-137 --pathway 1 --concentration 1 Bq/m3) || fail "tarvik dose"
 [[ $shown == " These are demonstration coefficients"* ]] ||
   fail "tarvik dose does not say the installed coefficients are demonstration values"
@@ -116,6 +158,7 @@ done
 cmake --install "$BUILD" --prefix "$SCRATCH/prefix" >/dev/null
 "$SCRATCH/prefix/bin/tarvik" list Cs > "$RESULTS/list.prefix" || fail "tarvik list Cs under the prefix"
 cmp -s "$RESULTS/list.prefix" "$RESULTS/list.dist" || fail "tarvik list Cs under the prefix differs"
+"$SCRATCH/prefix/bin/tarvik" plot Cs-137 --out "$RESULTS/prefix.svg" || fail "tarvik plot under the prefix"
 touch "$RESULTS/installed"
 sleep 1
 

@@ -10,7 +10,7 @@
 # a name holding `...`, $(...), a quote, a blank or any other metacharacter comes back as that
 # name and is never run. The words of the tables below need no quotes.
 
-_tarvik_commands=(case coefficients chain dose point list plot serve show)
+_tarvik_commands=(case coefficients chain dose point list plot report serve show)
 # The elements the data set has nuclides of (all but He, Li, B, Md, No and Lr).
 _tarvik_elements=(H Be C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As
   Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy
@@ -39,7 +39,7 @@ _tarvik_rate_units=(Sv/h mSv/h uSv/h nSv/h uSv/d mSv/y rem/h mrem/h urem/h mrem/
 _tarvik_valued=" --data -d --format -f --pathway --age --organ --time -t --from --to --steps
   --longer-than --shorter-than --concentration --out -o --members --mode --port --inventory
   --soil-density --dose-unit --per --source-age --target-dose --over --target-rate --time-to-dose
-  --measured --on --distance "
+  --measured --on --distance --time-unit --linear --decades "
 _tarvik_timed=" --time -t --from --to --longer-than --shorter-than --source-age --over "
 _tarvik_with_unit=" --concentration --soil-density --distance --target-dose --target-rate --time-to-dose "
 
@@ -144,8 +144,10 @@ _tarvik_options() {
       "--target-dose --over --target-rate --time-to-dose" ;;
     point) echo "$common --format -f --distance --time -t --times --from --to --steps --log --measured --on" \
       "--source-age --equilibrium --dose-unit --per" ;;
-    plot) echo "$common --out -o --from --to --steps --members --source-age --equilibrium --dose --pathway" \
-      "--concentration --inventory --soil-density --age --organ --dose-unit --per" ;;
+    plot) echo "$common --out -o --from --to --steps --members --time-unit --linear --decades --format -f" \
+      "--source-age --equilibrium --dose --pathway --concentration --inventory --soil-density --age --organ" \
+      "--dose-unit --per" ;;
+    report) echo "$common --out -o --time -t --format -f" ;;
     list) echo "$common --format -f --all --longer-than --shorter-than --mode" ;;
     show) echo "$common --format -f" ;;
     serve) echo "$common --port --open" ;;
@@ -245,12 +247,16 @@ _tarvik() {
     case $option in
       --data) _tarvik_paths -d "$cur"; return ;;
       --format)
-        if [ "$command" = chain ]; then
-          _tarvik_offer "$cur" text csv json dot svg
-        else
-          _tarvik_offer "$cur" text csv json
-        fi
+        case $command in
+          chain) _tarvik_offer "$cur" text csv json dot svg png pdf ;;
+          plot) _tarvik_offer "$cur" svg png ;;
+          report) _tarvik_offer "$cur" html pdf ;;
+          *) _tarvik_offer "$cur" text csv json ;;
+        esac
         return ;;
+      --time-unit) _tarvik_offer "$cur" "${_tarvik_time_units[@]}"; return ;;
+      --linear) _tarvik_offer "$cur" time activity both; return ;;
+      --decades) return ;;
       --out) _tarvik_paths -f "$cur"; return ;;
       --mode) _tarvik_offer "$cur" "${_tarvik_modes[@]}"; return ;;
       --steps | --members | --concentration | --soil-density | --distance | --target-dose | --target-rate | \
@@ -317,7 +323,7 @@ _tarvik() {
   case $command in
     "") _tarvik_offer "$cur" "${_tarvik_commands[@]}" ;;
     list) _tarvik_offer "$cur" "${_tarvik_elements[@]}" ;;
-    case | coefficients | chain | dose | point | plot | show)
+    case | coefficients | chain | dose | point | plot | report | show)
       if [[ $cur == *[0-9]* || $cur == [A-Za-z]*[-_] ]]; then
         _tarvik_nuclides "$cur" "$data"
       else

@@ -59,4 +59,23 @@ std::string PlotText(std::string_view text, std::size_t most) {
   return out;
 }
 
+void AppendXmlText(std::string& out, std::string_view text) {
+  AppendPictureText(out, text, std::string_view::npos, "\\", [](std::string& to, unsigned char byte) {
+    switch (byte) {
+      case '<': to += "&lt;"; return true;
+      case '>': to += "&gt;"; return true;
+      case '&': to += "&amp;"; return true;
+      case '"': to += "&quot;"; return true;
+      default: return false;
+    }
+  });
+}
+
+std::string PlainText(std::string_view text) {
+  std::string out;
+  AppendPictureText(out, text, std::string_view::npos, "\\",
+                    [](std::string&, unsigned char) { return false; });
+  return out;
+}
+
 }  // namespace tarvik

@@ -24,4 +24,11 @@ void AppendDotText(std::string& out, std::string_view text);
 // text is cut after `most` bytes of the data and ends in "...".
 std::string PlotText(std::string_view text, std::size_t most);
 
+// Text for XML (the report's XHTML): '<', '>', '&' and '"' as the entities XML defines, so the
+// text can stand between tags and in a quoted attribute value.
+void AppendXmlText(std::string& out, std::string_view text);
+
+// Text for a text layout that takes plain UTF-8 (the report's PDF): nothing is special.
+std::string PlainText(std::string_view text);
+
 }  // namespace tarvik

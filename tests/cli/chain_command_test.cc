@@ -409,11 +409,14 @@ TEST_F(ChainCommandTest, TheChainAsAGraph) {
   const TarvikRun dot = Run({"chain", "Pb-212", "--format", "dot"});
   ASSERT_EQ(dot.status, 0) << dot.err;
   EXPECT_EQ(dot.out.substr(0, 8), "digraph ");
-  for (const char* text : {"Pb-212", "Bi-212", "Po-212", "Tl-208", "0.6406", "0.3594"})
+  // The members, the stable end product Pb-208, the decay modes beside the fractions.
+  for (const char* text :
+       {"Pb-212", "Bi-212", "Po-212", "Tl-208", "B- 6.406E-01", "A 3.594E-01",
+        "s1 [label=\"Pb-208\\nstable\"", "m3 -> s1", "m4 -> s1", "label=\"Decay chain of Pb-212 at 100 y\\n"})
     EXPECT_NE(dot.out.find(text), std::string::npos) << text;
   std::size_t edges = 0;
   for (std::size_t at = dot.out.find("->"); at != std::string::npos; at = dot.out.find("->", at + 2)) ++edges;
-  EXPECT_EQ(edges, 3u);
+  EXPECT_EQ(edges, 5u);
   const TarvikRun svg = Run({"chain", "Pb-212", "--format", "svg", "--time", "1", "d"});
   ASSERT_EQ(svg.status, 0) << svg.err;
   EXPECT_NE(svg.out.find("<svg"), std::string::npos);
@@ -472,25 +475,77 @@ TEST_F(ChainCommandTest, ThePlotOfAChain) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   std::vector<Label> found = labels(ReadFile("chain.svg"));
+  auto time_powers = [](const std::vector<Label>& shown) {
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const Label& l : shown) {
+      if (l.power) lowest = std::min(lowest, l.y);
+    }
+    std::vector<int> powers;
+    for (const Label& l : shown) {
+      if (l.power && std::abs(l.y - lowest) < 0.5) powers.push_back(*l.power);
+    }
+    return powers;
+  };
   for (const char* entry : {"Pb-212  10.64 h", "Bi-212  60.55 m", "Po-212  0.299 us", "Tl-208  3.053 m"})
     EXPECT_TRUE(shows(found, entry)) << entry;
   EXPECT_TRUE(shows(found, "Decay chain of Pb-212"));
-  EXPECT_TRUE(shows(found, "Time (s)"));
   EXPECT_TRUE(shows(found, "100 y"));
-  // The time axis's labels are the powers of ten lowest on the picture, from 1 s.
-  double lowest = std::numeric_limits<double>::infinity();
-  for (const Label& l : found) {
-    if (l.power) lowest = std::min(lowest, l.y);
+  // The time axis's labels are the powers of ten lowest on the picture, in the axis's unit: a
+  // range that ends in years is in years (from 1 s, 3.2e-8 y, to 1e6 y); one whose ends are
+  // both in one unit, in that unit; --time-unit sets it.
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* title;
+    int first, last;  // the lowest and the highest power labelled
+  } axes[] = {
+      {"a range from seconds to years", {"--from", "1", "s", "--to", "1e6", "y"}, "Time (y)", -7, 6},
+      {"both ends in seconds", {"--from", "1", "s", "--to", "1e6", "s"}, "Time (s)", 0, 6},
+      {"both ends in days", {"--from", "1", "d", "--to", "1e4", "d"}, "Time (d)", 0, 4},
+      {"the unit asked for", {"--from", "1", "s", "--to", "1e6", "y", "--time-unit", "s"}, "Time (s)", 0, 13},
+  };
+  for (const auto& axis : axes) {
+    SCOPED_TRACE(axis.what);
+    std::vector<std::string> args = {"plot", "Pb-212", "--out", "axis.svg"};
+    args.insert(args.end(), axis.args.begin(), axis.args.end());
+    const TarvikRun drawn = Run(args);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const std::vector<Label> axis_labels = labels(ReadFile("axis.svg"));
+    EXPECT_TRUE(shows(axis_labels, axis.title));
+    const std::vector<int> powers = time_powers(axis_labels);
+    ASSERT_FALSE(powers.empty());
+    EXPECT_GE(*std::min_element(powers.begin(), powers.end()), axis.first);
+    EXPECT_LE(*std::min_element(powers.begin(), powers.end()), axis.first + 1);
+    // Labels every decade or every other one.
+    EXPECT_GE(*std::max_element(powers.begin(), powers.end()), axis.last - 1);
+    EXPECT_LE(*std::max_element(powers.begin(), powers.end()), axis.last);
   }
-  std::vector<int> powers;
-  for (const Label& l : found) {
-    if (l.power && std::abs(l.y - lowest) < 0.5) powers.push_back(*l.power);
+
+  // The default axis spans the members drawn: Po-212's 0.3 us brings it down to 1e-8 s; without
+  // it, it starts at 1 s.
+  for (const auto& [members, first] : {std::pair<std::string, int>{"1,2,3,4", -8}, {"pb212,tl208", 0}}) {
+    SCOPED_TRACE(members);
+    const TarvikRun drawn = Run(
+        {"plot", "Pb-212", "--out", "members.svg", "--members", members, "--time-unit", "s"});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const std::vector<int> powers = time_powers(labels(ReadFile("members.svg")));
+    ASSERT_FALSE(powers.empty());
+    EXPECT_EQ(*std::min_element(powers.begin(), powers.end()), first);
   }
-  ASSERT_FALSE(powers.empty());
-  EXPECT_EQ(*std::min_element(powers.begin(), powers.end()), 0);
-  // Labels every decade or every other one, as far as 3.2e13 s goes.
-  EXPECT_GE(*std::max_element(powers.begin(), powers.end()), 12);
-  EXPECT_LE(*std::max_element(powers.begin(), powers.end()), 13);
+  // Linear axes, from 0 when asked; a logarithmic axis still refuses 0.
+  run = Run(
+      {"plot", "Pb-212", "--out", "linear.svg", "--linear", "both", "--from", "0", "d", "--to", "3", "d"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  found = labels(ReadFile("linear.svg"));
+  EXPECT_TRUE(shows(found, "Time (d)"));
+  EXPECT_TRUE(time_powers(found).empty());
+  run = Run({"plot", "Pb-212", "--out", "log.svg", "--from", "0", "d", "--to", "3", "d"});
+  EXPECT_EQ(run.status, 2);
+  // The caption names the data set.
+  const std::string folder = std::filesystem::canonical(dir_ / "DATA").string();
+  EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const Label& l) {
+    return l.text.rfind("Data set: " + folder + ", index CRC-32 ", 0) == 0;
+  }));
 
   // Only the members asked for, by name or number, in PNG.
   run = Run({"plot", "Pb-212", "--out", "some.PNG", "--members", "tl208,1"});
@@ -714,8 +769,9 @@ TEST_F(ChainCommandTest, WhatSeveralChainsRefuse) {
       {{"chain"}, "chain: a nuclide (or --all) is needed"},
       {{"chain", "--all", "Cs-137"}, "chain takes nuclides or --all, not both"},
       {{"chain", "Cs-137", "Co-60", "--format", "dot"},
-       "--format dot and svg draw one chain: give one nuclide"},
-      {{"chain", "--all", "--format", "svg"}, "--format dot and svg draw one chain: give one nuclide"},
+       "--format dot, svg, png and pdf draw one chain: give one nuclide"},
+      {{"chain", "--all", "--format", "svg"},
+       "--format dot, svg, png and pdf draw one chain: give one nuclide"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

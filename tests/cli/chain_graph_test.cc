@@ -1,7 +1,10 @@
-// The chain as a graph: its DOT text read back by Graphviz's own parser (one node per member,
-// one edge per branch with its fraction, the truncation member's mark, names that cannot
-// change the structure), and the SVG Graphviz draws from it.
+// The chain as a graph: its DOT text read back by Graphviz's own parser (one node per member and
+// per stable end product, one edge per branch with its decay mode and fraction in one number
+// style, the truncation member marked inside its node, a title with the time and the data set
+// in lines, names that cannot change the structure), and the SVG, PNG and PDF Graphviz draws
+// from it.
 #include "cli/pictures/chain_graph.h"
+#include "cli/pictures/graph_drawing.h"
 
 #include <graphviz/cgraph.h>
 #include <gtest/gtest.h>
@@ -23,26 +26,30 @@
 namespace tarvik {
 namespace {
 
-// Cf-252's chain cut short: a branch to spontaneous fission, two ways to one member, and the
-// truncation member in the middle.
+// Cf-252's chain cut short: a branch to spontaneous fission, two ways to one member, the
+// truncation member in the middle, and a stable end product (made up: U-240's daughter).
 ChainGraph Chain() {
   ChainGraph graph;
   graph.parent = "Cf-252";
-  graph.members = {{1, "Cf-252", "2.645 y", false},
-                   {2, "Cm-248", "348 ky", false},
-                   {3, "SF", "", true},
-                   {4, "Pu-244", "80 My", false},
-                   {5, "U-240", "14.1 h", false}};
-  graph.branches = {{1, 2, 0.96908}, {1, 3, 0.03092}, {2, 4, 0.9161}, {2, 3, 0.0839}, {4, 5, 0.9988}};
+  graph.members = {{1, "Cf-252", "2.645 y", false, false},
+                   {2, "Cm-248", "348 ky", false, false},
+                   {3, "SF", "", true, false},
+                   {4, "Pu-244", "80 My", false, false},
+                   {5, "U-240", "14.1 h", false, false},
+                   {1, "Np-240", "", false, true}};
+  graph.branches = {{1, 2, 0.96908, "A", false}, {1, 3, 0.03092, "SF", false}, {2, 4, 0.9161, "A", false},
+                    {2, 3, 0.0839, "SF", false}, {4, 5, 0.9988, "A", false},   {5, 1, 1, "B-", true}};
   graph.truncation_member = 4;
   return graph;
 }
+
+std::string IdOf(int number, bool stable) { return (stable ? "s" : "m") + std::to_string(number); }
 
 // A graph as Graphviz's parser reads it back: the nodes with their attributes, the edges with
 // their labels.
 struct ReadBack {
   struct Node {
-    std::string label, shape, peripheries, xlabel;
+    std::string label, shape, peripheries, xlabel, style, fillcolor;
   };
   std::map<std::string, Node> nodes;
   std::vector<std::array<std::string, 3>> edges;  // tail, head, label
@@ -64,8 +71,8 @@ std::optional<ReadBack> Parse(const std::string& dot) {
   ReadBack read;
   read.graph_label = Get(graph.get(), "label");
   for (Agnode_t* node = agfstnode(graph.get()); node != nullptr; node = agnxtnode(graph.get(), node)) {
-    read.nodes[agnameof(node)] = {Get(node, "label"), Get(node, "shape"), Get(node, "peripheries"),
-                                  Get(node, "xlabel")};
+    read.nodes[agnameof(node)] = {Get(node, "label"),  Get(node, "shape"), Get(node, "peripheries"),
+                                  Get(node, "xlabel"), Get(node, "style"), Get(node, "fillcolor")};
     for (Agedge_t* edge = agfstout(graph.get(), node); edge != nullptr; edge = agnxtout(graph.get(), edge)) {
       read.edges.push_back({agnameof(agtail(edge)), agnameof(aghead(edge)), Get(edge, "label")});
     }
@@ -140,42 +147,59 @@ TEST(ChainGraphTest, EachMemberIsANodeAndEachBranchAnEdge) {
   ASSERT_EQ(read->nodes.size(), graph.members.size());
   for (const GraphMember& member : graph.members) {
     SCOPED_TRACE(member.name);
-    const std::string id = "m" + std::to_string(member.number);
+    const std::string id = IdOf(member.number, member.stable);
     ASSERT_EQ(read->nodes.count(id), 1u);
     const ReadBack::Node& node = read->nodes.at(id);
-    EXPECT_EQ(Shown(node.label),
-              member.name + "\n" + (member.fission ? "spontaneous fission" : member.half_life));
-    // The fission member in a shape of its own; the others in the default box.
+    const std::string second = member.fission  ? "spontaneous fission"
+                               : member.stable ? "stable"
+                                               : member.half_life;
+    const bool truncation = !member.stable && member.number == graph.truncation_member;
+    EXPECT_EQ(Shown(node.label), member.name + "\n" + second + (truncation ? "\ntruncation member" : ""));
+    // The fission member in a shape of its own; the others, stable products too, in the
+    // default box, the stable ones plain.
     EXPECT_EQ(node.shape, member.fission ? "ellipse" : "box");
+    if (member.stable) {
+      EXPECT_EQ(node.style, "solid");
+    }
   }
   ASSERT_EQ(read->edges.size(), graph.branches.size());
   for (const GraphBranch& branch : graph.branches) {
-    const std::array<std::string, 3> edge = {"m" + std::to_string(branch.from),
-                                             "m" + std::to_string(branch.to), ""};
+    const std::array<std::string, 3> edge = {IdOf(branch.from, false), IdOf(branch.to, branch.to_stable), ""};
     const auto found = std::find_if(read->edges.begin(), read->edges.end(),
                                     [&](const auto& e) { return e[0] == edge[0] && e[1] == edge[1]; });
     ASSERT_NE(found, read->edges.end()) << edge[0] << " -> " << edge[1];
-    // The fraction as the shortest text that reads back as the same number.
+    // The decay mode, then the fraction to four significant digits.
     const std::string& label = (*found)[2];
+    ASSERT_EQ(label.rfind(branch.mode + " ", 0), 0u) << label;
+    const std::string number = label.substr(branch.mode.size() + 1);
     double fraction = 0;
-    const auto result = std::from_chars(label.data(), label.data() + label.size(), fraction);
-    EXPECT_TRUE(result.ec == std::errc() && result.ptr == label.data() + label.size()) << label;
-    EXPECT_EQ(fraction, branch.fraction) << label;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), fraction);
+    EXPECT_TRUE(result.ec == std::errc() && result.ptr == number.data() + number.size()) << label;
+    EXPECT_NEAR(fraction, branch.fraction, branch.fraction * 5e-4) << label;
   }
   EXPECT_NE(read->graph_label.find("Cf-252"), std::string::npos);
 }
 
-TEST(ChainGraphTest, FractionsAreTheirShortestText) {
+// Every fraction in one style, four significant digits, whatever the stored text was.
+TEST(ChainGraphTest, FractionsHaveOneNumberStyle) {
   struct Case {
     double fraction;
     const char* text;
   } cases[] = {
-      {0.9437, "0.9437"}, {1, "1"}, {1e-7, "1e-07"}, {0.1 + 0.2, "0.30000000000000004"}, {0.5, "0.5"},
+      {0.9437, "9.437E-01"},     // four digits as they are
+      {1, "1.000E+00"},          // a whole branch
+      {1e-7, "1.000E-07"},       // small
+      {0.1 + 0.2, "3.000E-01"},  // rounded to four digits
+      {0.0016, "1.600E-03"},     // stored as 0.0016
+      {2e-04, "2.000E-04"},      // stored as 2e-04
+      {5.46e-07, "5.460E-07"},   // stored as 5.46e-07
+      {0.96908, "9.691E-01"},    // rounded up
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
+    EXPECT_EQ(FractionText(c.fraction), c.text);
     ChainGraph graph = Chain();
-    graph.branches = {{1, 2, c.fraction}};
+    graph.branches = {{1, 2, c.fraction, "", false}};
     const auto read = Parse(ChainDot(graph));
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->edges.size(), 1u);
@@ -183,9 +207,62 @@ TEST(ChainGraphTest, FractionsAreTheirShortestText) {
   }
 }
 
-// The truncation member has a double border and a note, and the graph's label says what the
-// double border means; without one, no member is marked and the label does not explain it.
-TEST(ChainGraphTest, TheTruncationMemberIsMarked) {
+// The title names the nuclide and the time, then says what the fill means when a member has
+// it, then the caption's lines (the data set, the note), each laid out in lines of at most 64
+// characters, so that a small graph is not made wide by one long line.
+TEST(ChainGraphTest, TheTitleNamesTheNuclideTheTimeAndTheDataSetInLines) {
+  ChainGraph graph = Chain();
+  graph.time = "100 y";
+  graph.caption = {
+      "Data set: /a/DATA, index CRC-32 0123abcd",
+      "a long note " + std::string(100, 'y') + " and " + "some more words to make it run over the width"};
+  const auto read = Parse(ChainDot(graph));
+  ASSERT_TRUE(read.has_value());
+  const std::string shown = Shown(read->graph_label);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = shown.find('\n', at);
+    lines.push_back(shown.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Decay chain of Cf-252 at 100 y");
+  EXPECT_EQ(lines[1].rfind("Filled: the truncation member at 100 y", 0), 0u) << lines[1];
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Data set: /a/DATA, index CRC-32 0123abcd"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(100, 'y')), lines.end()) << "a long word alone";
+  for (const std::string& line : lines) {
+    if (line != std::string(100, 'y')) {
+      EXPECT_LE(line.size(), kGraphTitleWidth) << line;
+    }
+  }
+  EXPECT_NE(shown.find("some more words"), std::string::npos);
+}
+
+TEST(ChainGraphTest, WrappedLinesBreakAtBlanks) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"short", "a b c", 10, {"a b c"}},
+      {"at the width", "aaaa bbbb", 9, {"aaaa bbbb"}},
+      {"over it", "aaaa bbbb cc", 9, {"aaaa bbbb", "cc"}},
+      {"a long word", "a " + std::string(12, 'w') + " b", 5, {"a", std::string(12, 'w'), "b"}},
+      {"blanks", "  a   b  ", 10, {"a b"}},
+      {"nothing", "", 10, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WrappedLines(c.text, c.width), c.lines);
+  }
+}
+
+// The truncation member is marked inside its own node, filled and with a line that names it
+// (and a double border), never by a label beside it; the graph's title says what the fill
+// means. Without one, no member is marked and the title does not explain it.
+TEST(ChainGraphTest, TheTruncationMemberIsMarkedInsideItsNode) {
   for (const int truncation : {4, 0}) {
     SCOPED_TRACE(truncation);
     ChainGraph graph = Chain();
@@ -196,12 +273,20 @@ TEST(ChainGraphTest, TheTruncationMemberIsMarked) {
       SCOPED_TRACE(id);
       const bool marked = id == "m" + std::to_string(truncation);
       EXPECT_EQ(node.peripheries == "2", marked) << node.peripheries;
-      EXPECT_EQ(node.xlabel, marked ? "truncation member" : "");
+      EXPECT_EQ(node.style.find("filled") != std::string::npos, marked) << node.style;
+      EXPECT_EQ(!node.fillcolor.empty(), marked) << node.fillcolor;
+      EXPECT_EQ(Shown(node.label).find("\ntruncation member") != std::string::npos, marked) << node.label;
+      EXPECT_EQ(node.xlabel, "") << "no free label";
     }
-    EXPECT_EQ(read->graph_label.find("double border: from this member on an external dose calculation may "
-                                     "leave the chain out") != std::string::npos,
-              truncation != 0);
+    EXPECT_EQ(read->graph_label.find("Filled: the truncation member") != std::string::npos, truncation != 0);
   }
+  // A stable product's number is no member's: stable product 1 is not member 1.
+  ChainGraph graph = Chain();
+  graph.truncation_member = 1;
+  const auto read = Parse(ChainDot(graph));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->nodes.at("s1").peripheries, "");
+  EXPECT_EQ(read->nodes.at("m1").peripheries, "2");
 }
 
 // A name made to end its string and add an edge and close the graph adds nothing: quotes and
@@ -214,7 +299,7 @@ TEST(ChainGraphTest, NamesCannotChangeTheGraph) {
   graph.parent = evil;
   const std::string dot = ChainDot(graph);
   // One line per statement: the opening, three defaults, the nodes, the edges and the end.
-  EXPECT_EQ(std::count(dot.begin(), dot.end(), '\n'), 5 + 5 + 5);
+  EXPECT_EQ(std::count(dot.begin(), dot.end(), '\n'), 5 + 6 + 6);
   for (const char c : dot) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << static_cast<int>(c);
   const auto read = Parse(dot);
   ASSERT_TRUE(read.has_value()) << dot;
@@ -264,11 +349,13 @@ TEST(ChainGraphTest, HostileNamesAreDrawnAsTheyStand) {
 // An edge to a number no member has would make Graphviz invent a node: it is left out.
 TEST(ChainGraphTest, BranchesToUnknownMembersAreLeftOut) {
   ChainGraph graph = Chain();
-  graph.branches.push_back({5, 9, 1.0});
+  graph.branches.push_back({5, 9, 1.0, "A", false});
+  graph.branches.push_back({5, 7, 1.0, "A", true});
+  graph.branches.push_back({7, 1, 1.0, "A", false});
   const auto read = Parse(ChainDot(graph));
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->nodes.size(), graph.members.size());
-  EXPECT_EQ(read->edges.size(), graph.branches.size() - 1);
+  EXPECT_EQ(read->edges.size(), graph.branches.size() - 3);
 }
 
 // The SVG holds a node group per member and an edge group per branch, with the members' names
@@ -298,20 +385,34 @@ TEST(ChainGraphTest, TheSvgShowsTheMembersAndTheBranches) {
     SCOPED_TRACE(member.name);
     const auto node = std::find_if(groups["node"].begin(), groups["node"].end(), [&](const XmlElement* g) {
       return g->Children("title").size() == 1 &&
-             g->Children("title")[0]->Text() == "m" + std::to_string(member.number);
+             g->Children("title")[0]->Text() == IdOf(member.number, member.stable);
     });
     ASSERT_NE(node, groups["node"].end());
     const auto texts = texts_of(*node);
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[0], m == 4 ? "Xx\"<&>\\\\x0a}" : member.name);
-    EXPECT_EQ(texts[1], member.fission ? "spontaneous fission" : member.half_life);
+    EXPECT_EQ(texts[1], member.fission ? "spontaneous fission" : member.stable ? "stable" : member.half_life);
+    // The truncation member's node holds its third line.
+    EXPECT_EQ(texts.size() == 3 && texts[2] == "truncation member", member.number == 4 && !member.stable);
   }
-  std::multiset<std::string> fractions, expected = {"0.96908", "0.03092", "0.9161", "0.0839", "0.9988"};
+  std::multiset<std::string> fractions, expected = {"A 9.691E-01",  "SF 3.092E-02", "A 9.161E-01",
+                                                    "SF 8.390E-02", "A 9.988E-01",  "B- 1.000E+00"};
   for (const XmlElement* edge : groups["edge"]) {
     for (const std::string& text : texts_of(edge)) fractions.insert(text);
   }
   EXPECT_EQ(fractions, expected);
-  EXPECT_NE(svg.find("truncation member"), std::string::npos);
+}
+
+// PNG and PDF through the same library: its cairo renderer, from the same layout.
+TEST(ChainGraphTest, PngAndPdfAreDrawnByTheSameLibrary) {
+  std::string bytes, error;
+  ASSERT_TRUE(RenderDot(ChainDot(Chain()), GraphFormat::kPng, &bytes, &error)) << error;
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  ASSERT_TRUE(RenderDot(ChainDot(Chain()), GraphFormat::kPdf, &bytes, &error)) << error;
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  EXPECT_FALSE(RenderDot("digraph { m1 -> }", GraphFormat::kPng, &bytes, &error));
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(error.rfind("Graphviz could not read the graph", 0), 0u) << error;
 }
 
 // Text Graphviz cannot read is a failure with its reason, and nothing on standard error; the

@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -49,6 +50,8 @@ ChainPlot ThreeMembers() {
   }
   plot.mark_time = 3.15576e9;
   plot.mark_label = "100 y";
+  // Down to 1e-20, where the first two leave the plot.
+  plot.decades = 20;
   return plot;
 }
 
@@ -60,6 +63,7 @@ struct Picture {
     double x = 0, y = 0;
     // For "10" with a raised exponent, as PLplot writes the labels of log axes.
     std::optional<int> power;
+    std::string fill;
   };
   struct Line {
     std::string stroke;
@@ -129,7 +133,8 @@ Picture Draw(const ChainPlot& plot) {
   if (!svg) return picture;
   EXPECT_EQ(svg->name, "svg");
   for (const XmlElement* text : svg->FindAll("text")) {
-    Picture::Text shown{text->Text(), 0, 0, PowerOfTen(*text)};
+    const std::string* fill = text->Attribute("fill");
+    Picture::Text shown{text->Text(), 0, 0, PowerOfTen(*text), fill != nullptr ? *fill : ""};
     // matrix(1 0 0 -1 x y): the place of the text.
     const std::string* transform = text->Attribute("transform");
     if (transform != nullptr && transform->rfind("matrix(", 0) == 0) {
@@ -211,6 +216,13 @@ TEST(ChainPlotTest, EachMemberHasItsCurveAndItsLegendEntry) {
     ASSERT_NE(sample, nullptr);
     colours.insert(sample->stroke);
 
+    // Its markers in its colour, on the curve and on the sample.
+    const std::string marker = MemberStyle(m).marker;
+    const auto markers = std::count_if(
+        picture.texts.begin(), picture.texts.end(),
+        [&](const Picture::Text& t) { return t.text == marker && t.fill == sample->stroke; });
+    EXPECT_GE(markers, 3) << marker;
+
     // Its other line is its curve, inside the plot area.
     std::vector<const Picture::Line*> curve;
     for (const Picture::Line* line : picture.LinesOf(sample->stroke)) {
@@ -252,25 +264,32 @@ TEST(ChainPlotTest, AxesAreLabelledWithTheirUnitsAndPowersOfTen) {
 }
 
 // The top of the activity axis is the power of ten at or above the largest value, the bottom the
-// one at or below the smallest value above 0, but no more than 20 decades down.
+// one at or below the smallest value above 0, but no more decades down than the plot asks for:
+// 12 unless asked.
 TEST(ChainPlotTest, TheActivityAxisSpansTheDecadesOfTheData) {
   struct Case {
     const char* what;
     double largest, smallest;
+    int decades;  // 0: the plot's own
     int top, bottom;
   } cases[] = {
-      {"a parent from 1", 1, 1e-5, 0, -5},
-      {"values between the decades", 0.3, 3e-7, 0, -7},
-      {"the largest value on a decade", 1e-3, 2.5e-4, -3, -4},
-      {"more than 20 decades", 1, 1e-40, 0, -20},
-      {"above 1", 5e3, 20, 4, 1},
-      {"one value", 5e3, 5e3, 4, 3},
+      {"a parent from 1", 1, 1e-5, 20, 0, -5},
+      {"values between the decades", 0.3, 3e-7, 20, 0, -7},
+      {"the largest value on a decade", 1e-3, 2.5e-4, 20, -3, -4},
+      {"more than 20 decades", 1, 1e-40, 20, 0, -20},
+      {"above 1", 5e3, 20, 20, 4, 1},
+      {"one value", 5e3, 5e3, 20, 4, 3},
+      {"more than 12 decades, by default", 1, 1e-40, 0, 0, -12},
+      {"12 decades below a top above 1, by default", 5e3, 1e-30, 0, 4, -8},
+      {"fewer than there are, when asked", 1, 1e-40, 5, 0, -5},
+      {"within the 12, by default", 0.3, 3e-7, 0, 0, -7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ChainPlot plot;
     plot.times = Times();
     plot.members = {{"Xx-1", {}}};
+    if (c.decades > 0) plot.decades = c.decades;
     for (std::size_t i = 0; i < plot.times.size(); ++i) {
       plot.members[0].activity.push_back(i == 0 ? c.largest : i == 1 ? c.smallest : c.largest);
     }
@@ -280,6 +299,55 @@ TEST(ChainPlotTest, TheActivityAxisSpansTheDecadesOfTheData) {
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(*labels.back().power, c.top);
     EXPECT_EQ(*labels.front().power, c.bottom);
+  }
+}
+
+// A curve at the top of the activity axis (a parent that stays at 1, values just below a decade)
+// is drawn below the frame's top edge, never on it, while that decade stays the top label; the
+// mark's label stands between that curve and the frame's top, on neither.
+TEST(ChainPlotTest, ACurveAtTheTopIsSeenBelowTheFrame) {
+  struct Case {
+    const char* what;
+    double level;
+    int decades;  // 0: the plot's own
+  } cases[] = {
+      {"a parent at 1, 12 decades", 1, 0},
+      {"on a decade above 1", 100, 0},
+      {"just below a decade", 0.999, 0},
+      {"a deep axis", 1, 40},
+      {"a shallow one", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChainPlot plot;
+    plot.times = Times();
+    plot.members = {{"Xx-1", std::vector<double>(plot.times.size(), c.level)},
+                    {"Xx-2", std::vector<double>(plot.times.size(), c.level * 1e-30)}};
+    if (c.decades > 0) plot.decades = c.decades;
+    plot.mark_time = 1e5;
+    plot.mark_label = "100 y";
+    const Picture picture = Draw(plot);
+    const auto mark = std::find_if(picture.texts.begin(), picture.texts.end(),
+                                   [](const Picture::Text& t) { return t.text == "100 y"; });
+    ASSERT_NE(mark, picture.texts.end());
+    EXPECT_LT(mark->y, picture.top - 4);
+    const auto labels = picture.ActivityLabels();
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(*labels.back().power, static_cast<int>(std::ceil(std::log10(c.level))));
+    const PlotStyle style = MemberStyle(0);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", style.red, style.green, style.blue);
+    std::size_t curves = 0;
+    for (const Picture::Line* line : picture.LinesOf(colour)) {
+      if (line->points.size() < 10) continue;  // the legend's sample
+      ++curves;
+      for (const auto& [x, y] : line->points) {
+        EXPECT_LT(y, picture.top - 0.02 * (picture.top - picture.bottom)) << x << "," << y;
+        // The label's text reaches about 4 units below its point, as PLplot centres it.
+        EXPECT_LT(y, mark->y - 4) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(curves, 1u);
   }
 }
 
@@ -314,6 +382,54 @@ TEST(ChainPlotTest, TheMarkIsShownOnlyWithinTheTimes) {
       for (const auto& point : dash->points) EXPECT_NEAR(point[0], x, 0.5);
     }
   }
+}
+
+// The mark's label stands inside the frame, beside its line: right of it, or left of it near
+// the right edge.
+TEST(ChainPlotTest, TheMarksLabelIsInsideTheFrame) {
+  for (const double time : {3.15576e4, 3.15576e9}) {
+    SCOPED_TRACE(time);
+    ChainPlot plot = ThreeMembers();
+    plot.mark_time = time;
+    const Picture picture = Draw(plot);
+    const auto label = std::find_if(picture.texts.begin(), picture.texts.end(),
+                                    [](const Picture::Text& t) { return t.text == "100 y"; });
+    ASSERT_NE(label, picture.texts.end());
+    EXPECT_LT(label->y, picture.top);
+    EXPECT_GT(label->y, picture.top - 60);
+    EXPECT_GT(label->x, picture.left);
+    EXPECT_LT(label->x, picture.right);
+    const double x = picture.left + std::log10(time) / 10 * (picture.right - picture.left);
+    EXPECT_LT(std::abs(label->x - x), 60) << "beside its line";
+  }
+}
+
+// The time axis in the unit the plot gives, titled with it; the caption's lines below; linear
+// axes when asked, labelled by PLplot's own numbers.
+TEST(ChainPlotTest, TheAxesInTheirUnitsAndScales) {
+  ChainPlot plot = ThreeMembers();
+  plot.time_unit = "d";
+  plot.unit_seconds = 86400;
+  plot.caption = {"Data set: /a/DATA, index CRC-32 0123abcd", "a second line"};
+  Picture picture = Draw(plot);
+  EXPECT_TRUE(picture.Shows("Time (d)"));
+  EXPECT_FALSE(picture.Shows(kTimeLabel));
+  EXPECT_TRUE(picture.Shows("Data set: /a/DATA, index CRC-32 0123abcd"));
+  EXPECT_TRUE(picture.Shows("a second line"));
+  // 1 s to 1e10 s is 1.16e-5 d to 1.16e5 d: the decades -4 to 5 labelled.
+  std::vector<int> powers;
+  for (const auto& label : picture.TimeLabels()) powers.push_back(*label.power);
+  ASSERT_FALSE(powers.empty());
+  EXPECT_EQ(powers.front(), -4);
+  EXPECT_EQ(powers.back(), 5);
+
+  plot.linear_time = true;
+  plot.linear_activity = true;
+  plot.times.front() = 0;  // a linear axis may start at 0
+  picture = Draw(plot);
+  EXPECT_TRUE(picture.TimeLabels().empty()) << "no powers of ten";
+  EXPECT_TRUE(picture.ActivityLabels().empty());
+  EXPECT_TRUE(picture.Shows("0.2")) << "PLplot's numbers";
 }
 
 // Text from the data files reaches PLplot as text: its escape character, XML's own characters
@@ -375,6 +491,66 @@ TEST(ChainPlotTest, FortyMembersEachHaveAReadableColourOfTheirOwn) {
     EXPECT_GE(y, 0);
   }
   for (const PlotSeries& member : plot.members) EXPECT_TRUE(picture.Shows(member.label)) << member.label;
+}
+
+// Every member of up to 40 has a style of its own: the dash pattern and the marker together
+// tell any two apart in a grey print, and the colours differ as well. In the picture each
+// legend entry has its marker in its member's colour, and the dashed curves are cut in dashes.
+TEST(ChainPlotTest, EveryMemberHasAStyleOfItsOwn) {
+  std::set<std::pair<int, std::string>> print;
+  std::set<std::array<int, 3>> colours;
+  for (std::size_t m = 0; m < static_cast<std::size_t>(kMaxPlotMembers); ++m) {
+    SCOPED_TRACE(m);
+    const PlotStyle style = MemberStyle(m);
+    EXPECT_GE(style.dash, 0);
+    EXPECT_LT(style.dash, kPlotDashes);
+    EXPECT_TRUE(print.insert({style.dash, style.marker}).second) << "dash and marker taken already";
+    EXPECT_TRUE(colours.insert({style.red, style.green, style.blue}).second) << "colour taken already";
+    // Members side by side differ in colour and marker.
+    if (m > 0) {
+      EXPECT_NE(std::string(MemberStyle(m - 1).marker), style.marker);
+    }
+  }
+  // The pairs that looked alike: Bi-210 and Bi-209, Pb-210 and Tl-206, members 12 and 13, 14
+  // and 18 of U-238's chain.
+  for (const auto& [a, b] :
+       {std::pair<std::size_t, std::size_t>{11, 12}, {13, 17}, {10, 20}, {0, 10}, {0, 20}}) {
+    SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+    const PlotStyle first = MemberStyle(a), second = MemberStyle(b);
+    EXPECT_TRUE(first.dash != second.dash || std::string(first.marker) != second.marker);
+  }
+
+  ChainPlot plot;
+  plot.times = Times();
+  for (int m = 0; m < kMaxPlotMembers; ++m) {
+    PlotSeries member{"Xx-" + std::to_string(100 + m), {}};
+    for (const double t : plot.times) member.activity.push_back(std::exp(-t / std::pow(10.0, 1 + m * 0.2)));
+    plot.members.push_back(member);
+  }
+  const Picture picture = Draw(plot);
+  for (int m = 0; m < kMaxPlotMembers; ++m) {
+    SCOPED_TRACE(m);
+    const PlotStyle style = MemberStyle(static_cast<std::size_t>(m));
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", style.red, style.green, style.blue);
+    const auto label = std::find_if(picture.texts.begin(), picture.texts.end(),
+                                    [&](const Picture::Text& t) { return t.text == plot.members[m].label; });
+    ASSERT_NE(label, picture.texts.end());
+    // The legend's marker, left of its label on its row.
+    EXPECT_TRUE(std::any_of(picture.texts.begin(), picture.texts.end(),
+                            [&](const Picture::Text& t) {
+                              return t.text == style.marker && t.fill == colour && t.x < label->x &&
+                                     std::abs(t.y - label->y) < 15;
+                            }))
+        << style.marker << " " << colour;
+    // A dashed curve comes as many pieces, a solid one as one.
+    const auto lines = picture.LinesOf(colour);
+    if (style.dash == 0) {
+      EXPECT_LE(lines.size(), 2u);
+    } else {
+      EXPECT_GT(lines.size(), 4u);
+    }
+  }
 }
 
 // Input at the edges of what is valid still gives a picture, with nothing printed: PLplot

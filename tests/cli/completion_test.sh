@@ -62,7 +62,7 @@ offers() {
 }
 
 # An empty word is written ''.
-expect "''" case coefficients chain dose point list plot serve show
+expect "''" case coefficients chain dose point list plot report serve show
 expect "c" case coefficients chain
 expect "li" list
 expect "se" serve
@@ -89,7 +89,13 @@ expect "chain --times 1 10 m" m my ms
 expect "dose --from 1 m" m my ms
 offers "chain -" --times --from --to --steps --log
 offers "dose -" --pathway --concentration --age --organ --times
-offers "plot -" --out --from --to --steps --members
+offers "plot -" --out --from --to --steps --members --time-unit --linear --decades --format
+offers "report -" --out --time --format --data
+expect "report --format ''" html pdf
+expect "plot --format ''" svg png
+expect "chain --format p" png pdf
+expect "plot --linear ''" time activity both
+expect "plot --time-unit k" ky
 offers "list -" --all --longer-than --shorter-than --mode
 expect "chain --format d" dot
 expect "show --format d"
@@ -135,6 +141,7 @@ if [ -f "$DATA/ExtDC.NDX" ]; then
   offers "show --data $DATA H-" H-3
   offers "dose --data $DATA --times 1 10 d cs13" Cs-137
   offers "plot --data $DATA --out x.svg cs13" Cs-137
+  offers "report --data $DATA --out r.pdf cs13" Cs-137
   TARVIK_DATA=$DATA offers "show Cs-13" Cs-137
 else
   echo "no bundled data at $DATA: the nuclide names are not checked"

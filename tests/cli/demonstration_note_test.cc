@@ -70,15 +70,18 @@ class DemonstrationNoteTest : public CliFixture {
 std::string Note() { return kDemonstrationNote; }
 
 // Whether `svg` parses and one of its texts is the note.
+// The note as one text of the picture, or laid out in lines, texts one after the other.
 bool SvgShowsTheNote(const std::string& svg) {
   std::string error;
   const std::optional<XmlElement> root = XmlReader::Read(svg, &error);
   EXPECT_TRUE(root.has_value()) << error;
   if (!root) return false;
+  std::string joined;
   for (const XmlElement* text : root->FindAll("text")) {
     if (text->Text() == Note()) return true;
+    joined += text->Text() + " ";
   }
-  return false;
+  return joined.find(Note() + " ") != std::string::npos;
 }
 
 TEST_F(DemonstrationNoteTest, MarkedWithTheBundledSetInEveryFormatAndNeverWithAnother) {
@@ -190,9 +193,13 @@ TEST_F(DemonstrationNoteTest, MarkedWithTheBundledSetInEveryFormatAndNeverWithAn
           break;
         }
         case Mark::kDotLabel: {
-          const std::string label = run.out.substr(0, run.out.find('\n', run.out.find("graph [")));
-          EXPECT_EQ(label.find("\\n" + Note() + "\"]") != std::string::npos, bundled) << label;
-          EXPECT_NE(label.find("\\ndouble border"), std::string::npos) << "the truncation member's key stays";
+          // The note laid out in lines at the end of the title.
+          std::string label = run.out.substr(0, run.out.find('\n', run.out.find("graph [")));
+          for (std::size_t at = 0; (at = label.find("\\n", at)) != std::string::npos;)
+            label.replace(at, 2, " ");
+          EXPECT_EQ(label.find(" " + Note() + "\"]") != std::string::npos, bundled) << label;
+          EXPECT_NE(label.find(" Filled: the truncation member"), std::string::npos)
+              << "the truncation member's key stays";
           break;
         }
         case Mark::kSvgText: EXPECT_EQ(SvgShowsTheNote(run.out), bundled); break;

@@ -249,7 +249,7 @@ TEST_F(DoseBackwardsTest, APlotOfTheDoseRate) {
   std::vector<std::string> texts;
   for (const XmlElement* text : root->FindAll("text")) texts.push_back(text->Text());
   for (const char* shown : {"Dose rate, Ground Surface, Adult, Effective", "Dose rate (rem/h)",
-                            "Cs-137  1kBq/m2", "Co-60  2kBq/m2", "Total", "Time (s)"}) {
+                            "Cs-137  1kBq/m2", "Co-60  2kBq/m2", "Total", "Time (y)"}) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
   }
   const struct {

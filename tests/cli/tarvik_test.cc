@@ -39,7 +39,7 @@ TEST_F(TarvikTest, ExitStatusesAndWhereTheWordsGo) {
       {{"chain"}, 2, "tarvik: chain: a nuclide (or --all) is needed\nTry 'tarvik chain --help'.\n"},
       {{"show", "Cs-137", "--format", "xml"},
        2,
-       "tarvik: --format is text, csv or json (or for chain dot or svg), not 'xml'\nTry 'tarvik show --help'.\n"},
+       "tarvik: --format is text, csv or json (or for chain dot, svg, png or pdf; for report html or pdf), not 'xml'\nTry 'tarvik show --help'.\n"},
       {{"show", "Cs-137", "Cs137x"},
        2,
        "tarvik: 'Cs137x' is not a nuclide name (names look like Cs-137, cs137, Tc-99m)\n"

@@ -109,7 +109,8 @@ for name in sys.argv[1:]:
     root = ET.parse(name).getroot()
     assert root.tag.endswith("svg"), (name, root.tag)
 texts = "".join(ET.parse(sys.argv[1]).getroot().itertext())
-assert "U-238  4.468 gy" in texts and "Time (s)" in texts and "100 y" in texts
+# U-238's axis runs to some 1e11 years: in years.
+assert "U-238  4.468 gy" in texts and "Time (y)" in texts and "100 y" in texts
 EOF2
 
   run 0 coefficients Cs-137 Co-60 --format csv --data "$DATA"

@@ -76,7 +76,7 @@ for row in "${refused[@]}"; do
   (cd "$WORK/windows" && timeout 120 "$WINE" tarvik.exe "${args[@]}" >"$WORK/windows.out" 2>"$WORK/windows.err") ||
     status=$?
   [ "$status" -eq 2 ] || fail "tarvik ${row%%|*}: status $status, not 2; $(cat "$WORK/windows.err")"
-  grep -qF "$expected" "$WORK/windows.err" || fail "tarvik ${row%%|*}: said $(cat "$WORK/windows.err")"
+  grep -qF -- "$expected" "$WORK/windows.err" || fail "tarvik ${row%%|*}: said $(cat "$WORK/windows.err")"
   [ ! -s "$WORK/windows.out" ] || fail "tarvik ${row%%|*}: wrote to standard output"
   [ ! -e "$WORK/windows/chain.svg" ] || fail "tarvik ${row%%|*}: left a file"
 done
