@@ -1,16 +1,12 @@
 #include "cli/data_set_identity.h"
 
-#include <unistd.h>
-#include <zlib.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "viewer/data/data_folder.h"
 #include "viewer/data/nuclide_index.h"
-#include "viewer/data/record_file.h"
 #include "viewer/data/sample_data.h"
 
 namespace tarvik {
@@ -27,22 +23,11 @@ DataSetIdentity IdentifyDataSet([[maybe_unused]] const Request& request) {
 #endif
   identity.demonstration = DataSetHasSampleIndex();
   identity.index_crc = "unreadable";
-  const DataFile file = OpenDataFile(kNuclideIndexPath, FileSharing::kShared);
-  if (file.fd < 0) return identity;
-  uLong sum = crc32(0L, Z_NULL, 0);
-  char buffer[1 << 16];
-  bool good = true;
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) good = false;
-    if (n <= 0) break;
-    sum = crc32(sum, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
-  }
-  ::close(file.fd);
-  if (!good) return identity;
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  if (!DataFileFingerprint(kNuclideIndexPath, &size, &crc)) return identity;
   char text[16];
-  std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(sum & 0xffffffffUL));
+  std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(crc));
   identity.index_crc = text;
   return identity;
 }

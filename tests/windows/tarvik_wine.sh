@@ -61,11 +61,27 @@ for row in "${cases[@]}"; do
 done
 
 
+# The graph's text names the data set by its folder, which differs, and by its index's CRC-32,
+# which must not (the index is held unshared on Windows, and read for it through its open file).
+(cd "$WORK/windows" && "$LINUX_TARVIK" chain Cs-137 --format dot >"$WORK/linux.out" 2>/dev/null)
+(cd "$WORK/windows" && timeout 120 "$WINE" tarvik.exe chain Cs-137 --format dot >"$WORK/windows.out" 2>/dev/null) ||
+  fail "tarvik chain Cs-137 --format dot failed on Windows"
+crc_of() { grep -o 'index CRC-32 [0-9a-f]*' "$1" | head -1; }
+[ -n "$(crc_of "$WORK/linux.out")" ] || fail "no index CRC-32 in the Linux graph"
+[ "$(crc_of "$WORK/windows.out")" = "$(crc_of "$WORK/linux.out")" ] ||
+  fail "the graph's index CRC-32: '$(crc_of "$WORK/windows.out")' on Windows, '$(crc_of "$WORK/linux.out")' on Linux"
+# Apart from the folder's name, the same graph.
+sed 's/Data set: .*\\nindex CRC-32/Data set: FOLDER\\nindex CRC-32/' "$WORK/linux.out" >"$WORK/linux.dot"
+sed 's/Data set: .*\\nindex CRC-32/Data set: FOLDER\\nindex CRC-32/' "$WORK/windows.out" >"$WORK/windows.dot"
+cmp -s "$WORK/linux.dot" "$WORK/windows.dot" ||
+  { diff "$WORK/linux.dot" "$WORK/windows.dot" | head -10 >&2; fail "the graph's text differs beyond its folder"; }
+
 # What the Windows build has not: each refused with a message that says so, status 2, nothing
 # on standard output.
 refused=(
   "plot Cs-137 --out chain.svg|pictures are not part of the Windows build"
   "chain Cs-137 --format svg|pictures are not part of the Windows build"
+  "report Cs-137 --out report.html|pictures are not part of the Windows build"
   "serve|serve is not part of the Windows build"
   "chain Cs-137 --data C:\\elsewhere|--data is not available on Windows"
 )

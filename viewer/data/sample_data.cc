@@ -1,5 +1,6 @@
 #include "viewer/data/sample_data.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -12,8 +13,9 @@
 
 namespace {
 
-// Size and CRC-32 of the open file `fd`, read from its start to its end by positioned reads.
-void FingerprintOf(int fd, std::uint64_t* size, std::uint32_t* crc) {
+// Size and CRC-32 of the open file `fd`, read from its start to its end by positioned reads; false
+// when what was read is not the whole file (a read that failed part way).
+bool FingerprintOf(int fd, std::uint64_t* size, std::uint32_t* crc) {
   uLong sum = crc32(0L, Z_NULL, 0);
   std::uint64_t total = 0;
   char buffer[1 << 16];
@@ -25,28 +27,34 @@ void FingerprintOf(int fd, std::uint64_t* size, std::uint32_t* crc) {
   }
   *size = total;
   *crc = static_cast<std::uint32_t>(sum);
+#ifdef _WIN32
+  struct _stat64 info {};
+  return ::_fstat64(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == total;
+#else
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == total;
+#endif
 }
 
-// Size and CRC-32 of the data file the data set names `data_set_path` (the index through its open
-// descriptor, when it is open); false when it can not be opened. A read that fails part way
-// gives a size and CRC-32 no file of the sample set has.
-bool Fingerprint(std::string_view data_set_path, std::uint64_t* size, std::uint32_t* crc) {
-  if (data_set_path == kNuclideIndexPath && NuclideIndexIsOpen()) {
-    FingerprintOf(NuclideIndexDescriptor(), size, crc);
-    return true;
-  }
+}  // namespace
+
+bool DataFileFingerprint(std::string_view data_set_path, std::uint64_t* size, std::uint32_t* crc) {
+  if (data_set_path == kNuclideIndexPath && NuclideIndexIsOpen())
+    return FingerprintOf(NuclideIndexDescriptor(), size, crc);
   const DataFile file = OpenDataFile(data_set_path, FileSharing::kShared);
   if (file.fd < 0) return false;
-  FingerprintOf(file.fd, size, crc);
+  const bool whole = FingerprintOf(file.fd, size, crc);
   CloseRecordFile(file.fd);
-  return true;
+  return whole;
 }
+
+namespace {
 
 // Whether the data set's file named `data_set_path` is, by size and CRC-32, `expected`.
 bool IsSampleFile(std::string_view data_set_path, const SampleFileFingerprint& expected) {
   std::uint64_t size = 0;
   std::uint32_t crc = 0;
-  if (!Fingerprint(data_set_path, &size, &crc)) return false;
+  if (!DataFileFingerprint(data_set_path, &size, &crc)) return false;
   return size == expected.size && crc == expected.crc;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct SampleFileFingerprint {
   const char* path;  // as CoefficientFilePath names it
@@ -15,6 +16,11 @@ struct SampleFileFingerprint {
 // nuclide index (generated at build time from the sample set made by that build).
 extern const SampleFileFingerprint kSampleCoefficientFiles[42];
 extern const SampleFileFingerprint kSampleIndexFile;
+
+// The size and CRC-32 of the data file the data set names `data_set_path` ("DATA\\ExtDC.NDX"),
+// the index read through its open descriptor when it is open (on Windows it is held unshared and
+// can not be opened again); false when the file can not be opened or read whole.
+bool DataFileFingerprint(std::string_view data_set_path, std::uint64_t* size, std::uint32_t* crc);
 
 // True when each of the six coefficient files of `pathway` in the working directory's data
 // folder is, byte for byte by size and CRC-32, the sample set's.
