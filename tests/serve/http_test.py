@@ -2,7 +2,10 @@
 """tarvik serve over HTTP: a running `tarvik serve --port 0` in the distribution folder, talked to
 over loopback sockets only. Each check is a row of CHECKS; the last line says how many passed.
 
-Usage: http_test.py TARVIK   (the tarvik of a distribution folder, which holds DATA beside it)
+Usage: http_test.py TARVIK [--sanitized]   (the tarvik of a distribution folder, which holds DATA
+beside it; --sanitized for a build with the address sanitizer, whose quarantine holds freed memory
+back, up to 256 MiB, so that the server's memory can not be seen to stay flat: those checks are then
+skipped and said to be)
 """
 import http.client
 import os
@@ -16,6 +19,7 @@ import time
 
 TARVIK = os.path.abspath(sys.argv[1])
 DIST = os.path.dirname(TARVIK)
+SANITIZED = "--sanitized" in sys.argv[2:]
 
 
 def start():
@@ -247,9 +251,15 @@ CHECKS = [
     ("INT ends it cleanly, with status 0", check_ends_on_int),
 ]
 
-passed = failed = 0
+MEMORY_CHECKS = {check_memory_flat, check_memory_bounded_by_kept_answers}
+
+passed = failed = skipped = 0
 try:
     for name, check in CHECKS:
+        if SANITIZED and check in MEMORY_CHECKS:
+            skipped += 1
+            print("skip %s: the address sanitizer holds freed memory back" % name)
+            continue
         started = time.monotonic()
         try:
             check()
@@ -262,5 +272,5 @@ finally:
     if SERVER.poll() is None:
         SERVER.kill()
         SERVER.wait()
-print("serve.http: %d passed, %d failed" % (passed, failed))
+print("serve.http: %d passed, %d failed" % (passed, failed) + (", %d skipped" % skipped if skipped else ""))
 sys.exit(1 if failed else 0)
