@@ -352,5 +352,20 @@ TEST_F(SiteTest, TheReportWaitsForItsCommand) {
   EXPECT_NE(response.body.find("The report is not available in this build."), std::string::npos);
 }
 
+// With the report command, the page is the document it writes, as it writes it, for each nuclide
+// asked; a name that is no nuclide is tarvik's own message.
+TEST_F(SiteTest, TheReportIsTheDocumentTheCommandWrites) {
+  if (CommandNamed("report") == nullptr) GTEST_SKIP() << "this build has no report";
+  const HttpResponse response = Get("/report?n=Cs-137&n=Co-60");
+  EXPECT_EQ(response.status, 200);
+  EXPECT_TRUE(response.content_type.starts_with("text/html")) << response.content_type;
+  const CommandRun run = Run({"report", "--out=-", "--", "Cs-137", "Co-60"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(response.body, run.out);
+  const HttpResponse unknown = Get("/report?n=Xx-999");
+  EXPECT_EQ(unknown.status, 404);
+  EXPECT_NE(unknown.body.find("Xx-999"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarvik::serve
