@@ -582,7 +582,7 @@ extern const CommandSpec kChainCommand{
     .operands = "NUCLIDE...",
     .summary =
         "the decay chain report, at 100 years or at the times given; or\n"
-        "the chain as a graph (--format dot or svg)",
+        "the chain as a graph (--format dot, svg, png or pdf)",
     .usage = "[OPTION]... NUCLIDE...\n--all [OPTION]...",
     .least = 0,
     .most = -1,
