@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "viewer/data/record_file.h"
 #include "viewer/text/number_text.h"
@@ -14,6 +15,10 @@ NuclideIndexRecord CurrentIndexRecord;
 namespace {
 
 int g_index_fd = -1;
+// The records the file holds whole, read once when it is opened (a data set is read-only, and
+// a run reads the set it started with): every record after that is a copy from memory, where a
+// read from the file cost a system call, dozens of them for each nuclide a chain looks up.
+std::vector<char> g_index_bytes;
 std::int64_t g_records_read = 0;
 
 int CompareNames(std::string_view a, std::string_view b) {
@@ -29,11 +34,18 @@ int HeaderNumber(std::string_view field) {
   return static_cast<int>(std::clamp<long double>(value, 0, kLastPossibleRecord));
 }
 
-int RecordsInFile() {
+int RecordsInFile() { return static_cast<int>(g_index_bytes.size() / kIndexRecordLength); }
+
+// Reads the records the open file holds whole, up to the last one a header can name.
+void ReadWholeRecords() {
+  g_index_bytes.clear();
   struct stat info;
-  if (g_index_fd < 0 || ::fstat(g_index_fd, &info) != 0) return 0;
-  return static_cast<int>(
-      std::min<off_t>(info.st_size / static_cast<off_t>(kIndexRecordLength), kLastPossibleRecord));
+  if (::fstat(g_index_fd, &info) != 0 || info.st_size <= 0) return;
+  const std::int64_t most = static_cast<std::int64_t>(kLastPossibleRecord) * kIndexRecordLength;
+  g_index_bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(info.st_size, most)));
+  const std::size_t got = ReadRecordAt(g_index_fd, g_index_bytes.data(), g_index_bytes.size(), 0);
+  g_index_bytes.resize(got - got % kIndexRecordLength);
+  g_index_bytes.shrink_to_fit();
 }
 
 IndexHeaderRecord HeaderOf(const NuclideIndexRecord& record) {
@@ -57,14 +69,16 @@ bool OpenNuclideIndex(std::string* error) {
     return false;
   }
   g_index_fd = file.fd;
+  ReadWholeRecords();
   // A file that cannot hold its header, or whose header names no record it holds, would give
   // empty lists and failed searches without a word. The header is read aside: the current
   // record stays what it was.
   NuclideIndexRecord header;
   const char* unusable = nullptr;
-  if (ReadRecordAt(g_index_fd, header.bytes.data(), kIndexRecordLength, 0) < kIndexRecordLength) {
+  if (RecordsInFile() < 1) {
     unusable = "too short to hold its header record";
   } else {
+    std::memcpy(header.bytes.data(), g_index_bytes.data(), kIndexRecordLength);
     const IndexHeaderRecord range = WithinFile(HeaderOf(header));
     if (range.FirstNuclideRecord > range.LastNuclideRecord)
       unusable = "its header names no nuclide record it holds";
@@ -80,6 +94,8 @@ bool OpenNuclideIndex(std::string* error) {
 void CloseNuclideIndex() {
   CloseRecordFile(g_index_fd);
   g_index_fd = -1;
+  g_index_bytes.clear();
+  g_index_bytes.shrink_to_fit();
 }
 
 bool NuclideIndexIsOpen() { return g_index_fd >= 0; }
@@ -88,15 +104,22 @@ int NuclideIndexDescriptor() { return g_index_fd; }
 
 void ReadIndexRecord(int n) {
   ++g_records_read;
-  NuclideIndexRecord record;
-  if (g_index_fd >= 0 && n >= 1) {
+  // Never a half-filled record: what is not there whole is not there.
+  if (n >= 1 && n <= RecordsInFile()) {
+    std::memcpy(CurrentIndexRecord.bytes.data(),
+                g_index_bytes.data() + static_cast<std::size_t>(n - 1) * kIndexRecordLength,
+                kIndexRecordLength);
+  } else if (n > kLastPossibleRecord && g_index_fd >= 0) {
+    // Past what a header can name (a daughter's record field may point there): from the file.
+    NuclideIndexRecord record;
     const std::int64_t offset = static_cast<std::int64_t>(n - 1) *
                                 static_cast<std::int64_t>(kIndexRecordLength);
-    const std::size_t got = ReadRecordAt(g_index_fd, record.bytes.data(), kIndexRecordLength, offset);
-    // Never a half-filled record: what is not there whole is not there.
-    if (got < kIndexRecordLength) record = NuclideIndexRecord{};
+    if (ReadRecordAt(g_index_fd, record.bytes.data(), kIndexRecordLength, offset) < kIndexRecordLength)
+      record = NuclideIndexRecord{};
+    CurrentIndexRecord = record;
+  } else {
+    CurrentIndexRecord = NuclideIndexRecord{};
   }
-  CurrentIndexRecord = record;
 }
 
 IndexHeaderRecord ReadIndexHeader() {

@@ -1,7 +1,7 @@
 // The nuclide index file DATA/ExtDC.NDX: fixed records of 164 bytes, numbered from 1. Record 1
 // is the header; records FirstNuclideRecord..LastNuclideRecord are one nuclide each, in strictly
-// ascending byte order of their 7-character names. Records are read from the file one at a time,
-// on demand; the one read last is CurrentIndexRecord, and nothing else is kept.
+// ascending byte order of their 7-character names. The records the file holds whole are read
+// once, when it is opened; the one read last is CurrentIndexRecord.
 #pragma once
 
 #include <array>
