@@ -12,9 +12,9 @@ namespace {
 // Nodes within this distance of each other (decay constant times time) are evaluated together
 // by a series; further apart, by the difference recurrence.
 constexpr long double kClusterWidth = 8;
-// Series terms: with nodes at most kClusterWidth apart, term k is at most 8^k / k! times the
-// first, below 1e-60 of it by k = 96.
-constexpr int kSeriesTerms = 96;
+// The blocks whose series' coefficients are kept, at most (some 14 MiB): a block past them has
+// its coefficients worked out again each time it is needed, to the same values.
+constexpr int kMostKeptBlocks = 16384;
 // Degrees of a series worked out at a time (a multiple of 4): the series is the same whatever
 // this is, and with four at a time at most three are worked out past its end.
 constexpr int kSeriesChunk = 4;
@@ -72,6 +72,46 @@ long double DecayIntegral(long double lambda, long double t) {
 
 DifferenceTable::DifferenceTable(int node_count, bool shared)
     : node_count_(node_count), shared_(shared && node_count < 64) {}
+DifferenceTable::DifferenceTable(DifferenceTable&&) noexcept = default;
+DifferenceTable& DifferenceTable::operator=(DifferenceTable&&) noexcept = default;
+DifferenceTable::~DifferenceTable() = default;
+
+void DifferenceTable::MakeRoom(int blocks) {
+  const int room = std::min(blocks, kMostKeptBlocks);
+  if (room <= kept_blocks_) return;
+  const auto per_block = static_cast<std::size_t>(kSeriesCoefficients);
+  auto kept = std::make_unique_for_overwrite<long double[]>(static_cast<std::size_t>(room) * per_block);
+  auto state = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(room));
+  for (int b = 0; b < kept_blocks_; ++b) {
+    const auto at = static_cast<std::size_t>(b);
+    const std::uint8_t was = kept_state_[at].load(std::memory_order_relaxed);
+    state[at].store(was, std::memory_order_relaxed);
+    if (was == 2) std::copy_n(kept_.get() + at * per_block, per_block, kept.get() + at * per_block);
+  }
+  kept_ = std::move(kept);
+  kept_state_ = std::move(state);
+  kept_blocks_ = room;
+}
+
+const long double* DifferenceTable::KeptSeries(int id) const {
+  if (id >= kept_blocks_) return nullptr;
+  const auto at = static_cast<std::size_t>(id);
+  if (kept_state_[at].load(std::memory_order_acquire) != 2) return nullptr;
+  return kept_.get() + at * static_cast<std::size_t>(kSeriesCoefficients);
+}
+
+void DifferenceTable::KeepSeries(int id, const long double* coefficients) {
+  // One thread alone finds blocks and makes room; once FindAllBlocks has run there is room for
+  // all there will be (up to the bound) and threads only claim theirs.
+  if (!frozen_ && id >= kept_blocks_) MakeRoom(std::max({id + 1, 2 * kept_blocks_, 64}));
+  if (id >= kept_blocks_) return;
+  const auto at = static_cast<std::size_t>(id);
+  std::uint8_t expected = 0;
+  if (!kept_state_[at].compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) return;
+  const auto per_block = static_cast<std::size_t>(kSeriesCoefficients);
+  std::copy_n(coefficients, per_block, kept_.get() + at * per_block);
+  kept_state_[at].store(2, std::memory_order_release);
+}
 
 int DifferenceTable::AddStart(std::span<const int> nodes) {
   Start start;
@@ -140,6 +180,8 @@ void DifferenceTable::FindAllBlocks(Work& work) {
     looked_up += 2;
   }
   work.spent += kLookupCost * (looked_up + 2 * static_cast<long long>(starts_.size()));
+  MakeRoom(BlockCount());
+  frozen_ = true;
 }
 
 void DifferenceValues::Reserve(const DifferenceTable& table) {
@@ -156,9 +198,12 @@ void DifferenceValues::Reserve(const DifferenceTable& table) {
     y_.resize(longest);
     last_.resize(longest);
   }
+  coefficients_.resize(static_cast<std::size_t>(kSeriesCoefficients));
 }
 
 void DifferenceValues::NewTime(std::span<const long double> lambda, long double t) {
+  lambda_ = lambda;
+  t_ = t;
   z_[0] = 0;
   for (std::size_t k = 1; k < z_.size(); ++k) z_[k] = lambda[k] * t;
   std::fill(exp_node_.begin(), exp_node_.end(), -1.0L);
@@ -216,23 +261,52 @@ long double DifferenceValues::Value(DifferenceTable& table, int id, Work& work) 
 // nothing cancels however close or equal the nodes are. e^-c is not floored: the block may well
 // be above the floor when c is below it.
 //
-// The series stops where its terms no longer change the sum: with Y the largest y,
-// (k + 1) h_(k+1) <= Y (k + r) h_k, so from k = 2Y - 1 on each term is at most half the one
-// before; once one is below a quarter of the sum's last place, none after it can move the sum,
-// which is then the one all kSeriesTerms terms give, to the last bit.
-long double DifferenceValues::Series(const DifferenceTable& table, int id, Work& work) {
+// The y are the block's width x at the time (its decay constants' span W times t) times the
+// fixed v = (lambda_top - lambda) / W, and h_k(y) = x^k h_k(v): the series is the polynomial
+// sum over k of a_k x^k with a_k = h_k(v) / (r - 1 + k)!, whose coefficients are worked out once
+// per block (SeriesCoefficients) and then kept, so that a time pays a multiply-add a term.
+//
+// The series stops where its terms no longer change the sum: (k + 1) h_(k+1)(y) <= x (k + r)
+// h_k(y), so from k = 2x - 1 on each term is at most half the one before; once one is below a
+// quarter of the sum's last place, none after it can move the sum. With x at most kClusterWidth
+// that is before term kSeriesCoefficients (8^k / k! is below 2^-66 from k = 52 on).
+long double DifferenceValues::Series(DifferenceTable& table, int id, Work& work) {
   const DifferenceTable::Block& block = table.blocks_[static_cast<std::size_t>(id)];
   const long double top = z_[static_cast<std::size_t>(block.top)];
-  const long double widest = top - z_[static_cast<std::size_t>(block.bottom)];
   long double& exp_top = exp_node_[static_cast<std::size_t>(block.top)];
   if (exp_top < 0) exp_top = UnflooredExp(top);
-  // A node equal to the top (y = 0) adds nothing to any h.
+  const long double* a = table.KeptSeries(id);
+  if (a == nullptr) {
+    SeriesCoefficients(table, id, coefficients_.data(), work);
+    table.KeepSeries(id, coefficients_.data());
+    a = coefficients_.data();
+  }
+  const long double x = (NodeLambda(block.top) - NodeLambda(block.bottom)) * t_;
+  long double sum = a[0];
+  long double power = 1;
+  int k = 1;
+  for (; k < kSeriesCoefficients; ++k) {
+    power *= x;
+    const long double term = a[k] * power;
+    if (k + 1 >= 2 * x && term < sum * 0x1p-66L) break;
+    sum += term;
+  }
+  work.spent += kTermCost * k;
+  return exp_top * sum;
+}
+
+void DifferenceValues::SeriesCoefficients(const DifferenceTable& table, int id, long double* out,
+                                          Work& work) {
+  const DifferenceTable::Block& block = table.blocks_[static_cast<std::size_t>(id)];
+  const long double top = NodeLambda(block.top);
+  const long double span = top - NodeLambda(block.bottom);
+  // A node equal to the top (v = 0) adds nothing to any h.
   int count = 0;
   const int* nodes = table.pool_.data() + block.first;
   for (int p = 0; p <= block.j - block.i; ++p) {
-    const long double d = top - z_[static_cast<std::size_t>(nodes[p])];
+    const long double d = top - NodeLambda(nodes[p]);
     if (d != 0) {
-      y_[static_cast<std::size_t>(count)] = d;
+      y_[static_cast<std::size_t>(count)] = d / span;
       last_[static_cast<std::size_t>(count)] = 1;  // h_0 after every node
       ++count;
     }
@@ -240,20 +314,17 @@ long double DifferenceValues::Series(const DifferenceTable& table, int id, Work&
   const int r = block.j - block.i + 1;
   long double factorial = 1;
   for (int q = 2; q < r; ++q) factorial *= q;
-  long double sum = 1 / factorial;  // h_0 = 1
+  out[0] = 1 / factorial;  // h_0 = 1
   factorial *= r;
   std::array<long double, kSeriesChunk + 1> h{};
-  for (int done = 0; done < kSeriesTerms; done += kSeriesChunk) {
+  for (int done = 0; done + 1 < kSeriesCoefficients; done += kSeriesChunk) {
     std::fill(h.begin(), h.end(), 0.0L);
     AddNodes(h, y_.data(), last_.data(), count, kSeriesChunk);
-    work.spent += static_cast<long long>(count + kTermCost) * kSeriesChunk;
     for (int step = 1; step <= kSeriesChunk; ++step) {
       const int k = done + step;
-      const long double term = h[static_cast<std::size_t>(step)] / factorial;
-      if (k + 1 >= 2 * widest && term < sum * 0x1p-66L) return exp_top * sum;
-      sum += term;
+      if (k < kSeriesCoefficients) out[k] = h[static_cast<std::size_t>(step)] / factorial;
       factorial *= r + k;
     }
   }
-  return exp_top * sum;
+  work.spent += static_cast<long long>(count + kTermCost) * kSeriesCoefficients;
 }

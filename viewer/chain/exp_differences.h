@@ -16,15 +16,20 @@
 // each thread that solves has its own.
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 // The exponential floor: e^x is taken as 0 below x = -229.
 inline constexpr long double kFloorExponent = -229.0L;
+// The coefficients of a block's series (exp_differences.cc): enough for every block a series is
+// used for.
+inline constexpr int kSeriesCoefficients = 56;
 
 // What a solution at one time has spent, in steps of about a nanosecond's worth, and what it may
 // spend. Past it the values worked out are to be thrown away (those of the divided differences
@@ -41,6 +46,9 @@ class DifferenceTable {
   // node at 0. With `shared`, blocks of equal sets of nodes are one block (node_count at most
   // 63); without it every start's blocks are its own.
   DifferenceTable(int node_count, bool shared);
+  DifferenceTable(DifferenceTable&&) noexcept;
+  DifferenceTable& operator=(DifferenceTable&&) noexcept;
+  ~DifferenceTable();
 
   // Registers a start whose nodes (1..node_count, distinct) are `nodes`, sorted by decay
   // constant (any order among equal ones), and returns its number. Its blocks are found as they
@@ -75,6 +83,10 @@ class DifferenceTable {
   int TopBlock(int start, bool with_zero);
   int Left(int id);
   int Right(int id);
+  // The kept coefficients of block `id`'s series, or null where they are not kept (yet).
+  const long double* KeptSeries(int id) const;
+  // Keeps `coefficients` for block `id` where there is room and no other thread does it first.
+  void KeepSeries(int id, const long double* coefficients);
 
   int node_count_ = 0;
   bool shared_ = true;
@@ -84,6 +96,14 @@ class DifferenceTable {
   std::vector<Block> blocks_;
   // The blocks found, by their set of nodes (shared) or by start and place (not shared).
   std::unordered_map<std::uint64_t, int> by_key_;
+  // The series' coefficients of the first kept_blocks_ blocks, each once it is first needed:
+  // kept_state_ 0 (not yet), 1 (being written by one thread) or 2 (ready). Room is made for
+  // every block FindAllBlocks finds (up to a bound), or as blocks are found by one thread.
+  std::unique_ptr<long double[]> kept_;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> kept_state_;
+  int kept_blocks_ = 0;
+  bool frozen_ = false;  // FindAllBlocks has run: no room is made any more
+  void MakeRoom(int blocks);
 };
 
 class DifferenceValues {
@@ -104,12 +124,21 @@ class DifferenceValues {
 
  private:
   long double Value(DifferenceTable& table, int id, Work& work);
-  long double Series(const DifferenceTable& table, int id, Work& work);
+  long double Series(DifferenceTable& table, int id, Work& work);
+  // Block `id`'s series coefficients into `out` (kSeriesCoefficients of them).
+  void SeriesCoefficients(const DifferenceTable& table, int id, long double* out, Work& work);
 
+  long double NodeLambda(int node) const {
+    return node == 0 ? 0.0L : lambda_[static_cast<std::size_t>(node)];
+  }
+
+  std::span<const long double> lambda_;  // by node, as NewTime had them
+  long double t_ = 0;
   std::vector<long double> z_;         // by node
   std::vector<long double> exp_node_;  // e^-z by node, once a time; -1 until known
   std::vector<long double> value_;     // by block
   std::vector<std::uint32_t> stamp_;   // the time a value is of
   std::uint32_t now_ = 0;
-  std::vector<long double> y_, last_;  // room for a series
+  std::vector<long double> y_, last_;      // room for a series
+  std::vector<long double> coefficients_;  // a series' coefficients where they are not kept
 };
