@@ -15,6 +15,8 @@ constexpr long double kClusterWidth = 8;
 // The blocks whose series' coefficients are kept, at most (some 14 MiB): a block past them has
 // its coefficients worked out again each time it is needed, to the same values.
 constexpr int kMostKeptBlocks = 16384;
+// They are kept in chunks of this many blocks, made as they are needed.
+constexpr int kKeptChunk = 256;
 // Degrees of a series worked out at a time (a multiple of 4): the series is the same whatever
 // this is, and with four at a time at most three are worked out past its end.
 constexpr int kSeriesChunk = 4;
@@ -79,37 +81,40 @@ DifferenceTable::~DifferenceTable() = default;
 void DifferenceTable::MakeRoom(int blocks) {
   const int room = std::min(blocks, kMostKeptBlocks);
   if (room <= kept_blocks_) return;
-  const auto per_block = static_cast<std::size_t>(kSeriesCoefficients);
-  auto kept = std::make_unique_for_overwrite<long double[]>(static_cast<std::size_t>(room) * per_block);
-  auto state = std::make_unique<std::atomic<std::uint8_t>[]>(static_cast<std::size_t>(room));
-  for (int b = 0; b < kept_blocks_; ++b) {
-    const auto at = static_cast<std::size_t>(b);
-    const std::uint8_t was = kept_state_[at].load(std::memory_order_relaxed);
-    state[at].store(was, std::memory_order_relaxed);
-    if (was == 2) std::copy_n(kept_.get() + at * per_block, per_block, kept.get() + at * per_block);
+  if (!kept_state_) kept_state_ = std::make_unique<std::atomic<std::uint8_t>[]>(kMostKeptBlocks);
+  kept_.resize((kMostKeptBlocks + kKeptChunk - 1) / kKeptChunk);
+  // Whole chunks, never moved once made: a block's coefficients stay where they were written.
+  const int chunks = (room + kKeptChunk - 1) / kKeptChunk;
+  for (int c = kept_blocks_ / kKeptChunk; c < chunks; ++c) {
+    auto& chunk = kept_[static_cast<std::size_t>(c)];
+    if (!chunk)
+      chunk = std::make_unique_for_overwrite<long double[]>(static_cast<std::size_t>(kKeptChunk) *
+                                                            kSeriesCoefficients);
   }
-  kept_ = std::move(kept);
-  kept_state_ = std::move(state);
-  kept_blocks_ = room;
+  kept_blocks_ = std::min(chunks * kKeptChunk, kMostKeptBlocks);
+}
+
+long double* DifferenceTable::KeptAt(int id) const {
+  return kept_[static_cast<std::size_t>(id / kKeptChunk)].get() +
+         static_cast<std::size_t>(id % kKeptChunk) * kSeriesCoefficients;
 }
 
 const long double* DifferenceTable::KeptSeries(int id) const {
   if (id >= kept_blocks_) return nullptr;
   const auto at = static_cast<std::size_t>(id);
   if (kept_state_[at].load(std::memory_order_acquire) != 2) return nullptr;
-  return kept_.get() + at * static_cast<std::size_t>(kSeriesCoefficients);
+  return KeptAt(id);
 }
 
 void DifferenceTable::KeepSeries(int id, const long double* coefficients) {
   // One thread alone finds blocks and makes room; once FindAllBlocks has run there is room for
   // all there will be (up to the bound) and threads only claim theirs.
-  if (!frozen_ && id >= kept_blocks_) MakeRoom(std::max({id + 1, 2 * kept_blocks_, 64}));
+  if (!frozen_ && id >= kept_blocks_) MakeRoom(id + 1);
   if (id >= kept_blocks_) return;
   const auto at = static_cast<std::size_t>(id);
   std::uint8_t expected = 0;
   if (!kept_state_[at].compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) return;
-  const auto per_block = static_cast<std::size_t>(kSeriesCoefficients);
-  std::copy_n(coefficients, per_block, kept_.get() + at * per_block);
+  std::copy_n(coefficients, kSeriesCoefficients, KeptAt(id));
   kept_state_[at].store(2, std::memory_order_release);
 }
 

@@ -98,12 +98,14 @@ class DifferenceTable {
   std::unordered_map<std::uint64_t, int> by_key_;
   // The series' coefficients of the first kept_blocks_ blocks, each once it is first needed:
   // kept_state_ 0 (not yet), 1 (being written by one thread) or 2 (ready). Room is made for
-  // every block FindAllBlocks finds (up to a bound), or as blocks are found by one thread.
-  std::unique_ptr<long double[]> kept_;
+  // every block FindAllBlocks finds (up to a bound), or as blocks are found by one thread; what
+  // is written is never moved.
+  std::vector<std::unique_ptr<long double[]>> kept_;  // in chunks
   std::unique_ptr<std::atomic<std::uint8_t>[]> kept_state_;
-  int kept_blocks_ = 0;
+  int kept_blocks_ = 0;  // the blocks there is room for
   bool frozen_ = false;  // FindAllBlocks has run: no room is made any more
   void MakeRoom(int blocks);
+  long double* KeptAt(int id) const;
 };
 
 class DifferenceValues {
