@@ -240,20 +240,22 @@ long double DifferenceValues::Value(DifferenceTable& table, int id, Work& work) 
   if (width <= kClusterWidth) {
     value = Series(table, id, work);
   } else {
+    // Its two halves, found in the table where they are not yet (which may add blocks: `block`
+    // is not read after this).
+    int left = block.left;
+    if (left < 0) left = table.Left(id);
+    int right = table.blocks_[at].right;
+    if (right < 0) right = table.Right(id);
+    if (static_cast<std::size_t>(std::max(left, right)) >= value_.size()) Reserve(table);
     // (A block known already is taken without a call.)
-    const auto left = static_cast<std::size_t>(table.Left(id));
-    const long double below = left < value_.size() && stamp_[left] == now_
-                                  ? value_[left]
-                                  : Value(table, table.Left(id), work);
-    const auto right = static_cast<std::size_t>(table.Right(id));
-    const long double above = right < value_.size() && stamp_[right] == now_
-                                  ? value_[right]
-                                  : Value(table, table.Right(id), work);
+    const auto l = static_cast<std::size_t>(left), r = static_cast<std::size_t>(right);
+    const long double below = stamp_[l] == now_ ? value_[l] : Value(table, left, work);
+    const long double above = stamp_[r] == now_ ? value_[r] : Value(table, right, work);
     value = (below - above) / width;
     // The exact value is positive; only rounding at the bottom of the range can tip it below 0.
     value = std::max(value, 0.0L);
   }
-  if (static_cast<std::size_t>(id) >= value_.size()) Reserve(table);
+  // (The room for values only grows: `at` is still within it.)
   value_[at] = value;
   stamp_[at] = now_;
   return value;

@@ -26,13 +26,19 @@ constexpr long double kGap = 0x1p70L;
 constexpr long double kSettledLives = 0x1p50L;
 
 // y's lower triangle by columns, into `columns` (n x n, column c from c * n; 0 above the
-// diagonal), so that both factors of a product are read in order.
-void Columns(const Matrix& y, Matrix& columns, int n) {
+// diagonal), so that both factors of a product are read in order; and where each column's last
+// entry that is not 0 stands (`last`, by column; c - 1 for a column of zeros).
+void Columns(const Matrix& y, Matrix& columns, std::vector<int>& last, int n) {
   // Only the entries at and below the diagonal are ever written: the others stay 0.
   if (columns.size() != y.size()) columns.assign(y.size(), 0.0L);
+  last.assign(static_cast<std::size_t>(n), 0);
+  for (int c = 0; c < n; ++c) last[static_cast<std::size_t>(c)] = c - 1;
   for (int k = 0; k < n; ++k) {
-    for (int c = 0; c <= k; ++c)
-      columns[static_cast<std::size_t>(c * n + k)] = y[static_cast<std::size_t>(k * n + c)];
+    for (int c = 0; c <= k; ++c) {
+      const long double v = y[static_cast<std::size_t>(k * n + c)];
+      columns[static_cast<std::size_t>(c * n + k)] = v;
+      if (v != 0) last[static_cast<std::size_t>(c)] = k;
+    }
   }
 }
 
@@ -40,21 +46,25 @@ void Columns(const Matrix& y, Matrix& columns, int n) {
 // diagonal are left as they are (0). Every product the ladder makes has terms of one sign (the
 // entries off the diagonal are not negative), except those of the Taylor polynomial, whose
 // diagonal is small. Each entry is summed in registers over the rows of y's column that can
-// hold anything: from the first entry of x's row that is not 0.
-void LowerProduct(const Matrix& x, const Matrix& columns, Matrix& out, int n) {
+// hold anything: from the first entry of x's row that is not 0 to the last of y's column that
+// is not 0 (a term left out is exactly 0, so the sum is the same to the bit). A rung's columns of
+// the members that have decayed away are all 0, as are a power's columns below its band.
+void LowerProduct(const Matrix& x, const Matrix& columns, const std::vector<int>& last, Matrix& out, int n) {
   for (int r = 0; r < n; ++r) {
     const long double* row = x.data() + static_cast<std::ptrdiff_t>(r * n);
     int first = 0;
     while (first <= r && row[first] == 0) ++first;
     int c = 0;
     // Three entries of the row at once: three independent sums, each still over k in order (the
-    // columns hold 0 above their diagonal, which adds nothing).
+    // columns hold 0 above their diagonal and below their last entry, which adds nothing).
     for (; c + 2 <= r; c += 3) {
       const long double* c0 = columns.data() + static_cast<std::ptrdiff_t>(c * n);
       const long double* c1 = c0 + n;
       const long double* c2 = c1 + n;
+      const auto lc = static_cast<std::size_t>(c);
+      const int end = std::min(r, std::max({last[lc], last[lc + 1], last[lc + 2]}));
       long double s0 = 0, s1 = 0, s2 = 0;
-      for (int k = std::max(first, c); k <= r; ++k) {
+      for (int k = std::max(first, c); k <= end; ++k) {
         const long double a = row[k];
         s0 += a * c0[k];
         s1 += a * c1[k];
@@ -66,8 +76,9 @@ void LowerProduct(const Matrix& x, const Matrix& columns, Matrix& out, int n) {
     }
     for (; c <= r; ++c) {
       const long double* column = columns.data() + static_cast<std::ptrdiff_t>(c * n);
+      const int end = std::min(r, last[static_cast<std::size_t>(c)]);
       long double sum = 0;
-      for (int k = std::max(first, c); k <= r; ++k) sum += row[k] * column[k];
+      for (int k = std::max(first, c); k <= end; ++k) sum += row[k] * column[k];
       out[static_cast<std::size_t>(r * n + c)] = std::fabs(sum) < kNegligible ? 0.0L : sum;
     }
   }
@@ -297,10 +308,12 @@ void MatrixPlan::Foot(std::vector<long double>& e, std::vector<long double>& s,
   powers[1] = rates_;
   for (long double& v : powers[1]) v *= tau;
   Matrix x_columns;
-  Columns(powers[1], x_columns, n);
+  std::vector<int> x_last, last;
+  Columns(powers[1], x_columns, x_last, n);
   for (int k = 2; k <= b; ++k) {
     // X^k = X^(k-1) X.
-    LowerProduct(powers[static_cast<std::size_t>(k - 1)], x_columns, powers[static_cast<std::size_t>(k)], n);
+    LowerProduct(powers[static_cast<std::size_t>(k - 1)], x_columns, x_last,
+                 powers[static_cast<std::size_t>(k)], n);
   }
   std::vector<long double> coefficient(static_cast<std::size_t>(degree));  // 1 / (k + 1)!
   long double factorial = 1;
@@ -310,22 +323,26 @@ void MatrixPlan::Foot(std::vector<long double>& e, std::vector<long double>& s,
   }
   const int chunks = (degree + b - 1) / b;
   Matrix r(size, 0.0L), product(size, 0.0L);
-  Columns(powers[static_cast<std::size_t>(b)], columns, n);
+  Columns(powers[static_cast<std::size_t>(b)], columns, last, n);
   for (int chunk = chunks - 1; chunk >= 0; --chunk) {
     if (chunk < chunks - 1) {
-      LowerProduct(r, columns, product, n);
+      LowerProduct(r, columns, last, product, n);
       r.swap(product);
     }
     for (int i = 0; i < b && chunk * b + i < degree; ++i) {
       const long double c = coefficient[static_cast<std::size_t>(chunk * b + i)];
       const Matrix& power = powers[static_cast<std::size_t>(i)];
-      for (std::size_t k = 0; k < size; ++k) r[k] += c * power[k];
+      // (Above the diagonal both stay 0.)
+      for (int row = 0; row < n; ++row) {
+        for (int k = row * n; k <= row * n + row; ++k)
+          r[static_cast<std::size_t>(k)] += c * power[static_cast<std::size_t>(k)];
+      }
     }
   }
   e.assign(size, 0.0L);
   s.assign(size, 0.0L);
-  Columns(r, columns, n);
-  LowerProduct(powers[1], columns, e, n);
+  Columns(r, columns, last, n);
+  LowerProduct(powers[1], columns, last, e, n);
   for (int d = 0; d < n; ++d) e[static_cast<std::size_t>(d * n + d)] += 1;
   for (std::size_t k = 0; k < size; ++k) s[k] = tau * r[k];
   ExactDiagonals(e, s, tau);
@@ -334,7 +351,7 @@ void MatrixPlan::Foot(std::vector<long double>& e, std::vector<long double>& s,
 
 bool MatrixPlan::Square(const std::vector<long double>& e, const std::vector<long double>& s, int rung,
                         std::vector<long double>& next_e, std::vector<long double>& next_s,
-                        std::vector<long double>& columns, Work& work) const {
+                        std::vector<long double>& columns, std::vector<int>& last, Work& work) const {
   // [[E, 0], [S, I]]^2 = [[E E, 0], [S E + S, I]]. E and S have no negative entries, so the
   // squarings add terms of one sign; their diagonals, where rounding would grow with every
   // squaring, are set to their exact values after each.
@@ -343,10 +360,10 @@ bool MatrixPlan::Square(const std::vector<long double>& e, const std::vector<lon
   // The entries above the diagonal are never written: they stay 0 from the first rung on.
   if (next_e.size() != size) next_e.assign(size, 0.0L);
   if (next_s.size() != size) next_s.assign(size, 0.0L);
-  Columns(e, columns, n);
-  LowerProduct(s, columns, next_s, n);
+  Columns(e, columns, last, n);
+  LowerProduct(s, columns, last, next_s, n);
   for (std::size_t k = 0; k < size; ++k) next_s[k] += s[k];
-  LowerProduct(e, columns, next_e, n);
+  LowerProduct(e, columns, last, next_e, n);
   ExactDiagonals(next_e, next_s, std::ldexp(1.0L, foot_ + rung));
   work.spent += 2 * ProductCost(n) + static_cast<long long>(size);
   // Once every member that decays has decayed past the negligible, the rungs stop changing but
@@ -367,6 +384,7 @@ void MatrixPlan::PrepareLadder(double t, Work& work) {
   if (top < foot_ || settled_ || top < foot_ + rungs_) return;
   const int n = n_;
   Matrix columns, e, s;
+  std::vector<int> last;
   auto keep = [&] {
     for (const Matrix* m : {&top_e_, &top_s_}) {
       for (int r = 0; r < n; ++r) {
@@ -376,13 +394,16 @@ void MatrixPlan::PrepareLadder(double t, Work& work) {
     }
     ++rungs_;
   };
-  ladder_.reserve(static_cast<std::size_t>(top - foot_ + 1) * 2 * rung_size_);
+  // Room for the rungs up to `top`, at least twice what there was: times asked for in batches,
+  // each reaching a little further, move the kept rungs a few times, not once a batch.
+  const std::size_t needed = static_cast<std::size_t>(top - foot_ + 1) * 2 * rung_size_;
+  if (needed > ladder_.capacity()) ladder_.reserve(std::max(needed, 2 * ladder_.capacity()));
   if (rungs_ == 0) {
     Foot(top_e_, top_s_, columns, work);
     keep();
   }
   while (foot_ + rungs_ - 1 < top) {
-    if (Square(top_e_, top_s_, rungs_, e, s, columns, work)) {
+    if (Square(top_e_, top_s_, rungs_, e, s, columns, last, work)) {
       settled_ = true;
       break;
     }
@@ -462,7 +483,7 @@ void MatrixPlan::Rung(int j, MatrixScratch& scratch, Work& work) const {
   }
   while (!scratch.settled_ && scratch.rung_ < k) {
     if (Square(scratch.rung_e_, scratch.rung_s_, scratch.rung_ + 1, scratch.square_e_, scratch.square_s_,
-               scratch.columns_, work)) {
+               scratch.columns_, scratch.last_, work)) {
       scratch.settled_ = true;
       break;
     }

@@ -78,7 +78,7 @@ class MatrixPlan {
             Work& work) const;
   bool Square(const std::vector<long double>& e, const std::vector<long double>& s, int rung,
               std::vector<long double>& next_e, std::vector<long double>& next_s,
-              std::vector<long double>& columns, Work& work) const;
+              std::vector<long double>& columns, std::vector<int>& last, Work& work) const;
   // The factor of the rung at 2^j, kept or worked out in `scratch`.
   void Rung(int j, MatrixScratch& scratch, Work& work) const;
   // Activities and integrals at t into scratch.a_ and scratch.s_, not yet floored.
@@ -127,5 +127,6 @@ class MatrixScratch {
   int rung_ = -1;
   bool settled_ = false;
   std::vector<long double> rung_e_, rung_s_, square_e_, square_s_, columns_;
+  std::vector<int> last_;                               // where each of columns_'s columns ends
   std::vector<std::unique_ptr<MatrixScratch>> splits_;  // one for each split's slower chain
 };
