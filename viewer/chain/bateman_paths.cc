@@ -117,6 +117,7 @@ bool PathPlan::Build(const ChainInputs& chain, const PathLimits& limits, Work& w
   }
   work.spent += 10LL * n;
   if (all_paths > limits.paths || all_members > limits.members || longest_path > limits.longest) return false;
+  if (limits.members_per_member > 0 && all_members > limits.members_per_member * n) return false;
 
   node_count_ = n;
   differences_ = DifferenceTable(n, true);

@@ -23,6 +23,8 @@ struct PathLimits {
   long long paths = 0;    // into all members together
   long long members = 0;  // on all those paths together
   int longest = 0;        // members on one path
+  // Members on all the paths together per member of the chain (0: no such limit).
+  long long members_per_member = 0;
 };
 
 class PathPlan {

@@ -3,21 +3,27 @@
 //
 // How a chain is solved. Once per chain, whatever the number of times:
 //   - The paths into every member are counted over the predecessor lists. While they stay within
-//     kPathLimits (few paths, none longer than 24 members: every chain of the bundled data set),
-//     the chain is solved by its paths (bateman_paths.h). Each path and each of its starts (a
-//     member with an initial activity) is laid out once: the start's Bateman weights, which do not
+//     kPathLimits (few paths, none longer than 24 members, at most 40 members on them for each
+//     member of the chain: the chains of the bundled data set but for the heavy actinides'), the
+//     chain is solved by its paths (bateman_paths.h). Each path and each of its starts (a member
+//     with an initial activity) is laid out once: the start's Bateman weights, which do not
 //     depend on the time, whether its decay constants are distinct, its smallest one, and its
 //     nodes sorted by decay constant for its divided differences (exp_differences.h), whose
-//     blocks of nodes are found once however many starts share them.
-//   - Otherwise (paths that multiply, or a long line) the chain is solved over its rate matrix
+//     blocks of nodes are found once however many starts share them, and the coefficients of
+//     each block's series once it is first needed.
+//   - Otherwise (paths that multiply, or a long line, or so many path members that their sums
+//     and divided differences cost more than the matrix) the chain is solved over its rate matrix
 //     (rate_matrix.h): the powers of the shifted rate matrix applied to the initial activities,
 //     the ladder exp(2^j L) with its integrals from the foot (2^j |L| <= 1/8) up to the latest
 //     time asked for, by squaring, and for each gap of 2^70 between decay constants the chain the
-//     slower members make with what the faster ones pass on.
+//     slower members make with what the faster ones pass on. The ladder is kept for the times
+//     solved ahead and, from the second time a chain is solved on, for the times asked one by
+//     one; the first time alone works its rungs out and keeps none.
 // Per time:
 //   - By paths: two exponentials a member (e^-lambda t and the decay integral), then each start's
 //     Bateman sum, its positive and negative terms apart, with a bound on its rounding. A sum
-//     whose bound stays within 1e-10 of it is taken as it stands (a few multiply-adds a term).
+//     whose bound stays within 1e-10 of it is taken as it stands (a few multiply-adds a term;
+//     such a sum is within some 1e-11 of the exact value, where the rate matrix is within 1e-15).
 //     Where the terms cancel further (near-equal decay constants, a small lambda t), where two
 //     decay constants are equal, or where a term's exponential fell below the floor e^-229 while
 //     its partner of the other sign may not have, the start is taken instead as the divided
@@ -66,11 +72,15 @@ namespace {
 // finished over the rate matrix, whose cost does not depend on the number of paths.
 constexpr long long kPathWorkBudget = 10'000'000;
 // A chain with more paths than this, all members together, or more members on them, or a path
-// longer than this, is solved over its rate matrix without trying them: at every time the sum
-// over paths costs as the paths' number and the square of their length (their divided
-// differences), the rate matrix as the square of the number of members. Every chain of the
-// bundled data set stays well within them (at most 546 paths and 21 members on one).
-constexpr PathLimits kPathLimits{4096, 65536, 24};
+// longer than this, or more than 40 members on its paths for each member of the chain, is solved
+// over its rate matrix without trying them: at every time the sum over paths costs as the
+// paths' members and, where their sums cancel, the square of their length (their divided
+// differences), the rate matrix as the square of the number of members. Measured over the
+// bundled data set at times from 1 s to 1e10 years, the rate matrix is the cheaper from some 40
+// path members per member on (1.4 times at 45, 2 at 55, 4 at 110, 7 at 260: the heavy
+// actinides' chains, Cf-254's among them), the paths below it; the other limits no bundled
+// chain comes near (at most 546 paths and 21 members on one).
+constexpr PathLimits kPathLimits{4096, 65536, 24, 40};
 // The most threads SolveChainAhead solves on at once.
 constexpr unsigned kMostSolvers = 8;
 
@@ -141,6 +151,9 @@ class Solver {
   PathPlan paths_;
   bool paths_ready_for_threads_ = false;
   bool matrix_built_ = false;
+  // The times the calling thread has solved over the rate matrix one by one since the plan was
+  // made: from the second on, their rungs are kept.
+  int matrix_single_times_ = 0;
   MatrixPlan matrix_;
 
   Scratch scratch_;  // the calling thread's
@@ -166,6 +179,7 @@ void Solver::UseCurrentChain() {
   by_paths_ = paths_.Build(chain_, kPathLimits, work);
   paths_ready_for_threads_ = false;
   matrix_built_ = false;
+  matrix_single_times_ = 0;
   scratch_ = Scratch();
   MakeScratch(scratch_);
   solved_valid_ = false;
@@ -207,6 +221,9 @@ bool Solver::SolveAt(double t, Scratch& scratch, std::span<DecayResult> results,
     NeedMatrix(std::span<const double>(&t, 1));
   }
   Work work;
+  // A chain asked for at one time after another (a mixture's chains, a search for a time) keeps
+  // its rungs from the second time on, as times solved ahead do: the same values to the bit.
+  if (may_prepare && ++matrix_single_times_ > 1) matrix_.Prepare(std::span<const double>(&t, 1), work);
   matrix_.Solve(t, *scratch.matrix, scratch.matrix_results, work);
   for (int q = first_by_matrix; q <= chain_.count; ++q)
     results[static_cast<std::size_t>(q)] = scratch.matrix_results[static_cast<std::size_t>(q)];
