@@ -134,6 +134,54 @@ TEST_F(BundledDataTest, EveryChainAgreesWithTheMatrixExponential) {
   EXPECT_GT(tally.rows, tally.chains) << "the data set has chains with daughters";
 }
 
+// Beyond the four digits shown: every chain's activities and transformations as the solution
+// gives them against the reference, at times from 1 s to 1e9 years. Sums over paths are taken
+// where they are trusted to 1e-10; the chains with many members on their paths (the heavy
+// actinides') are solved over their rate matrix, which leaves no more than rounding.
+TEST_F(BundledDataTest, EveryChainAgreesWithTheMatrixExponentialToItsLastDigits) {
+  const double year = 365.2425 * 86400;
+  const double times[] = {1, 86400, 1e3 * 86400, kReportTime, 1e6 * year, 1e9 * year};
+  struct Bound {
+    const char* parent;
+    long double relative;
+  };
+  // Over the paths, a sum within its bound of 1e-10 is within some 1e-11 of the exact value.
+  constexpr long double kAnyChain = 1e-10L;
+  const Bound by_matrix[] = {{"Cf-254", 1e-14L}, {"U-238", 1e-14L}, {"Pu-239", 1e-14L}, {"Fm-251", 1e-14L}};
+  for (const std::string& parent : parents_) {
+    SCOPED_TRACE(parent);
+    const int n = AnalyseBundled(parent);
+    const std::string name = parent.substr(0, parent.find_last_not_of(' ') + 1);
+    long double bound = kAnyChain;
+    for (const Bound& b : by_matrix) {
+      if (name == b.parent) bound = b.relative;
+    }
+    std::vector<long double> lambda(static_cast<std::size_t>(n));
+    std::vector<std::vector<long double>> fraction(lambda.size(),
+                                                   std::vector<long double>(lambda.size(), 0.0L));
+    for (int d = 1; d <= n; ++d) {
+      lambda[static_cast<std::size_t>(d - 1)] = DecayChain.DecayConstant[d];
+      for (int p = 1; p < d; ++p)
+        fraction[static_cast<std::size_t>(d - 1)][static_cast<std::size_t>(p - 1)] =
+            DecayChain.BranchFraction[d][p];
+    }
+    for (const double t : times) {
+      SCOPED_TRACE(t);
+      const std::vector<ReferenceMember> reference = ReferenceChainSolution(lambda, fraction, t);
+      for (int q = 1; q <= n; ++q) {
+        SCOPED_TRACE(DecayChain.MemberName[q]);
+        const DecayResult solved = SolveMember(q, t);
+        const ReferenceMember& expected = reference[static_cast<std::size_t>(q - 1)];
+        for (const auto& [value, exact] : {std::pair{solved.activity, expected.activity},
+                                           std::pair{solved.transformations, expected.transformations}}) {
+          if (exact < kBelowTheFloor) continue;
+          EXPECT_LE(std::fabs(value - exact), bound * exact) << value << " against " << exact;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(BundledDataTest, PathSumsAndTheRateMatrixAgree) {
   const double year = 365.2425 * 86400;
   const double times[] = {0, 1, 86400, kReportTime, 1e6 * year, 1e9 * year};
