@@ -35,7 +35,9 @@ class Output {
   bool IsTerminal() const { return sink_.IsTerminal(); }
 
  private:
-  static constexpr std::size_t kFlushAt = 1 << 20;
+  // Pieces large enough for few writes, small enough to stay in the processor's cache and in a
+  // few pages of memory (a megabyte cost a long run several percent in page faults and copies).
+  static constexpr std::size_t kFlushAt = 1 << 16;
   Sink& sink_;
   std::string buffer_;
   std::string error_;

@@ -433,9 +433,15 @@ void MatrixPlan::Factor(const long double* e, const long double* s, bool packed,
   const int n = n_;
   // Past the settled rung a member that does not decay has the integral of its own rung's time.
   const long double tau = std::ldexp(1.0L, j);
+  // The members before the first with an activity add nothing to any row (the ones that have
+  // decayed away, at late times): the sums start at the even place before it, so that each
+  // pair of sums still adds the same terms in the same order, to the bit.
+  int first = 0;
+  while (first < n && scratch.a_[static_cast<std::size_t>(first)] == 0) ++first;
+  first &= ~1;
   for (int r = 0; r < n; ++r) {
     long double a0 = 0, a1 = 0, s0 = 0, s1 = 0;
-    int c = 0;
+    int c = first;
     for (; c + 1 < r; c += 2) {
       const long double x0 = scratch.a_[static_cast<std::size_t>(c)],
                         x1 = scratch.a_[static_cast<std::size_t>(c + 1)];
