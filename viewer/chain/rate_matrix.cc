@@ -525,7 +525,9 @@ void MatrixPlan::SolveWhole(double time, MatrixScratch& scratch, Work& work) con
   std::fill(scratch.a_.begin(), scratch.a_.end(), 0.0L);
   std::fill(scratch.s_.begin(), scratch.s_.end(), 0.0L);
   long double coefficient = 1;  // r^k / k!
-  for (std::size_t k = 0; k < integrals_.size(); ++k) {
+  // (A time with no digit below the foot has r = 0: every term past the first is 0.)
+  const std::size_t terms = r == 0 ? std::min<std::size_t>(1, integrals_.size()) : integrals_.size();
+  for (std::size_t k = 0; k < terms; ++k) {
     if (k < powers_.size()) {
       const std::vector<long double>& power = powers_[k];
       for (std::size_t d = 0; d < size; ++d) scratch.a_[d] += coefficient * power[d];
