@@ -284,7 +284,10 @@ long double DifferenceValues::Series(DifferenceTable& table, int id, Work& work)
   if (exp_top < 0) exp_top = UnflooredExp(top);
   const long double* a = table.KeptSeries(id);
   if (a == nullptr) {
-    SeriesCoefficients(table, id, coefficients_.data(), work);
+    // (Not counted in the time's work, which must not depend on the times before it: a block's
+    // coefficients are worked out at most once a time, kSeriesCoefficients a node, for at most
+    // the blocks FindAllBlocks finds.)
+    SeriesCoefficients(table, id, coefficients_.data());
     table.KeepSeries(id, coefficients_.data());
     a = coefficients_.data();
   }
@@ -302,8 +305,7 @@ long double DifferenceValues::Series(DifferenceTable& table, int id, Work& work)
   return exp_top * sum;
 }
 
-void DifferenceValues::SeriesCoefficients(const DifferenceTable& table, int id, long double* out,
-                                          Work& work) {
+void DifferenceValues::SeriesCoefficients(const DifferenceTable& table, int id, long double* out) {
   const DifferenceTable::Block& block = table.blocks_[static_cast<std::size_t>(id)];
   const long double top = NodeLambda(block.top);
   const long double span = top - NodeLambda(block.bottom);
@@ -333,5 +335,4 @@ void DifferenceValues::SeriesCoefficients(const DifferenceTable& table, int id, 
       factorial *= r + k;
     }
   }
-  work.spent += static_cast<long long>(count + kTermCost) * kSeriesCoefficients;
 }

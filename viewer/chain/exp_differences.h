@@ -128,7 +128,7 @@ class DifferenceValues {
   long double Value(DifferenceTable& table, int id, Work& work);
   long double Series(DifferenceTable& table, int id, Work& work);
   // Block `id`'s series coefficients into `out` (kSeriesCoefficients of them).
-  void SeriesCoefficients(const DifferenceTable& table, int id, long double* out, Work& work);
+  void SeriesCoefficients(const DifferenceTable& table, int id, long double* out);
 
   long double NodeLambda(int node) const {
     return node == 0 ? 0.0L : lambda_[static_cast<std::size_t>(node)];
