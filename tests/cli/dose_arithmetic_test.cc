@@ -308,12 +308,7 @@ TEST_F(DoseArithmeticTest, AMixtureTooCostlyIsRefusedSayingWhatToGiveFewerOf) {
   // Every nuclide of the fixture and a line of eleven members besides, Am-101 to Am-111, each its
   // own chain, 1 Bq/m^2 each, at 10,001 times: more member solutions than a run may.
   std::vector<FixtureNuclide> nuclides = DoseNuclides();
-  for (int k = 101; k <= 111; ++k) {
-    FixtureNuclide member{
-        .name = "Am-" + std::to_string(k), .half_life = std::to_string(k - 99), .unit = "d "};
-    if (k < 111) member.daughters = Daughters{{"Am-" + std::to_string(k + 1), "1.0"}};
-    nuclides.push_back(member);
-  }
+  for (const FixtureNuclide& member : LineOfElevenMembers()) nuclides.push_back(member);
   InstallNuclides(nuclides, DoseTextsOf);
   std::string inventory = "nuclide,value,unit\n";
   std::vector<std::string> operands = {"dose"};

@@ -350,12 +350,7 @@ TEST_F(DoseCommandTest, LargeAndSmallResultsAreShownAndTooLargeOnesRefused) {
 TEST_F(DoseCommandTest, TheCostOfARunIsBoundedBeforeItStarts) {
   // Besides the chains above, a line of eleven members, Am-101 to Am-111.
   std::vector<FixtureNuclide> nuclides = kNuclides;
-  for (int k = 101; k <= 111; ++k) {
-    FixtureNuclide member{
-        .name = "Am-" + std::to_string(k), .half_life = std::to_string(k - 99), .unit = "d "};
-    if (k < 111) member.daughters = Daughters{{"Am-" + std::to_string(k + 1), "1.0"}};
-    nuclides.push_back(member);
-  }
+  for (const FixtureNuclide& member : LineOfElevenMembers()) nuclides.push_back(member);
   InstallNuclides(nuclides, TextsOf);
   std::vector<std::string> fifty_chains;
   for (int k = 0; k < 50; ++k) fifty_chains.push_back(k % 2 == 0 ? "Cs-137" : "Co-60");
