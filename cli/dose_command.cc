@@ -264,17 +264,17 @@ class DoseWriter {
     const std::string rule = " " + std::string(kTableWidth - 1, '-');
     out.Line(rule);
     const bool cut = analysis.truncation_member > 0 && analysis.truncation_member < chain.MemberCount;
+    // Each member's columns up to its rate, laid out once (Csv says how).
+    LaidTable& laid = LaidTableOf(entry, analysis.parent, age, organ);
     for (const DoseRow& row : rows) {
       const int i = row.member;
-      std::string line = FormatWithMask(" ##", i);
-      if (cut && i == analysis.truncation_member) line[0] = '*';
-      line += " " + chain.MemberName[i] + " " + chain.MemberHalfLife[i] + chain.MemberUnit[i];
-      line += "   " +
-              (row.has_coefficient ? FormatWithMask("\\       \\ ", row.coefficient_text) : "no record ");
-      line += ReportNumberText(row.activity) + ReportNumberText(row.transformations);
-      line += RightAligned(WithPrefix(row.rate, scale_.rate_unit), 15) +
-              RightAligned(WithPrefix(row.dose, scale_.dose_unit), 14);
-      out.Line(line);
+      line_ = MemberOf(i).shown;
+      if (cut && i == analysis.truncation_member) line_[0] = '*';
+      line_ += CoefficientOf(laid, row).shown;
+      line_ += AmountsOf(row).shown;
+      line_ += RightAligned(WithPrefix(row.rate, scale_.rate_unit), 15);
+      line_ += RightAligned(WithPrefix(row.dose, scale_.dose_unit), 14);
+      out.Line(line_);
     }
     out.Line(rule);
     out.Line(std::string("    Total") + std::string(46, ' ') +
@@ -314,12 +314,12 @@ class DoseWriter {
   // was laid out from, and laid out again only when that differs.
   void Csv(const DoseEntry& entry, const GivenTime& time, int age, int organ, const ChainAnalysis& analysis,
            const DoseTable& table) {
-    CsvTable& laid = CsvTableOf(entry, analysis.parent, age, organ);
+    LaidTable& laid = LaidTableOf(entry, analysis.parent, age, organ);
     const RowWriter::Prepared& when = TimeFields(time);
     const RowWriter::Prepared& tail = TailFields(entry, analysis.truncation_member);
     for (const DoseRow& row : table.rows) {
-      rows_.Append(laid.head).Append(when).Append(MemberFields(row.member));
-      rows_.Append(CoefficientFields(laid, row)).Append(AmountFields(row));
+      rows_.Append(laid.head).Append(when).Append(MemberOf(row.member).fields);
+      rows_.Append(CoefficientOf(laid, row).fields).Append(AmountsOf(row).fields);
       rows_.Number(row.rate).Append(rate_unit_).Number(row.dose).Append(tail);
       rows_.EndRow();
     }
@@ -328,26 +328,28 @@ class DoseWriter {
     rows_.EndRow();
   }
 
-  // The fields of one age and organ of a nuclide's tables: nuclide to concentration_unit, and
-  // each member's coefficient_text to coefficient_unit (by member number).
-  struct CsvCoefficient {
+  // One age and organ of a nuclide's tables: the CSV fields nuclide to concentration_unit, and
+  // each member's coefficient (by member number): the CSV fields coefficient_text to
+  // coefficient_unit, and the text's "   " and coefficient column.
+  struct LaidCoefficient {
     bool laid = false, has = false;
     std::string text;
     double value = 0;
     RowWriter::Prepared fields{11, 0, {}};
+    std::string shown;
   };
-  struct CsvTable {
+  struct LaidTable {
     const DoseEntry* entry = nullptr;
     std::string parent;
     int age = 0, organ = 0;
     RowWriter::Prepared head{0, 0, {}};
-    std::vector<CsvCoefficient> coefficients;
+    std::vector<LaidCoefficient> coefficients;
   };
-  CsvTable& CsvTableOf(const DoseEntry& entry, const std::string& parent, int age, int organ) {
-    auto found = std::find_if(csv_tables_.begin(), csv_tables_.end(),
-                              [&](const CsvTable& t) { return t.age == age && t.organ == organ; });
-    if (found == csv_tables_.end()) found = csv_tables_.insert(csv_tables_.end(), CsvTable{});
-    CsvTable& laid = *found;
+  LaidTable& LaidTableOf(const DoseEntry& entry, const std::string& parent, int age, int organ) {
+    auto found = std::find_if(laid_tables_.begin(), laid_tables_.end(),
+                              [&](const LaidTable& t) { return t.age == age && t.organ == organ; });
+    if (found == laid_tables_.end()) found = laid_tables_.insert(laid_tables_.end(), LaidTable{});
+    LaidTable& laid = *found;
     if (laid.entry == &entry && laid.parent == parent && laid.age == age && laid.organ == organ) return laid;
     laid.entry = &entry;
     laid.parent = parent;
@@ -389,41 +391,49 @@ class DoseWriter {
     return tail_fields_;
   }
 
-  // member, member_nuclide and half_life_s, from DecayChain's record of the member.
-  struct CsvMember {
+  // A member of DecayChain as its record has it (by member number): its name without blanks and
+  // its half-life in seconds, the CSV fields member, member_nuclide and half_life_s, and the
+  // text's columns of them.
+  struct KnownMember {
     bool laid = false;
     std::string name, half_life, unit;
+    std::string trimmed;
+    std::optional<double> seconds;
     RowWriter::Prepared fields{8, 0, {}};
+    // The text's member number, name and half-life.
+    std::string shown;
   };
-  const RowWriter::Prepared& MemberFields(int member) {
+  KnownMember& MemberOf(int member) {
     const DecayChainRecord& chain = DecayChain;
     const auto i = static_cast<std::size_t>(member);
-    if (csv_members_.size() <= i) csv_members_.resize(i + 1);
-    CsvMember& laid = csv_members_[i];
+    if (members_.size() <= i) members_.resize(i + 1);
+    KnownMember& laid = members_[i];
     if (laid.laid && laid.name == chain.MemberName[i] && laid.half_life == chain.MemberHalfLife[i] &&
         laid.unit == chain.MemberUnit[i])
-      return laid.fields;
+      return laid;
     laid.laid = true;
     laid.name = chain.MemberName[i];
     laid.half_life = chain.MemberHalfLife[i];
     laid.unit = chain.MemberUnit[i];
+    laid.trimmed = TrimmedName(laid.name);
+    laid.seconds = HalfLifeSeconds(laid.half_life, laid.unit);
     laid.fields = {8, 0, {}};
     rows_.PrepareInteger(laid.fields, member);
-    rows_.PrepareText(laid.fields, TrimmedName(laid.name));
-    const std::optional<double> half_life = HalfLifeSeconds(laid.half_life, laid.unit);
-    half_life ? rows_.PrepareNumber(laid.fields, *half_life) : rows_.PrepareText(laid.fields, "");
-    return laid.fields;
+    rows_.PrepareText(laid.fields, laid.trimmed);
+    laid.seconds ? rows_.PrepareNumber(laid.fields, *laid.seconds) : rows_.PrepareText(laid.fields, "");
+    laid.shown = FormatWithMask(" ##", member) + " " + laid.name + " " + laid.half_life + laid.unit;
+    return laid;
   }
 
-  // coefficient_text, coefficient and coefficient_unit of a row.
-  const RowWriter::Prepared& CoefficientFields(CsvTable& table, const DoseRow& row) {
-    std::vector<CsvCoefficient>& coefficients = table.coefficients;
+  // The coefficient of a row, laid out.
+  const LaidCoefficient& CoefficientOf(LaidTable& table, const DoseRow& row) {
+    std::vector<LaidCoefficient>& coefficients = table.coefficients;
     const auto i = static_cast<std::size_t>(row.member);
     if (coefficients.size() <= i) coefficients.resize(i + 1);
-    CsvCoefficient& laid = coefficients[i];
+    LaidCoefficient& laid = coefficients[i];
     if (laid.laid && laid.has == row.has_coefficient && laid.text == row.coefficient_text &&
         SameBits(laid.value, row.coefficient))
-      return laid.fields;
+      return laid;
     laid.laid = true;
     laid.has = row.has_coefficient;
     laid.text = row.coefficient_text;
@@ -437,36 +447,42 @@ class DoseWriter {
       rows_.PrepareText(laid.fields, "");
     }
     rows_.PrepareText(laid.fields, PathwayUnit(pathway_));
-    return laid.fields;
+    laid.shown = "   " +
+                 (row.has_coefficient ? FormatWithMask("\\       \\ ", row.coefficient_text) : "no record ");
+    return laid;
   }
 
-  // activity and transformations of a row (by member number): the same at every age and organ
-  // of a time.
-  struct CsvAmounts {
+  // The activity and transformations of a row (by member number), the same at every age and
+  // organ of a time: the CSV fields, or the text's columns, as the run writes.
+  struct LaidAmounts {
     bool laid = false;
     double activity = 0, transformations = 0;
     RowWriter::Prepared fields{14, 0, {}};
+    std::string shown;
   };
-  const RowWriter::Prepared& AmountFields(const DoseRow& row) {
+  const LaidAmounts& AmountsOf(const DoseRow& row) {
     const auto i = static_cast<std::size_t>(row.member);
-    if (csv_amounts_.size() <= i) csv_amounts_.resize(i + 1);
-    CsvAmounts& laid = csv_amounts_[i];
+    if (amounts_.size() <= i) amounts_.resize(i + 1);
+    LaidAmounts& laid = amounts_[i];
     if (laid.laid && SameBits(laid.activity, row.activity) &&
         SameBits(laid.transformations, row.transformations))
-      return laid.fields;
+      return laid;
     laid.laid = true;
     laid.activity = row.activity;
     laid.transformations = row.transformations;
+    if (request_.format == OutputFormat::kText) {
+      laid.shown = ReportNumberText(row.activity) + ReportNumberText(row.transformations);
+      return laid;
+    }
     laid.fields.count = 0;
     laid.fields.laid_out.clear();
     rows_.PrepareNumber(laid.fields, row.activity);
     rows_.PrepareNumber(laid.fields, row.transformations);
-    return laid.fields;
+    return laid;
   }
 
   void Json(const DoseEntry& entry, const GivenTime& time, int age, int organ, const ChainAnalysis& analysis,
             const DoseTable& table) {
-    const DecayChainRecord& chain = DecayChain;
     json_.BeginObject().Key("nuclide").String(analysis.parent);
     if (mixture_)
       json_.Key("concentration").Number(entry.value).Key("concentration_given").String(entry.amount.text);
@@ -481,10 +497,10 @@ class DoseWriter {
     json_.Key("age").String(AgeGroupName(age)).Key("organ").String(Trim(OrganLabel(organ)));
     json_.Key("members").BeginArray({true, " ", false});
     for (const DoseRow& row : table.rows) {
+      const KnownMember& member = MemberOf(row.member);
       json_.BeginObject().Key("member").Integer(row.member);
-      json_.Key("nuclide").String(TrimmedName(chain.MemberName[row.member]));
-      json_.Key("half_life_s")
-          .NumberOr(HalfLifeSeconds(chain.MemberHalfLife[row.member], chain.MemberUnit[row.member]));
+      json_.Key("nuclide").String(member.trimmed);
+      json_.Key("half_life_s").NumberOr(member.seconds);
       json_.Key("coefficient_text");
       row.has_coefficient ? json_.String(Trim(row.coefficient_text)) : json_.Null();
       json_.Key("coefficient");
@@ -578,19 +594,22 @@ class DoseWriter {
   RowWriter rows_;
   std::string text_;
   JsonWriter json_{text_};
-  // The CSV fields laid out once (Csv): dose_rate_unit, a total row's member to
-  // transformations, each age and organ's, the time's, the tail's, each member's and its amounts.
+  // What the rows repeat, laid out once (Csv; Text and Json take the members' and coefficients'
+  // too): dose_rate_unit, a total row's member to transformations, each age and organ's fields,
+  // the time's, the tail's, each member's and its amounts.
   RowWriter::Prepared rate_unit_{17, 0, {}};
   RowWriter::Prepared total_{8, 0, {}};
-  std::vector<CsvTable> csv_tables_;
+  std::vector<LaidTable> laid_tables_;
   bool time_laid_ = false;
   GivenTime time_;
   RowWriter::Prepared time_fields_;
   const DoseEntry* tail_entry_ = nullptr;
   int tail_truncation_ = 0;
   RowWriter::Prepared tail_fields_;
-  std::vector<CsvMember> csv_members_;
-  std::vector<CsvAmounts> csv_amounts_;
+  std::vector<KnownMember> members_;
+  // A line of a text table.
+  std::string line_;
+  std::vector<LaidAmounts> amounts_;
   // A mixture's rows' fields of each nuclide, and of the total last (Mixture).
   std::vector<MixtureFields> mixture_fields_;
 };
