@@ -836,6 +836,10 @@ int RunForward(const CommandContext& context) {
   for (const DoseEntry& entry : run.entries) {
     std::optional<ChainCoefficients> coefficients;
     MixturePart part;
+    if (mixture) {
+      part.rate.reserve(times.size() * run.Tables());
+      part.dose.reserve(times.size() * run.Tables());
+    }
     SourceOverTimes(entry.key, entry.start, times, ahead, context.faults,
                     [&](const GivenTime& time, const ChainAnalysis& at) {
                       if (!coefficients) {
