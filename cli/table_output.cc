@@ -90,19 +90,23 @@ void AppendCsvField(std::string& out, std::string_view field) {
 void AppendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  // The bytes that stand as they are go in as runs: this writes every key and text of JSON.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte != '"' && byte != '\\' && byte >= 0x20 && byte < 0x7f) continue;
+    out.append(text.substr(run, i - run));
     if (byte == '"' || byte == '\\') {
       out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte >= 0x7f) {
+      out += text[i];
+    } else {
       out += "\\u00";
       out += kHex[byte >> 4];
       out += kHex[byte & 0xf];
-    } else {
-      out += c;
     }
+    run = i + 1;
   }
+  out.append(text.substr(run));
   out += '"';
 }
 
