@@ -245,10 +245,19 @@ class DoseWriter {
     const std::vector<DoseRow>& rows = table.rows;
     Output& out = context_.out;
     out.Line("");
-    out.Line(" " + analysis.parent + ": " + AmountSaid(entry, pathway_, request_) + " at time 0, " +
-             std::string(PathwayName(pathway_)));
-    if (const std::string source = SourceSaid(entry, request_); !source.empty()) out.Line(source);
-    if (const std::string dates = DatesSaid(request_); !dates.empty()) out.Line(dates);
+    // The lines that say the nuclide's amount, its source and the dates, the same in each of its
+    // tables, are put together once.
+    if (title_entry_ != &entry || title_parent_ != analysis.parent) {
+      title_entry_ = &entry;
+      title_parent_ = analysis.parent;
+      title_lines_.clear();
+      title_lines_.push_back(" " + analysis.parent + ": " + AmountSaid(entry, pathway_, request_) +
+                             " at time 0, " + std::string(PathwayName(pathway_)));
+      if (std::string source = SourceSaid(entry, request_); !source.empty())
+        title_lines_.push_back(std::move(source));
+      if (std::string dates = DatesSaid(request_); !dates.empty()) title_lines_.push_back(std::move(dates));
+    }
+    for (const std::string& line : title_lines_) out.Line(line);
     out.Line(" " + std::string(AgeGroupName(age)) + ", " + std::string(Trim(OrganLabel(organ))) +
              ": dose rate at " + time.text + " and dose from 0 to " + time.text);
     out.Line("");
@@ -607,8 +616,11 @@ class DoseWriter {
   int tail_truncation_ = 0;
   RowWriter::Prepared tail_fields_;
   std::vector<KnownMember> members_;
-  // A line of a text table.
+  // A line of a text table, and the title lines of the nuclide whose tables are written (Text).
   std::string line_;
+  const DoseEntry* title_entry_ = nullptr;
+  std::string title_parent_;
+  std::vector<std::string> title_lines_;
   std::vector<LaidAmounts> amounts_;
   // A mixture's rows' fields of each nuclide, and of the total last (Mixture).
   std::vector<MixtureFields> mixture_fields_;
