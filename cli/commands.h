@@ -106,11 +106,12 @@ void OverTimes(const std::vector<GivenTime>& times, ChainAnalysis first,
 // solver spends a bounded amount of work on it (viewer/chain/chain_solution.h), at most some tens
 // of milliseconds for a crafted chain whose paths multiply, about a millisecond a member; a run
 // solves at most kMostMemberSolutions members at their times (the count of times times the
-// members of each chain, summed over the chains: 1,000 times of the longest bundled chain, or
-// every bundled nuclide's chain at 20 times, fit; 10,001 times of a chain of ten members, not
-// of eleven), which bounds it at a couple of minutes of processor time; and dose writes at most
-// kMostDoseRows rows.
-inline constexpr long long kMostMemberSolutions = 100'000;
+// members of each chain, summed over the chains: every bundled nuclide's chain at 100 times
+// fits, and so do 10,001 times of any one chain as it is assembled, of kMaxMembers members at the
+// most; an aged source counts its chain once for each member it starts with, and 10,001 times
+// of a chain of eleven members that all stand at time 0 do not fit), which bounds it at some
+// minutes of processor time; and dose writes at most kMostDoseRows rows.
+inline constexpr long long kMostMemberSolutions = 500'000;
 inline constexpr long long kMostDoseRows = 5'000'000;
 // True when `solutions` (as kMostMemberSolutions counts them) are within it; otherwise says so,
 // with what to reduce.

@@ -372,27 +372,37 @@ std::string DoseTable::Beyond() const {
 
 DoseTable Tabulate(const ChainAnalysis& analysis, const ChainCoefficients& coefficients, std::size_t age,
                    std::size_t organ, double concentration, const DoseScale& scale) {
-  const DecayChainRecord& chain = DecayChain;
   DoseTable table;
+  Tabulate(analysis, coefficients, age, organ, concentration, scale, &table);
+  return table;
+}
+
+void Tabulate(const ChainAnalysis& analysis, const ChainCoefficients& coefficients, std::size_t age,
+              std::size_t organ, double concentration, const DoseScale& scale, DoseTable* table) {
+  const DecayChainRecord& chain = DecayChain;
+  std::vector<DoseRow>& rows = table->rows;
+  std::size_t count = 0;
   for (const int i : analysis.rows) {
     if (i > chain.RowsSolved) break;
     const MemberCoefficient& c = coefficients.of[static_cast<std::size_t>(i)][age][organ];
-    DoseRow row;
+    if (count == rows.size()) rows.emplace_back();
+    DoseRow& row = rows[count++];
     row.member = i;
     row.has_coefficient = c.has_record;
     row.coefficient = c.value;
     row.coefficient_text = c.text;
     row.activity = chain.Activity[i];
     row.transformations = chain.Transformations[i];
+    row.rate = 0;
+    row.dose = 0;
     if (c.has_record) {
       row.rate = DoseProduct(concentration, row.activity, c.value, scale.rate);
       row.dose = DoseProduct(concentration, row.transformations, c.value, scale.dose);
     }
-    table.rows.push_back(row);
   }
-  table.rate = Total(table.rows, &DoseRow::rate);
-  table.dose = Total(table.rows, &DoseRow::dose);
-  return table;
+  rows.resize(count);
+  table->rate = Total(rows, &DoseRow::rate);
+  table->dose = Total(rows, &DoseRow::dose);
 }
 
 int MembersWithRows() {

@@ -131,6 +131,9 @@ struct DoseTable {
 // `organ` of `coefficients`, from `concentration`.
 DoseTable Tabulate(const ChainAnalysis& analysis, const ChainCoefficients& coefficients, std::size_t age,
                    std::size_t organ, double concentration, const DoseScale& scale);
+// The same into `table`, whose rows' storage is used again: for a run of many tables.
+void Tabulate(const ChainAnalysis& analysis, const ChainCoefficients& coefficients, std::size_t age,
+              std::size_t organ, double concentration, const DoseScale& scale, DoseTable* table);
 
 // The members of DecayChain but the fission member.
 int MembersWithRows();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -91,6 +92,12 @@ std::string DatesSaid(const Request& request) {
          DaysText(request.on->day - request.measured->day) + " to " + request.on->text;
 }
 
+// Whether `a` and `b` are the same double, bit for bit: a number laid out for one is then the
+// other's text.
+bool SameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 // The numbers of one nuclide's table for a mixture's total: at each time and table.
 struct MixturePart {
   std::vector<double> rate, dose;  // [time x tables + table]
@@ -106,7 +113,10 @@ class DoseWriter {
         scale_(scale),
         mixture_(IsMixture(context.request)),
         aged_(context.request.source_age || context.request.equilibrium),
-        rows_(context.out, OutputFormat::kCsv, Columns()) {}
+        rows_(context.out, OutputFormat::kCsv, Columns()) {
+    rows_.PrepareText(rate_unit_, scale_.rate_unit);
+    for (const char* text : {"", "total", "", "", "", "", "", ""}) rows_.PrepareText(total_, text);
+  }
 
   void Start(const std::vector<DoseEntry>& entries) {
     if (demonstration_) SayDemonstrationNote(context_, request_.format);
@@ -153,6 +163,12 @@ class DoseWriter {
     if (request_.format == OutputFormat::kJson) {
       json_.End();
       json_.Key("mixture_totals").BeginArray(kJsonLines);
+    }
+    if (request_.format == OutputFormat::kCsv) {
+      mixture_fields_.clear();
+      for (const DoseEntry& entry : entries)
+        mixture_fields_.push_back(MixtureFieldsOf(&entry, entry.nuclide));
+      mixture_fields_.push_back(MixtureFieldsOf(nullptr, "total"));
     }
     for (std::size_t t = 0; t < times.size(); ++t) {
       for (std::size_t a = 0; a < ages.size(); ++a) {
@@ -211,18 +227,16 @@ class DoseWriter {
     text_.clear();
   }
 
-  // The columns after the truncation member, where the run has them.
-  void Extras(const DoseEntry* entry, std::optional<double> rate_share, std::optional<double> dose_share) {
-    if (mixture_) {
-      rows_.Text(entry != nullptr ? entry->amount.text : "");
-      rate_share ? rows_.Number(*rate_share) : rows_.Text("");
-      dose_share ? rows_.Number(*dose_share) : rows_.Text("");
-    }
-    if (aged_) {
-      const bool aged = entry != nullptr && entry->start.aged;
-      rows_.Text(aged ? entry->start.age.text : "");
-      aged ? rows_.Number(entry->start.age.seconds) : rows_.Text("");
-    }
+  // concentration_given, where the run has it.
+  void PrepareGiven(RowWriter::Prepared& fields, const DoseEntry* entry) const {
+    if (mixture_) rows_.PrepareText(fields, entry != nullptr ? entry->amount.text : "");
+  }
+  // source_age and source_age_s, where the run has them.
+  void PrepareSourceAge(RowWriter::Prepared& fields, const DoseEntry* entry) const {
+    if (!aged_) return;
+    const bool aged = entry != nullptr && entry->start.aged;
+    rows_.PrepareText(fields, aged ? entry->start.age.text : "");
+    aged ? rows_.PrepareNumber(fields, entry->start.age.seconds) : rows_.PrepareText(fields, "");
   }
 
   void Text(const DoseEntry& entry, const GivenTime& time, int age, int organ, const ChainAnalysis& analysis,
@@ -231,10 +245,19 @@ class DoseWriter {
     const std::vector<DoseRow>& rows = table.rows;
     Output& out = context_.out;
     out.Line("");
-    out.Line(" " + analysis.parent + ": " + AmountSaid(entry, pathway_, request_) + " at time 0, " +
-             std::string(PathwayName(pathway_)));
-    if (const std::string source = SourceSaid(entry, request_); !source.empty()) out.Line(source);
-    if (const std::string dates = DatesSaid(request_); !dates.empty()) out.Line(dates);
+    // The lines that say the nuclide's amount, its source and the dates, the same in each of its
+    // tables, are put together once.
+    if (title_entry_ != &entry || title_parent_ != analysis.parent) {
+      title_entry_ = &entry;
+      title_parent_ = analysis.parent;
+      title_lines_.clear();
+      title_lines_.push_back(" " + analysis.parent + ": " + AmountSaid(entry, pathway_, request_) +
+                             " at time 0, " + std::string(PathwayName(pathway_)));
+      if (std::string source = SourceSaid(entry, request_); !source.empty())
+        title_lines_.push_back(std::move(source));
+      if (std::string dates = DatesSaid(request_); !dates.empty()) title_lines_.push_back(std::move(dates));
+    }
+    for (const std::string& line : title_lines_) out.Line(line);
     out.Line(" " + std::string(AgeGroupName(age)) + ", " + std::string(Trim(OrganLabel(organ))) +
              ": dose rate at " + time.text + " and dose from 0 to " + time.text);
     out.Line("");
@@ -250,17 +273,17 @@ class DoseWriter {
     const std::string rule = " " + std::string(kTableWidth - 1, '-');
     out.Line(rule);
     const bool cut = analysis.truncation_member > 0 && analysis.truncation_member < chain.MemberCount;
+    // Each member's columns up to its rate, laid out once (Csv says how).
+    LaidTable& laid = LaidTableOf(entry, analysis.parent, age, organ);
     for (const DoseRow& row : rows) {
       const int i = row.member;
-      std::string line = FormatWithMask(" ##", i);
-      if (cut && i == analysis.truncation_member) line[0] = '*';
-      line += " " + chain.MemberName[i] + " " + chain.MemberHalfLife[i] + chain.MemberUnit[i];
-      line += "   " +
-              (row.has_coefficient ? FormatWithMask("\\       \\ ", row.coefficient_text) : "no record ");
-      line += ReportNumberText(row.activity) + ReportNumberText(row.transformations);
-      line += RightAligned(WithPrefix(row.rate, scale_.rate_unit), 15) +
-              RightAligned(WithPrefix(row.dose, scale_.dose_unit), 14);
-      out.Line(line);
+      line_ = MemberOf(i).shown;
+      if (cut && i == analysis.truncation_member) line_[0] = '*';
+      line_ += CoefficientOf(laid, row).shown;
+      line_ += AmountsOf(row).shown;
+      line_ += RightAligned(WithPrefix(row.rate, scale_.rate_unit), 15);
+      line_ += RightAligned(WithPrefix(row.dose, scale_.dose_unit), 14);
+      out.Line(line_);
     }
     out.Line(rule);
     out.Line(std::string("    Total") + std::string(46, ' ') +
@@ -275,51 +298,200 @@ class DoseWriter {
     if (!analysis.remark.empty()) out.Line(analysis.remark + (cut ? " (marked *)" : ""));
   }
 
+  // A mixture's CSV row's fields of one nuclide (`entry`), or of the total (null): concentration;
+  // member to transformations; dose_unit to concentration_given; source_age and source_age_s.
+  struct MixtureFields {
+    RowWriter::Prepared amount{4, 0, {}}, name{8, 0, {}}, given{19, 0, {}}, source_age{24, 0, {}};
+  };
+  MixtureFields MixtureFieldsOf(const DoseEntry* entry, const std::string& name) const {
+    MixtureFields fields;
+    entry != nullptr ? rows_.PrepareNumber(fields.amount, entry->value)
+                     : rows_.PrepareText(fields.amount, "");
+    rows_.PrepareText(fields.name, "");
+    rows_.PrepareText(fields.name, name);
+    for (int k = 0; k < 6; ++k) rows_.PrepareText(fields.name, "");
+    rows_.PrepareText(fields.given, scale_.dose_unit);
+    rows_.PrepareText(fields.given, "");
+    PrepareGiven(fields.given, entry);
+    PrepareSourceAge(fields.source_age, entry);
+    return fields;
+  }
+
+  // A table's rows differ in their rate and dose alone across the ages and organs of a time, and
+  // besides in the time, the members' activity and transformations and the truncation member
+  // from one time to the next: each run of the other fields is laid out once, kept with what it
+  // was laid out from, and laid out again only when that differs.
   void Csv(const DoseEntry& entry, const GivenTime& time, int age, int organ, const ChainAnalysis& analysis,
            const DoseTable& table) {
-    const DecayChainRecord& chain = DecayChain;
-    const RowWriter::Prepared where = rows_.Prepare(
-        0, {analysis.parent, PathwayName(pathway_), AgeGroupName(age), Trim(OrganLabel(organ))});
-    const std::string truncation = analysis.truncation_member > 0 ? std::to_string(analysis.truncation_member)
-                                                                  : std::string();
-    auto start = [&] {
-      rows_.Append(where).Number(entry.value).Text(ConcentrationUnit(pathway_));
-      rows_.Text(time.text).Number(time.seconds);
-    };
+    LaidTable& laid = LaidTableOf(entry, analysis.parent, age, organ);
+    const RowWriter::Prepared& when = TimeFields(time);
+    const RowWriter::Prepared& tail = TailFields(entry, analysis.truncation_member);
     for (const DoseRow& row : table.rows) {
-      start();
-      rows_.Integer(row.member).Text(TrimmedName(chain.MemberName[row.member]));
-      const std::optional<double> half_life = HalfLifeSeconds(chain.MemberHalfLife[row.member],
-                                                              chain.MemberUnit[row.member]);
-      if (half_life) {
-        rows_.Number(*half_life);
-      } else {
-        rows_.Text("");
-      }
-      if (row.has_coefficient) {
-        rows_.Text(Trim(row.coefficient_text)).Number(row.coefficient);
-      } else {
-        rows_.Text("").Text("");
-      }
-      rows_.Text(PathwayUnit(pathway_)).Number(row.activity).Number(row.transformations);
-      rows_.Number(row.rate).Text(scale_.rate_unit).Number(row.dose).Text(scale_.dose_unit).Text(truncation);
-      Extras(&entry, std::nullopt, std::nullopt);
+      rows_.Append(laid.head).Append(when).Append(MemberOf(row.member).fields);
+      rows_.Append(CoefficientOf(laid, row).fields).Append(AmountsOf(row).fields);
+      rows_.Number(row.rate).Append(rate_unit_).Number(row.dose).Append(tail);
       rows_.EndRow();
     }
-    start();
-    rows_.Text("").Text("total").Text("").Text("").Text("").Text("").Text("").Text("");
-    rows_.Number(table.rate)
-        .Text(scale_.rate_unit)
-        .Number(table.dose)
-        .Text(scale_.dose_unit)
-        .Text(truncation);
-    Extras(&entry, std::nullopt, std::nullopt);
+    rows_.Append(laid.head).Append(when).Append(total_);
+    rows_.Number(table.rate).Append(rate_unit_).Number(table.dose).Append(tail);
     rows_.EndRow();
+  }
+
+  // One age and organ of a nuclide's tables: the CSV fields nuclide to concentration_unit, and
+  // each member's coefficient (by member number): the CSV fields coefficient_text to
+  // coefficient_unit, and the text's "   " and coefficient column.
+  struct LaidCoefficient {
+    bool laid = false, has = false;
+    std::string text;
+    double value = 0;
+    RowWriter::Prepared fields{11, 0, {}};
+    std::string shown;
+  };
+  struct LaidTable {
+    const DoseEntry* entry = nullptr;
+    std::string parent;
+    int age = 0, organ = 0;
+    RowWriter::Prepared head{0, 0, {}};
+    std::vector<LaidCoefficient> coefficients;
+  };
+  LaidTable& LaidTableOf(const DoseEntry& entry, const std::string& parent, int age, int organ) {
+    auto found = std::find_if(laid_tables_.begin(), laid_tables_.end(),
+                              [&](const LaidTable& t) { return t.age == age && t.organ == organ; });
+    if (found == laid_tables_.end()) found = laid_tables_.insert(laid_tables_.end(), LaidTable{});
+    LaidTable& laid = *found;
+    if (laid.entry == &entry && laid.parent == parent && laid.age == age && laid.organ == organ) return laid;
+    laid.entry = &entry;
+    laid.parent = parent;
+    laid.age = age;
+    laid.organ = organ;
+    laid.head = rows_.Prepare(0, {parent, PathwayName(pathway_), AgeGroupName(age), Trim(OrganLabel(organ))});
+    rows_.PrepareNumber(laid.head, entry.value);
+    rows_.PrepareText(laid.head, ConcentrationUnit(pathway_));
+    laid.coefficients.clear();
+    return laid;
+  }
+
+  // time and time_s.
+  const RowWriter::Prepared& TimeFields(const GivenTime& time) {
+    if (time_laid_ && time_.text == time.text && SameBits(time_.seconds, time.seconds)) return time_fields_;
+    time_laid_ = true;
+    time_ = time;
+    time_fields_ = {6, 0, {}};
+    rows_.PrepareText(time_fields_, time.text);
+    rows_.PrepareNumber(time_fields_, time.seconds);
+    return time_fields_;
+  }
+
+  // dose_unit, truncation_member and the columns after it.
+  const RowWriter::Prepared& TailFields(const DoseEntry& entry, int truncation_member) {
+    if (tail_entry_ == &entry && tail_truncation_ == truncation_member) return tail_fields_;
+    tail_entry_ = &entry;
+    tail_truncation_ = truncation_member;
+    tail_fields_ = {19, 0, {}};
+    rows_.PrepareText(tail_fields_, scale_.dose_unit);
+    rows_.PrepareText(tail_fields_,
+                      truncation_member > 0 ? std::to_string(truncation_member) : std::string());
+    PrepareGiven(tail_fields_, &entry);
+    if (mixture_) {
+      rows_.PrepareText(tail_fields_, "");
+      rows_.PrepareText(tail_fields_, "");
+    }
+    PrepareSourceAge(tail_fields_, &entry);
+    return tail_fields_;
+  }
+
+  // A member of DecayChain as its record has it (by member number): its name without blanks and
+  // its half-life in seconds, the CSV fields member, member_nuclide and half_life_s, and the
+  // text's columns of them.
+  struct KnownMember {
+    bool laid = false;
+    std::string name, half_life, unit;
+    std::string trimmed;
+    std::optional<double> seconds;
+    RowWriter::Prepared fields{8, 0, {}};
+    // The text's member number, name and half-life.
+    std::string shown;
+  };
+  KnownMember& MemberOf(int member) {
+    const DecayChainRecord& chain = DecayChain;
+    const auto i = static_cast<std::size_t>(member);
+    if (members_.size() <= i) members_.resize(i + 1);
+    KnownMember& laid = members_[i];
+    if (laid.laid && laid.name == chain.MemberName[i] && laid.half_life == chain.MemberHalfLife[i] &&
+        laid.unit == chain.MemberUnit[i])
+      return laid;
+    laid.laid = true;
+    laid.name = chain.MemberName[i];
+    laid.half_life = chain.MemberHalfLife[i];
+    laid.unit = chain.MemberUnit[i];
+    laid.trimmed = TrimmedName(laid.name);
+    laid.seconds = HalfLifeSeconds(laid.half_life, laid.unit);
+    laid.fields = {8, 0, {}};
+    rows_.PrepareInteger(laid.fields, member);
+    rows_.PrepareText(laid.fields, laid.trimmed);
+    laid.seconds ? rows_.PrepareNumber(laid.fields, *laid.seconds) : rows_.PrepareText(laid.fields, "");
+    laid.shown = FormatWithMask(" ##", member) + " " + laid.name + " " + laid.half_life + laid.unit;
+    return laid;
+  }
+
+  // The coefficient of a row, laid out.
+  const LaidCoefficient& CoefficientOf(LaidTable& table, const DoseRow& row) {
+    std::vector<LaidCoefficient>& coefficients = table.coefficients;
+    const auto i = static_cast<std::size_t>(row.member);
+    if (coefficients.size() <= i) coefficients.resize(i + 1);
+    LaidCoefficient& laid = coefficients[i];
+    if (laid.laid && laid.has == row.has_coefficient && laid.text == row.coefficient_text &&
+        SameBits(laid.value, row.coefficient))
+      return laid;
+    laid.laid = true;
+    laid.has = row.has_coefficient;
+    laid.text = row.coefficient_text;
+    laid.value = row.coefficient;
+    laid.fields = {11, 0, {}};
+    if (row.has_coefficient) {
+      rows_.PrepareText(laid.fields, Trim(row.coefficient_text));
+      rows_.PrepareNumber(laid.fields, row.coefficient);
+    } else {
+      rows_.PrepareText(laid.fields, "");
+      rows_.PrepareText(laid.fields, "");
+    }
+    rows_.PrepareText(laid.fields, PathwayUnit(pathway_));
+    laid.shown = "   " +
+                 (row.has_coefficient ? FormatWithMask("\\       \\ ", row.coefficient_text) : "no record ");
+    return laid;
+  }
+
+  // The activity and transformations of a row (by member number), the same at every age and
+  // organ of a time: the CSV fields, or the text's columns, as the run writes.
+  struct LaidAmounts {
+    bool laid = false;
+    double activity = 0, transformations = 0;
+    RowWriter::Prepared fields{14, 0, {}};
+    std::string shown;
+  };
+  const LaidAmounts& AmountsOf(const DoseRow& row) {
+    const auto i = static_cast<std::size_t>(row.member);
+    if (amounts_.size() <= i) amounts_.resize(i + 1);
+    LaidAmounts& laid = amounts_[i];
+    if (laid.laid && SameBits(laid.activity, row.activity) &&
+        SameBits(laid.transformations, row.transformations))
+      return laid;
+    laid.laid = true;
+    laid.activity = row.activity;
+    laid.transformations = row.transformations;
+    if (request_.format == OutputFormat::kText) {
+      laid.shown = ReportNumberText(row.activity) + ReportNumberText(row.transformations);
+      return laid;
+    }
+    laid.fields.count = 0;
+    laid.fields.laid_out.clear();
+    rows_.PrepareNumber(laid.fields, row.activity);
+    rows_.PrepareNumber(laid.fields, row.transformations);
+    return laid;
   }
 
   void Json(const DoseEntry& entry, const GivenTime& time, int age, int organ, const ChainAnalysis& analysis,
             const DoseTable& table) {
-    const DecayChainRecord& chain = DecayChain;
     json_.BeginObject().Key("nuclide").String(analysis.parent);
     if (mixture_)
       json_.Key("concentration").Number(entry.value).Key("concentration_given").String(entry.amount.text);
@@ -334,10 +506,10 @@ class DoseWriter {
     json_.Key("age").String(AgeGroupName(age)).Key("organ").String(Trim(OrganLabel(organ)));
     json_.Key("members").BeginArray({true, " ", false});
     for (const DoseRow& row : table.rows) {
+      const KnownMember& member = MemberOf(row.member);
       json_.BeginObject().Key("member").Integer(row.member);
-      json_.Key("nuclide").String(TrimmedName(chain.MemberName[row.member]));
-      json_.Key("half_life_s")
-          .NumberOr(HalfLifeSeconds(chain.MemberHalfLife[row.member], chain.MemberUnit[row.member]));
+      json_.Key("nuclide").String(member.trimmed);
+      json_.Key("half_life_s").NumberOr(member.seconds);
       json_.Key("coefficient_text");
       row.has_coefficient ? json_.String(Trim(row.coefficient_text)) : json_.Null();
       json_.Key("coefficient");
@@ -378,18 +550,24 @@ class DoseWriter {
         break;
       }
       case OutputFormat::kCsv: {
-        auto row = [&](const std::string& name, const DoseEntry* entry, double r, double d) {
-          rows_.Text("mixture").Text(PathwayName(pathway_)).Text(age_name).Text(organ_name);
-          entry != nullptr ? rows_.Number(entry->value) : rows_.Text("");
-          rows_.Text(ConcentrationUnit(pathway_)).Text(time.text).Number(time.seconds).Text("").Text(name);
-          rows_.Text("").Text("").Text("").Text("").Text("").Text("");
-          rows_.Number(r).Text(scale_.rate_unit).Number(d).Text(scale_.dose_unit).Text("");
-          Extras(entry, Share(r, rate), Share(d, dose));
+        const RowWriter::Prepared head = rows_.Prepare(
+            0, {"mixture", PathwayName(pathway_), age_name, organ_name});
+        RowWriter::Prepared when{5, 0, {}};
+        rows_.PrepareText(when, ConcentrationUnit(pathway_));
+        rows_.PrepareText(when, time.text);
+        rows_.PrepareNumber(when, time.seconds);
+        auto row = [&](const MixtureFields& fields, double r, double d) {
+          rows_.Append(head).Append(fields.amount).Append(when).Append(fields.name);
+          rows_.Number(r).Append(rate_unit_).Number(d).Append(fields.given);
+          const std::optional<double> rate_share = Share(r, rate), dose_share = Share(d, dose);
+          rate_share ? rows_.Number(*rate_share) : rows_.Text("");
+          dose_share ? rows_.Number(*dose_share) : rows_.Text("");
+          rows_.Append(fields.source_age);
           rows_.EndRow();
         };
         for (std::size_t e = 0; e < entries.size(); ++e)
-          row(entries[e].nuclide, &entries[e], parts[e].rate[at], parts[e].dose[at]);
-        row("total", nullptr, rate, dose);
+          row(mixture_fields_[e], parts[e].rate[at], parts[e].dose[at]);
+        row(mixture_fields_.back(), rate, dose);
         break;
       }
       default: {
@@ -425,6 +603,27 @@ class DoseWriter {
   RowWriter rows_;
   std::string text_;
   JsonWriter json_{text_};
+  // What the rows repeat, laid out once (Csv; Text and Json take the members' and coefficients'
+  // too): dose_rate_unit, a total row's member to transformations, each age and organ's fields,
+  // the time's, the tail's, each member's and its amounts.
+  RowWriter::Prepared rate_unit_{17, 0, {}};
+  RowWriter::Prepared total_{8, 0, {}};
+  std::vector<LaidTable> laid_tables_;
+  bool time_laid_ = false;
+  GivenTime time_;
+  RowWriter::Prepared time_fields_;
+  const DoseEntry* tail_entry_ = nullptr;
+  int tail_truncation_ = 0;
+  RowWriter::Prepared tail_fields_;
+  std::vector<KnownMember> members_;
+  // A line of a text table, and the title lines of the nuclide whose tables are written (Text).
+  std::string line_;
+  const DoseEntry* title_entry_ = nullptr;
+  std::string title_parent_;
+  std::vector<std::string> title_lines_;
+  std::vector<LaidAmounts> amounts_;
+  // A mixture's rows' fields of each nuclide, and of the total last (Mixture).
+  std::vector<MixtureFields> mixture_fields_;
 };
 
 // Whether a result for a chain of `members` (the fission member aside) whose coefficients are at
@@ -562,16 +761,21 @@ bool PrepareRun(const CommandContext& context, DoseRun* run, int* status, bool* 
 }
 
 // What solving the run's chains at `time_count` times costs, and the rows a forward run writes;
-// false, said, when beyond what a run may.
+// false, said, when beyond what a run may. Each chain is assembled for it, once; `most_members`,
+// when given, is set to the most members with rows a chain has.
 bool WithinCost(const CommandContext& context, const DoseRun& run, long long time_count,
-                long long evaluations, bool rows_count) {
+                long long evaluations, bool rows_count, int* most_members = nullptr) {
   long long solutions = 0, rows = 0;
+  int most = 0;
   for (const DoseEntry& entry : run.entries) {
     ClearBranchFractions();
     AssembleChain(entry.key);
+    const int members = MembersWithRows();
+    most = std::max(most, members);
     solutions += evaluations * time_count * SourceSolutionsPerTime(entry.start, DecayChain.MemberCount);
-    rows += time_count * static_cast<long long>(run.Tables()) * (MembersWithRows() + 1);
+    rows += time_count * static_cast<long long>(run.Tables()) * (members + 1);
   }
+  if (most_members != nullptr) *most_members = most;
   if (IsMixture(context.request))
     rows += time_count * static_cast<long long>(run.Tables()) *
             static_cast<long long>(run.entries.size() + 1);
@@ -613,15 +817,12 @@ int RunForward(const CommandContext& context) {
   // number holds. Each chain is assembled for that, not yet solved.
   double latest = 0;
   for (const GivenTime& time : times) latest = std::max(latest, time.seconds);
-  if (!WithinCost(context, run, static_cast<long long>(times.size()), 1, true)) return kExitUsage;
   int most_members = 0;
+  if (!WithinCost(context, run, static_cast<long long>(times.size()), 1, true, &most_members))
+    return kExitUsage;
   double amounts = 0;
-  for (const DoseEntry& entry : run.entries) {
-    ClearBranchFractions();
-    AssembleChain(entry.key);
-    most_members = std::max(most_members, MembersWithRows());
+  for (const DoseEntry& entry : run.entries)
     amounts = std::max(amounts, entry.value * SourceScale(entry.start));
-  }
   if (mixture) {
     amounts = 0;
     for (const DoseEntry& entry : run.entries) amounts += entry.value * SourceScale(entry.start);
@@ -643,9 +844,14 @@ int RunForward(const CommandContext& context) {
   std::vector<std::string> notes;
   std::vector<MixturePart> parts;
   const bool ahead = run.entries.size() == 1;
+  DoseTable table;
   for (const DoseEntry& entry : run.entries) {
     std::optional<ChainCoefficients> coefficients;
     MixturePart part;
+    if (mixture) {
+      part.rate.reserve(times.size() * run.Tables());
+      part.dose.reserve(times.size() * run.Tables());
+    }
     SourceOverTimes(entry.key, entry.start, times, ahead, context.faults,
                     [&](const GivenTime& time, const ChainAnalysis& at) {
                       if (!coefficients) {
@@ -656,7 +862,7 @@ int RunForward(const CommandContext& context) {
                       }
                       for (std::size_t a = 0; a < run.ages.size(); ++a) {
                         for (std::size_t o = 0; o < run.organs.size(); ++o) {
-                          const DoseTable table = Tabulate(at, *coefficients, a, o, entry.value, run.scale);
+                          Tabulate(at, *coefficients, a, o, entry.value, run.scale, &table);
                           // Looked for above, and not to be met here; should one be, nothing after
                           // it is written.
                           if (beyond.empty()) beyond = table.Beyond();

@@ -84,7 +84,7 @@ inline constexpr CommandOption kStepsRow{&kStepsOption,
 inline constexpr CommandOption kLogRow{&kLogOption, "the steps equal in the logarithm of the time"};
 inline constexpr std::string_view kTimesAfter =
     "Only one of --time, --times, --from/--to and --measured/--on, each once. A run solves at\n"
-    "most 100000 chain members at their times (the times, times the members of each chain); more\n"
+    "most 500000 chain members at their times (the times, times the members of each chain); more\n"
     "is refused.\n";
 
 // How the times of a command are given: one of --time, --times and --from/--to, each once; a

@@ -90,19 +90,23 @@ void AppendCsvField(std::string& out, std::string_view field) {
 void AppendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  // The bytes that stand as they are go in as runs: this writes every key and text of JSON.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte != '"' && byte != '\\' && byte >= 0x20 && byte < 0x7f) continue;
+    out.append(text.substr(run, i - run));
     if (byte == '"' || byte == '\\') {
       out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte >= 0x7f) {
+      out += text[i];
+    } else {
       out += "\\u00";
       out += kHex[byte >> 4];
       out += kHex[byte & 0xf];
-    } else {
-      out += c;
     }
+    run = i + 1;
   }
+  out.append(text.substr(run));
   out += '"';
 }
 
@@ -157,19 +161,38 @@ void RowWriter::Key() {
   ++field_;
 }
 
+void RowWriter::LayText(std::string& row, std::string_view text) const {
+  if (format_ == OutputFormat::kCsv) {
+    AppendCsvField(row, text);
+  } else {
+    AppendJsonString(row, text);
+  }
+}
+
+void RowWriter::LayNumber(std::string& row, double value) const {
+  AppendNumber(row, value, format_ == OutputFormat::kCsv ? "" : "null");
+}
+
 RowWriter::Prepared RowWriter::Prepare(std::size_t first_column,
                                        std::initializer_list<std::string_view> texts) const {
-  Prepared prepared{first_column, texts.size(), {}};
-  std::size_t field = first_column;
-  for (std::string_view text : texts) {
-    KeyOf(prepared.laid_out, field++);
-    if (format_ == OutputFormat::kCsv) {
-      AppendCsvField(prepared.laid_out, text);
-    } else {
-      AppendJsonString(prepared.laid_out, text);
-    }
-  }
+  Prepared prepared{first_column, 0, {}};
+  for (std::string_view text : texts) PrepareText(prepared, text);
   return prepared;
+}
+
+void RowWriter::PrepareText(Prepared& fields, std::string_view text) const {
+  KeyOf(fields.laid_out, fields.first_column + fields.count++);
+  LayText(fields.laid_out, text);
+}
+
+void RowWriter::PrepareNumber(Prepared& fields, double value) const {
+  KeyOf(fields.laid_out, fields.first_column + fields.count++);
+  LayNumber(fields.laid_out, value);
+}
+
+void RowWriter::PrepareInteger(Prepared& fields, long long value) const {
+  KeyOf(fields.laid_out, fields.first_column + fields.count++);
+  fields.laid_out += std::to_string(value);
 }
 
 RowWriter& RowWriter::Append(const Prepared& fields) {
@@ -186,17 +209,13 @@ RowWriter& RowWriter::Append(const Prepared& fields) {
 
 RowWriter& RowWriter::Text(std::string_view text) {
   Key();
-  if (format_ == OutputFormat::kCsv) {
-    AppendCsvField(row_, text);
-  } else {
-    AppendJsonString(row_, text);
-  }
+  LayText(row_, text);
   return *this;
 }
 
 RowWriter& RowWriter::Number(double value) {
   Key();
-  AppendNumber(row_, value, format_ == OutputFormat::kCsv ? "" : "null");
+  LayNumber(row_, value);
   return *this;
 }
 

@@ -94,6 +94,12 @@ class RowWriter {
     std::string laid_out;
   };
   Prepared Prepare(std::size_t first_column, std::initializer_list<std::string_view> texts) const;
+  // Fields of any kind laid out once: each adds one field after those `fields` has, laid out as
+  // Text, Number and Integer write it in a row. A Prepared from {column, 0, {}} (or one whose
+  // count and text are cleared) takes them from that column on.
+  void PrepareText(Prepared& fields, std::string_view text) const;
+  void PrepareNumber(Prepared& fields, double value) const;
+  void PrepareInteger(Prepared& fields, long long value) const;
   RowWriter& Append(const Prepared& fields);
 
   void EndRow();
@@ -104,6 +110,9 @@ class RowWriter {
   void Start();
   void Key();
   void KeyOf(std::string& row, std::size_t field) const;
+  // A field's value, after its key.
+  void LayText(std::string& row, std::string_view text) const;
+  void LayNumber(std::string& row, double value) const;
 
   Output& out_;
   OutputFormat format_;

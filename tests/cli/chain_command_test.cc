@@ -754,8 +754,8 @@ TEST_F(ChainCommandTest, EveryNuclidesChainInOneRun) {
     const std::string rows_alone = alone.out.substr(alone.out.find('\n') + 1);
     EXPECT_NE(all.out.find(rows_alone), std::string::npos);
   }
-  // Every chain at 100 times is more than a run may solve: refused before anything is written.
-  const TarvikRun too_much = Run({"chain", "--all", "--from", "1", "s", "--to", "1", "y", "--steps", "99"});
+  // Every chain at 200 times is more than a run may solve: refused before anything is written.
+  const TarvikRun too_much = Run({"chain", "--all", "--from", "1", "s", "--to", "1", "y", "--steps", "199"});
   EXPECT_EQ(too_much.status, 2);
   EXPECT_EQ(too_much.out, "");
   EXPECT_NE(too_much.err.find("or fewer nuclides"), std::string::npos) << too_much.err;

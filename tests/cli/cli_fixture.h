@@ -43,6 +43,19 @@ inline std::string WithoutTrailingBlanks(std::string line) {
   return line;
 }
 
+// A line of eleven members, Am-101 to Am-111, of half-lives 2 to 12 days: a chain longer than
+// any of the fixtures', and each member the parent of a shorter one.
+inline std::vector<FixtureNuclide> LineOfElevenMembers() {
+  std::vector<FixtureNuclide> line;
+  for (int k = 101; k <= 111; ++k) {
+    FixtureNuclide member{
+        .name = "Am-" + std::to_string(k), .half_life = std::to_string(k - 99), .unit = "d "};
+    if (k < 111) member.daughters = {{"Am-" + std::to_string(k + 1), "1.0"}};
+    line.push_back(member);
+  }
+  return line;
+}
+
 class CliFixture : public CoefficientFixture {
  protected:
   // Makes DATA the bundled data set; false (and the test skipped) when the build has none.

@@ -305,11 +305,14 @@ TEST_F(DoseArithmeticTest, AmountsThatDoNotFitAreRefused) {
 // A mixture too costly to solve is refused before anything is written, saying to give fewer times
 // or fewer nuclides, whether it is given as operands or as an inventory.
 TEST_F(DoseArithmeticTest, AMixtureTooCostlyIsRefusedSayingWhatToGiveFewerOf) {
-  // Every nuclide of the fixture, 1 Bq/m^2 each, at 10,001 times: more member solutions than a run
-  // may.
+  // Every nuclide of the fixture and a line of eleven members besides, Am-101 to Am-111, each its
+  // own chain, 1 Bq/m^2 each, at 10,001 times: more member solutions than a run may.
+  std::vector<FixtureNuclide> nuclides = DoseNuclides();
+  for (const FixtureNuclide& member : LineOfElevenMembers()) nuclides.push_back(member);
+  InstallNuclides(nuclides, DoseTextsOf);
   std::string inventory = "nuclide,value,unit\n";
   std::vector<std::string> operands = {"dose"};
-  for (const FixtureNuclide& nuclide : DoseNuclides()) {
+  for (const FixtureNuclide& nuclide : nuclides) {
     inventory += nuclide.name + ",1,Bq/m2\n";
     operands.push_back(nuclide.name + "=1Bq/m2");
   }
@@ -329,7 +332,7 @@ TEST_F(DoseArithmeticTest, AMixtureTooCostlyIsRefusedSayingWhatToGiveFewerOf) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(
-        run.err.find("(the times, times the members of each nuclide's chain), more than the 100000 a run "
+        run.err.find("(the times, times the members of each nuclide's chain), more than the 500000 a run "
                      "may; give fewer times or fewer nuclides\n"),
         std::string::npos)
         << run.err;

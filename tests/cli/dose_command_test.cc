@@ -350,12 +350,7 @@ TEST_F(DoseCommandTest, LargeAndSmallResultsAreShownAndTooLargeOnesRefused) {
 TEST_F(DoseCommandTest, TheCostOfARunIsBoundedBeforeItStarts) {
   // Besides the chains above, a line of eleven members, Am-101 to Am-111.
   std::vector<FixtureNuclide> nuclides = kNuclides;
-  for (int k = 101; k <= 111; ++k) {
-    FixtureNuclide member{
-        .name = "Am-" + std::to_string(k), .half_life = std::to_string(k - 99), .unit = "d "};
-    if (k < 111) member.daughters = Daughters{{"Am-" + std::to_string(k + 1), "1.0"}};
-    nuclides.push_back(member);
-  }
+  for (const FixtureNuclide& member : LineOfElevenMembers()) nuclides.push_back(member);
   InstallNuclides(nuclides, TextsOf);
   std::vector<std::string> fifty_chains;
   for (int k = 0; k < 50; ++k) fifty_chains.push_back(k % 2 == 0 ? "Cs-137" : "Co-60");
@@ -383,19 +378,22 @@ TEST_F(DoseCommandTest, TheCostOfARunIsBoundedBeforeItStarts) {
       {"one chain at the most steps", joined({dose, {"Cs-137"}, range, {"--format", "csv"}}), 0, ""},
       {"fifty chains at the most steps", joined({dose, fifty_chains, range}), 2,
        "tarvik: this would solve 750075 chain members at their times (the times, times the members of each "
-       "nuclide's chain), more than the 100000 a run may; give fewer times or fewer nuclides\n"},
-      {"a chain of eleven members at the most steps", joined({{"chain", "Am-101", "--format", "csv"}, range}),
-       2,
-       "tarvik: this would solve 110011 chain members at their times (the times, times the members of the "
-       "chain), more than the 100000 a run may; give fewer times\n"},
-      {"its plot", joined({{"plot", "Am-101", "--out", "x.svg"}, range}), 2,
-       "tarvik: this would solve 110011 chain members at their times"},
+       "nuclide's chain), more than the 500000 a run may; give fewer times or fewer nuclides\n"},
+      // Every member of the line stands at time 0 aged 20 days, each solved with its own chain.
+      {"a chain of eleven members aged, at the most steps",
+       joined({{"chain", "Am-101", "--source-age", "20", "d", "--format", "csv"}, range}), 2,
+       "tarvik: this would solve 1210121 chain members at their times (the times, times the members of the "
+       "chain), more than the 500000 a run may; give fewer times\n"},
+      {"a chain of eleven members, fresh, at the most steps",
+       joined({{"chain", "Am-101", "--format", "csv"}, range}), 0, ""},
+      {"its plot", joined({{"plot", "Am-101", "--source-age", "20", "d", "--out", "x.svg"}, range}), 2,
+       "tarvik: this would solve 1210121 chain members at their times"},
       {"its plot at 9,000 steps",
        {"plot", "Am-101", "--out", "x.svg", "--from", "1", "s", "--to", "1", "y", "--steps", "9000"},
        0,
        ""},
-      {"eleven members in a dose", joined({dose, {"Am-101"}, range}), 2,
-       "tarvik: this would solve 110011 chain members at their times"},
+      {"eleven members aged in a dose", joined({dose, {"Am-101", "--source-age", "20", "d"}, range}), 2,
+       "tarvik: this would solve 1210121 chain members at their times"},
       {"every age and organ", joined({dose, {"Cs-137"}, range, every_age_and_organ}), 2,
        "tarvik: this dose would fill 5400540 rows (the times, times each chain's members and its total, times the "
        "ages and organs), more than the 5000000 a run may write; give fewer times, nuclides, ages or organs\n"},

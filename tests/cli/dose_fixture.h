@@ -59,13 +59,16 @@ class DoseFixture : public CliFixture {
  protected:
   void SetUp() override {
     CliFixture::SetUp();
-    InstallNuclides(DoseNuclides(), [](const std::string& name) -> CoefficientTexts {
-      return [name](int, int, int) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%9.3E", DoseCoefficientOf(name));
-        return std::string(text);
-      };
-    });
+    InstallNuclides(DoseNuclides(), DoseTextsOf);
+  }
+
+  // A nuclide's coefficient texts: DoseCoefficientOf for every pathway, age and organ.
+  static CoefficientTexts DoseTextsOf(const std::string& name) {
+    return [name](int, int, int) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%9.3E", DoseCoefficientOf(name));
+      return std::string(text);
+    };
   }
 
   // The run's JSON, which must be there.

@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "cli/sink.h"
 #include "tests/cli/table_readers.h"
 
 namespace tarvik {
@@ -189,6 +192,44 @@ TEST_F(RowWriterTest, JsonIsAnArrayOfObjectsOnePerLine) {
 }
 
 TEST_F(RowWriterTest, JsonWithoutRowsIsAnEmptyArray) { EXPECT_EQ(Table(OutputFormat::kJson, false), "[]\n"); }
+
+// Fields of every kind laid out once (PrepareText, PrepareNumber, PrepareInteger) and appended
+// are the same bytes as those fields written one by one, in either form, from the first column
+// or from one further on, and a Prepared cleared takes new fields from its column again.
+TEST(RowWriterPreparedTest, PreparedFieldsAreTheFieldsWrittenOneByOne) {
+  const double kInfinite = std::numeric_limits<double>::infinity();
+  for (const OutputFormat format : {OutputFormat::kCsv, OutputFormat::kJson}) {
+    SCOPED_TRACE(format == OutputFormat::kCsv ? "csv" : "json");
+    const std::vector<std::string> columns = {"name", "text", "value", "none", "member"};
+    StringSink one_sink, laid_sink;
+    {
+      Output out(one_sink);
+      RowWriter one(out, format, columns);
+      one.Text("Cs-137").Text(" odd, \"text\" ").Number(0.1).Number(kInfinite).Integer(12).EndRow();
+      one.Text("H-3").Text("").Number(-0.0).Number(1e300).Integer(-1).EndRow();
+      one.Finish();
+    }
+    {
+      Output out(laid_sink);
+      RowWriter laid(out, format, columns);
+      RowWriter::Prepared from_first{0, 0, {}}, from_third{2, 0, {}};
+      laid.PrepareText(from_first, "Cs-137");
+      laid.PrepareText(from_first, " odd, \"text\" ");
+      laid.PrepareNumber(from_third, 0.1);
+      laid.PrepareNumber(from_third, kInfinite);
+      laid.PrepareInteger(from_third, 12);
+      laid.Append(from_first).Append(from_third).EndRow();
+      from_third.count = 0;
+      from_third.laid_out.clear();
+      laid.PrepareNumber(from_third, -0.0);
+      laid.PrepareNumber(from_third, 1e300);
+      laid.PrepareInteger(from_third, -1);
+      laid.Text("H-3").Text("").Append(from_third).EndRow();
+      laid.Finish();
+    }
+    EXPECT_EQ(laid_sink.text(), one_sink.text());
+  }
+}
 
 TEST_F(RowWriterTest, LinesLoseTheirTrailingBlanks) {
   {
