@@ -482,53 +482,11 @@ TEST_F(SolveMemberTest, CraftedChainsAtManyTimes) {
   }
 }
 
-// The times SolveChainAhead works out are, to the bit, those each time gives alone (a fresh
-// chain each time: another is solved in between), whichever method the chain takes and whatever
-// the times around it.
-TEST_F(SolveMemberTest, TimesSolvedAheadAreThoseSolvedAlone) {
-  const double year = 365.2425 * 86400;
-  const std::vector<double> times = {1, 86400, kReportTime, 1e6 * year, 1e9 * year};
-  struct Case {
-    const char* what;
-    std::function<void()> set_up;
-  };
-  const Case cases[] = {
-      {"paths that branch and join", [&] { SetLattice(); }},
-      {"four daughters, spread", [] { SetUpCraftedChain(40, CraftedShapes()[2], CraftedPatterns()[0]); }},
-      {"every later member, short, long",
-       [] { SetUpCraftedChain(40, CraftedShapes()[4], CraftedPatterns()[5]); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<std::vector<DecayResult>> alone;
-    for (const double t : times) {
-      SetChain({1}, {});  // another chain
-      SolveChain(t);
-      c.set_up();
-      std::vector<DecayResult> members;
-      for (int q = 1; q <= DecayChain.MemberCount; ++q) members.push_back(SolveMember(q, t));
-      alone.push_back(members);
-    }
-    SetChain({1}, {});
-    SolveChain(1);
-    c.set_up();
-    SolveChainAhead(times);
-    for (std::size_t k = 0; k < times.size(); ++k) {
-      SCOPED_TRACE(times[k]);
-      SolveChain(times[k]);
-      for (int q = 1; q <= DecayChain.MemberCount; ++q) {
-        const DecayResult& a = alone[k][static_cast<std::size_t>(q - 1)];
-        EXPECT_EQ(DecayChain.Activity[q], a.activity) << q;
-        EXPECT_EQ(DecayChain.Transformations[q], a.transformations) << q;
-      }
-    }
-  }
-}
-
-// A chain asked for at one time after another (as a mixture's chains and a search for a time
-// are) keeps what it works out for the next time: each time is still, to the bit, what it gives
-// alone, later times and earlier ones alike.
-TEST_F(SolveMemberTest, TimesAskedOneAfterAnotherAreThoseSolvedAlone) {
+// The times SolveChainAhead works out, and those asked for one after another (as a mixture's
+// chains and a search for a time are, the chain keeping what it works out for the next time), are
+// to the bit those each time gives alone (a fresh chain each time: another is solved in between),
+// whichever method the chain takes and whatever the times around it, later or earlier.
+TEST_F(SolveMemberTest, TimesSolvedAheadOrOneAfterAnotherAreThoseSolvedAlone) {
   const double year = 365.2425 * 86400;
   const std::vector<double> times = {1, 86400, kReportTime, 1e6 * year, 1e9 * year, 86400, 1e3 * year};
   struct Case {
@@ -538,6 +496,8 @@ TEST_F(SolveMemberTest, TimesAskedOneAfterAnotherAreThoseSolvedAlone) {
   const Case cases[] = {
       {"paths that branch and join", [&] { SetLattice(); }},
       {"four daughters, spread", [] { SetUpCraftedChain(40, CraftedShapes()[2], CraftedPatterns()[0]); }},
+      {"every later member, short, long",
+       [] { SetUpCraftedChain(40, CraftedShapes()[4], CraftedPatterns()[5]); }},
       {"a line, near-equal", [] { SetUpCraftedChain(40, CraftedShapes()[0], CraftedPatterns()[2]); }},
   };
   for (const Case& c : cases) {
@@ -551,16 +511,20 @@ TEST_F(SolveMemberTest, TimesAskedOneAfterAnotherAreThoseSolvedAlone) {
       for (int q = 1; q <= DecayChain.MemberCount; ++q) members.push_back(SolveMember(q, t));
       alone.push_back(members);
     }
-    SetChain({1}, {});
-    SolveChain(1);
-    c.set_up();
-    for (std::size_t k = 0; k < times.size(); ++k) {
-      SCOPED_TRACE(times[k]);
-      SolveChain(times[k]);
-      for (int q = 1; q <= DecayChain.MemberCount; ++q) {
-        const DecayResult& a = alone[k][static_cast<std::size_t>(q - 1)];
-        EXPECT_EQ(DecayChain.Activity[q], a.activity) << q;
-        EXPECT_EQ(DecayChain.Transformations[q], a.transformations) << q;
+    for (const bool ahead : {true, false}) {
+      SCOPED_TRACE(ahead ? "solved ahead" : "one after another");
+      SetChain({1}, {});
+      SolveChain(1);
+      c.set_up();
+      if (ahead) SolveChainAhead(times);
+      for (std::size_t k = 0; k < times.size(); ++k) {
+        SCOPED_TRACE(times[k]);
+        SolveChain(times[k]);
+        for (int q = 1; q <= DecayChain.MemberCount; ++q) {
+          const DecayResult& a = alone[k][static_cast<std::size_t>(q - 1)];
+          EXPECT_EQ(DecayChain.Activity[q], a.activity) << q;
+          EXPECT_EQ(DecayChain.Transformations[q], a.transformations) << q;
+        }
       }
     }
   }
