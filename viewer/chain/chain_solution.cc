@@ -41,7 +41,9 @@
 //     decay constants are.
 //   - Both keep the exponential floor: an activity that every path builds only from exponentials
 //     below e^-229 is 0.
-// No time allocates. The work of a time by paths is counted and bounded (kPathWorkBudget): a
+// No time allocates, but for what it keeps for the times after it once (the rungs of a ladder
+// that reaches further, a chunk of kept series coefficients, a block found), which only grows
+// to what the latest time needs. The work of a time by paths is counted and bounded (kPathWorkBudget): a
 // time that would pass it is finished over the rate matrix, whose work per time is bounded by
 // the number of members (53 products at most). So is the work done once: by the limits on the
 // paths, and by the rungs, one per power of two up to the latest time.
