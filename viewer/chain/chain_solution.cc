@@ -43,10 +43,10 @@
 //     below e^-229 is 0.
 // No time allocates, but for what it keeps for the times after it once (the rungs of a ladder
 // that reaches further, a chunk of kept series coefficients, a block found), which only grows
-// to what the latest time needs. The work of a time by paths is counted and bounded (kPathWorkBudget): a
-// time that would pass it is finished over the rate matrix, whose work per time is bounded by
-// the number of members (53 products at most). So is the work done once: by the limits on the
-// paths, and by the rungs, one per power of two up to the latest time.
+// to what the latest time needs. The work of a time by paths is counted and bounded
+// (kPathWorkBudget): a time that would pass it is finished over the rate matrix, whose work per
+// time is bounded by the number of members (53 products at most). So is the work done once: by
+// the limits on the paths, and by the rungs, one per power of two up to the latest time.
 #include "viewer/chain/chain_solution.h"
 
 #include <algorithm>
